@@ -1,0 +1,8 @@
+#include <windows.h>
+
+#include "core/context.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    start();
+    return 0;
+}

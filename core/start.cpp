@@ -1,0 +1,17 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include "core/catalogue.h"
+#include "core/context.h"
+
+void start() {
+    ProductDescriptor table[1] = {productTable[0]};
+    table[0].displayName = txtProductName.text;
+    table[0].findMenuText = txtFindMenu.text;
+    table[0].forMenuText = txtForMenu.text;
+    table[0].findHelpText = txtFindHelp.text;
+
+    InitCommonControls();
+    SetupContext context(table[0].displayName, table[0].productName, table, 1, 0xCE8EE7,
+                         0xEFD7FF);
+}

@@ -1,0 +1,179 @@
+#include "registry/regkey.h"
+
+#include "support/bytes.h"
+
+const char kFamilyRootPath[] = "Software\\DodazuVoze\\NetMossel\\CurrentVersion";
+
+enum { kRegPathCapacity = 1024, kNameCapacity = 1024 };
+
+RegKey::RegKey(const char* productShortName) : handle_(nullptr) {
+    copyText(shortName_, sizeof shortName_, productShortName ? productShortName : "");
+}
+
+RegKey::~RegKey() { close(); }
+
+bool RegKey::locate(RegLocation kind, const char* subkey, HKEY* root, char* path,
+                    size_t capacity) const {
+    static const char* const kFamilyLeaf[] = {"Browser", "Mailer", "Updates"};
+    path[0] = '\0';
+    bool fits = true;
+    switch (kind) {
+    case FamilyBrowser:
+    case FamilyMailer:
+    case FamilyUpdates:
+    case FamilyProduct:
+    case FamilyRoot:
+        *root = HKEY_CURRENT_USER;
+        fits = copyText(path, capacity, kFamilyRootPath);
+        if (kind != FamilyRoot) {
+            fits = fits && appendText(path, capacity, "\\") &&
+                   appendText(path, capacity, kind == FamilyProduct ? shortName_ : kFamilyLeaf[kind]);
+        }
+        if (subkey) fits = fits && appendText(path, capacity, "\\") && appendText(path, capacity, subkey);
+        break;
+    case LocalMachine:
+    case CurrentUser:
+    case ClassesRoot:
+        *root = kind == LocalMachine ? HKEY_LOCAL_MACHINE
+              : kind == CurrentUser  ? HKEY_CURRENT_USER
+                                     : HKEY_CLASSES_ROOT;
+        fits = copyText(path, capacity, subkey ? subkey : "");
+        break;
+    default:
+        *root = nullptr;
+        return false;
+    }
+    return fits;
+}
+
+bool RegKey::open(RegLocation kind, const char* subkey, bool readOnly) {
+    close();
+    HKEY root;
+    char path[kRegPathCapacity];
+    if (!locate(kind, subkey, &root, path, sizeof path)) return false;
+    HKEY key = nullptr;
+    LONG status;
+    if (readOnly) {
+        status = RegOpenKeyExA(root, path, 0, KEY_READ, &key);
+    } else {
+        status = RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                 nullptr, &key, nullptr);
+    }
+    if (status != ERROR_SUCCESS) return false;
+    handle_ = key;
+    return true;
+}
+
+void RegKey::close() {
+    if (handle_) RegCloseKey(handle_);
+    handle_ = nullptr;
+}
+
+bool RegKey::deleteKey(RegLocation kind, const char* subkey) {
+    close();
+    HKEY root;
+    char path[kRegPathCapacity];
+    if (!locate(kind, subkey, &root, path, sizeof path) || path[0] == '\0') return false;
+    return RegDeleteKeyA(root, path) == ERROR_SUCCESS;
+}
+
+bool RegKey::hasSubkeys() {
+    if (!handle_) return true;
+    char name[kNameCapacity];
+    DWORD length = sizeof name;
+    return RegEnumKeyExA(handle_, 0, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+           ERROR_NO_MORE_ITEMS;
+}
+
+bool RegKey::deleteValue(const char* name) {
+    if (!handle_) return false;
+    LONG status = RegDeleteValueA(handle_, name);
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+bool RegKey::valueExists(const char* name) {
+    if (!handle_) return false;
+    return RegQueryValueExA(handle_, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+bool RegKey::readTyped(const char* name, DWORD expectedType, void* buffer, DWORD* size) {
+    if (!handle_) return false;
+    DWORD type = 0;
+    LONG status = RegQueryValueExA(handle_, name, nullptr, &type, static_cast<BYTE*>(buffer), size);
+    return status == ERROR_SUCCESS && type == expectedType;
+}
+
+bool RegKey::readString(const char* name, char* buffer, DWORD capacity) {
+    if (capacity == 0) return false;
+    DWORD size = capacity;
+    if (!readTyped(name, REG_SZ, buffer, &size)) {
+        buffer[0] = '\0';
+        return false;
+    }
+    // The stored data need not end with its terminator: accept it only when it fits with one.
+    size_t length = boundedLength(buffer, size);
+    if (length >= capacity) {
+        buffer[capacity - 1] = '\0';
+        return false;
+    }
+    buffer[length] = '\0';
+    return true;
+}
+
+bool RegKey::readMultiString(const char* name, char* buffer, DWORD* size) {
+    DWORD capacity = *size;
+    if (capacity < 2 || !readTyped(name, REG_MULTI_SZ, buffer, size)) return false;
+    // The stored data need not end in its two NULs. Add them behind the data when there is
+    // room; a value that fills the buffer without them fails.
+    DWORD n = *size;
+    if (n + 2 <= capacity) {
+        buffer[n] = buffer[n + 1] = '\0';
+        return true;
+    }
+    if (n >= 2 && buffer[n - 1] == '\0' && buffer[n - 2] == '\0') return true;
+    buffer[capacity - 2] = buffer[capacity - 1] = '\0';
+    return false;
+}
+
+bool RegKey::readBinary(const char* name, void* buffer, DWORD* size) {
+    return readTyped(name, REG_BINARY, buffer, size);
+}
+
+bool RegKey::readDword(const char* name, DWORD* value) {
+    DWORD size = sizeof *value;
+    return readTyped(name, REG_DWORD, value, &size);
+}
+
+bool RegKey::writeString(const char* name, const char* text) {
+    if (!handle_) return false;
+    return RegSetValueExA(handle_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                          static_cast<DWORD>(boundedLength(text, 0x7FFFFFFF) + 1)) == ERROR_SUCCESS;
+}
+
+bool RegKey::writeMultiString(const char* name, const char* data, DWORD size) {
+    if (!handle_) return false;
+    return RegSetValueExA(handle_, name, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data),
+                          size) == ERROR_SUCCESS;
+}
+
+bool RegKey::writeBinary(const char* name, const void* data, DWORD size) {
+    if (!handle_) return false;
+    return RegSetValueExA(handle_, name, 0, REG_BINARY, static_cast<const BYTE*>(data), size) ==
+           ERROR_SUCCESS;
+}
+
+bool RegKey::writeDword(const char* name, DWORD value) {
+    if (!handle_) return false;
+    return RegSetValueExA(handle_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                          sizeof value) == ERROR_SUCCESS;
+}
+
+bool RegKey::enumValueName(DWORD index, char* name, DWORD capacity) {
+    if (!handle_ || capacity == 0) return false;
+    DWORD length = capacity;
+    if (RegEnumValueA(handle_, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    name[capacity - 1] = '\0';
+    return true;
+}

@@ -1,0 +1,65 @@
+// The one way the installer touches the registry: a key wrapper that names the product
+// family's locations by kind.
+#pragma once
+#include <windows.h>
+
+enum RegLocation : unsigned char {
+    FamilyBrowser = 0,  // HKCU ...\CurrentVersion\Browser
+    FamilyMailer = 1,   // HKCU ...\CurrentVersion\Mailer
+    FamilyUpdates = 2,  // HKCU ...\CurrentVersion\Updates
+    FamilyProduct = 3,  // HKCU ...\CurrentVersion\<short name>
+    FamilyRoot = 4,     // HKCU Software\DodazuVoze\NetMossel\CurrentVersion
+    LocalMachine = 5,   // HKLM, the subkey as given
+    CurrentUser = 6,    // HKCU, the subkey as given
+    ClassesRoot = 7,    // HKCR, the subkey as given
+};
+
+extern const char kFamilyRootPath[];  // "Software\DodazuVoze\NetMossel\CurrentVersion"
+
+class RegKey {
+public:
+    explicit RegKey(const char* productShortName);
+    ~RegKey();
+    RegKey(const RegKey&) = delete;
+    RegKey& operator=(const RegKey&) = delete;
+
+    // Opens (read-only) or opens-or-creates the key at a location; closes any open key first.
+    bool open(RegLocation kind, const char* subkey, bool readOnly);
+    void close();
+    // Deletes the key (not its subkeys); leaves this object closed.
+    bool deleteKey(RegLocation kind, const char* subkey);
+    bool isOpen() const { return handle_ != nullptr; }
+
+    // True when the key has a subkey, or when no key is open or the question fails.
+    bool hasSubkeys();
+    // True also when the value was already absent.
+    bool deleteValue(const char* name);
+    bool valueExists(const char* name);
+
+    // Typed reads never convert. A string read always leaves a terminated text within the
+    // capacity; a stored text that does not fit with its terminator fails.
+    bool readString(const char* name, char* buffer, DWORD capacity);
+    // size: in the capacity, out the bytes read. The data always ends in two NULs within
+    // the capacity; a value that leaves no room for them fails.
+    bool readMultiString(const char* name, char* buffer, DWORD* size);
+    bool readBinary(const char* name, void* buffer, DWORD* size);
+    bool readDword(const char* name, DWORD* value);
+
+    bool writeString(const char* name, const char* text);
+    bool writeMultiString(const char* name, const char* data, DWORD size);
+    bool writeBinary(const char* name, const void* data, DWORD size);
+    bool writeDword(const char* name, DWORD value);
+
+    // Name of the value at an index, cut to the capacity; true on success.
+    bool enumValueName(DWORD index, char* name, DWORD capacity);
+
+    HKEY handle() const { return handle_; }
+
+private:
+    // Root and full path of a location; false for an unknown kind or a path too long.
+    bool locate(RegLocation kind, const char* subkey, HKEY* root, char* path, size_t capacity) const;
+    bool readTyped(const char* name, DWORD expectedType, void* buffer, DWORD* size);
+
+    HKEY handle_;
+    char shortName_[512];
+};

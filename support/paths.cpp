@@ -1,0 +1,77 @@
+#include "support/paths.h"
+
+#include <windows.h>
+
+#include "support/text.h"
+
+bool appendPathComponent(char* path, size_t capacity, const char* name) {
+    size_t used = boundedLength(path, capacity);
+    if (used == capacity) return false;
+    bool needSlash = used == 0 || path[used - 1] != '\\';
+    size_t nameLength = lstrlenA(name);
+    if (used + (needSlash ? 1 : 0) + nameLength + 1 > capacity) return false;
+    if (needSlash) path[used++] = '\\';
+    copyBytes(path + used, name, nameLength + 1);
+    return true;
+}
+
+static char* findChar(char* text, char c) {
+    for (; *text; ++text)
+        if (*text == c) return text;
+    return nullptr;
+}
+
+bool createDirectoryTree(const char* path) {
+    char work[kPathCapacity];
+    if (!copyText(work, sizeof work, path)) return false;
+    size_t length = lstrlenA(work);
+    if (length == 0 || work[length - 1] != '\\') {
+        if (length + 2 > sizeof work) return false;
+        work[length++] = '\\';
+        work[length] = '\0';
+    }
+
+    char* level;
+    if (work[0] == '\\' && work[1] == '\\') {
+        char* serverEnd = findChar(work + 2, '\\');
+        if (!serverEnd) return false;
+        level = serverEnd + 1;
+    } else if (IsCharAlphaA(work[0]) && work[1] == ':' && work[2] == '\\') {
+        level = work + 3;
+    } else {
+        return false;
+    }
+
+    for (;;) {
+        char* slash = findChar(level, '\\');
+        if (!slash) return true;
+        *slash = '\0';
+        if (!CreateDirectoryA(work, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+        *slash = '\\';
+        level = slash + 1;
+    }
+}
+
+bool getSetupTempDirectory(char* buffer, size_t capacity) {
+    DWORD n = GetTempPathA(static_cast<DWORD>(capacity), buffer);
+    if (n == 0 || n >= capacity) return false;
+    return appendPathComponent(buffer, capacity, "dodazuvoze");
+}
+
+void deleteMatchingFiles(const char* directory, const char* pattern) {
+    char search[kPathCapacity];
+    if (!copyText(search, sizeof search, directory) ||
+        !appendPathComponent(search, sizeof search, pattern))
+        return;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(search, &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        char file[kPathCapacity];
+        if (copyText(file, sizeof file, directory) &&
+            appendPathComponent(file, sizeof file, found.cFileName))
+            DeleteFileA(file);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}

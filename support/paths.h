@@ -1,0 +1,17 @@
+// Path joining, directory trees, the setup's temporary directory, wildcard deletion.
+#pragma once
+#include <stddef.h>
+
+enum { kPathCapacity = 260 };  // every path buffer of the installer (MAX_PATH)
+
+// Appends "\" (unless the path already ends with one) and the name. False, with the path
+// unchanged, when the result would not fit in `capacity` bytes.
+bool appendPathComponent(char* path, size_t capacity, const char* name);
+// Creates every missing level of an absolute path ("X:\..." or "\\server\share\...").
+// Relative paths are refused without touching the disk.
+bool createDirectoryTree(const char* path);
+// The temporary path joined with "dodazuvoze"; false when there is no temporary path or
+// the result does not fit.
+bool getSetupTempDirectory(char* buffer, size_t capacity);
+// Deletes the files of a directory whose names match a wildcard pattern.
+void deleteMatchingFiles(const char* directory, const char* pattern);

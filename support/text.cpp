@@ -1,0 +1,87 @@
+#include "support/text.h"
+
+#include <windows.h>
+
+void* heapAlloc(size_t size) { return HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size); }
+
+void heapFree(void* block) {
+    if (block) HeapFree(GetProcessHeap(), 0, block);
+}
+
+static char upperChar(char c) {
+    // The single-character form of CharUpperA takes the character in the low word.
+    return static_cast<char>(reinterpret_cast<UINT_PTR>(
+        CharUpperA(reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(static_cast<unsigned char>(c))))));
+}
+
+int compareNoCase(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        if (upperChar(a[i]) != upperChar(b[i]))
+            return static_cast<signed char>(a[i]) - static_cast<signed char>(b[i]);
+    }
+    return 0;
+}
+
+int compareText(const char* a, const char* b) {
+    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a, -1, b, -1) - 2;
+}
+
+char* duplicateString(const char* text) {
+    size_t n = lstrlenA(text);
+    char* copy = static_cast<char*>(heapAlloc(n + 1));
+    if (copy) copyBytes(copy, text, n);
+    return copy;
+}
+
+static const char* argumentFor(char digit, const char* const args[4]) {
+    if (digit >= '1' && digit <= '4') return args[digit - '1'];
+    return nullptr;
+}
+
+char* ExpandMessage(const char* templ, const char* a1, const char* a2, const char* a3,
+                    const char* a4) {
+    const char* const args[4] = {a1, a2, a3, a4};
+    size_t size = 1;
+    for (const char* p = templ; *p; ++p) {
+        if (*p == '%' && isDigit(p[1])) {
+            const char* arg = argumentFor(p[1], args);
+            if (arg) size += lstrlenA(arg);
+            ++p;
+        } else {
+            ++size;
+        }
+    }
+    char* out = static_cast<char*>(heapAlloc(size));
+    if (!out) return nullptr;
+    char* w = out;
+    for (const char* p = templ; *p; ++p) {
+        if (*p != '%') {
+            *w++ = *p;
+        } else if (p[1] == '\0') {
+            *w++ = '%';  // a trailing "%" stands for itself; never step over the terminator
+        } else if (isDigit(p[1])) {
+            const char* arg = argumentFor(p[1], args);
+            if (arg)
+                for (; *arg; ++arg) *w++ = *arg;
+            ++p;
+        } else {
+            *w++ = p[1];
+            ++p;
+        }
+    }
+    *w = '\0';
+    return out;
+}
+
+bool expandMessageInto(char* destination, size_t capacity, const char* templ, const char* a1,
+                       const char* a2, const char* a3, const char* a4) {
+    if (capacity == 0) return false;
+    char* text = ExpandMessage(templ, a1, a2, a3, a4);
+    if (!text) {
+        destination[0] = '\0';
+        return false;
+    }
+    bool whole = copyText(destination, capacity, text);
+    heapFree(text);
+    return whole;
+}

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "support/paths.h"
+#include "support/text.h"
+
+namespace {
+
+// A scratch directory under the temporary path, removed with everything in it.
+class ScratchDir {
+public:
+    ScratchDir() {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        path_ = std::string(temp) + "mossel-paths-test";
+        removeTree(path_);
+        CreateDirectoryA(path_.c_str(), nullptr);
+    }
+    ~ScratchDir() { removeTree(path_); }
+    const std::string& path() const { return path_; }
+
+    static void removeTree(const std::string& dir) {
+        WIN32_FIND_DATAA f;
+        HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &f);
+        if (h != INVALID_HANDLE_VALUE) {
+            do {
+                std::string name = f.cFileName;
+                if (name == "." || name == "..") continue;
+                std::string full = dir + "\\" + name;
+                if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    removeTree(full);
+                else
+                    DeleteFileA(full.c_str());
+            } while (FindNextFileA(h, &f));
+            FindClose(h);
+        }
+        RemoveDirectoryA(dir.c_str());
+    }
+
+private:
+    std::string path_;
+};
+
+bool isDirectory(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void touch(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CloseHandle(h);
+}
+
+}  // namespace
+
+TEST(AppendPathComponent, AddsOneBackslash) {
+    char a[kPathCapacity] = "C:\\dir";
+    char b[kPathCapacity] = "C:\\dir\\";
+    ASSERT_TRUE(appendPathComponent(a, sizeof a, "a"));
+    ASSERT_TRUE(appendPathComponent(b, sizeof b, "a"));
+    EXPECT_STREQ(a, "C:\\dir\\a");
+    EXPECT_STREQ(b, "C:\\dir\\a");
+}
+
+TEST(AppendPathComponent, RefusesWhatDoesNotFitAndLeavesThePath) {
+    char path[12] = "C:\\dir";  // "C:\dir\name" needs 11 bytes with the terminator
+    char guard = 'g';
+    EXPECT_TRUE(appendPathComponent(path, sizeof path, "abcd"));
+    EXPECT_STREQ(path, "C:\\dir\\abcd");
+    EXPECT_FALSE(appendPathComponent(path, sizeof path, "e"));
+    EXPECT_STREQ(path, "C:\\dir\\abcd");
+    EXPECT_EQ(guard, 'g');
+
+    char full[kPathCapacity];
+    std::string longName(kPathCapacity - 3, 'n');
+    lstrcpyA(full, "C:");
+    EXPECT_FALSE(appendPathComponent(full, sizeof full, longName.c_str()));
+    EXPECT_STREQ(full, "C:");
+}
+
+TEST(CreateDirectoryTree, CreatesEveryLevelAndAcceptsExistingOnes) {
+    ScratchDir scratch;
+    std::string deep = scratch.path() + "\\a\\b\\c";
+    EXPECT_TRUE(createDirectoryTree(deep.c_str()));
+    EXPECT_TRUE(isDirectory(scratch.path() + "\\a"));
+    EXPECT_TRUE(isDirectory(deep));
+    EXPECT_TRUE(createDirectoryTree(deep.c_str()));
+    EXPECT_TRUE(createDirectoryTree((deep + "\\").c_str()));
+}
+
+TEST(CreateDirectoryTree, RefusesRelativePathWithoutTouchingTheDisk) {
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(sizeof cwd, cwd);
+    ScratchDir scratch;
+    SetCurrentDirectoryA(scratch.path().c_str());
+    EXPECT_FALSE(createDirectoryTree("rel\\sub"));
+    EXPECT_FALSE(exists(scratch.path() + "\\rel"));
+    SetCurrentDirectoryA(cwd);
+}
+
+TEST(CreateDirectoryTree, DriveAloneSucceeds) {
+    EXPECT_TRUE(createDirectoryTree("C:"));
+    EXPECT_TRUE(createDirectoryTree("C:\\"));
+}
+
+TEST(CreateDirectoryTree, FailsThroughAFile) {
+    ScratchDir scratch;
+    std::string file = scratch.path() + "\\plain";
+    touch(file);
+    EXPECT_FALSE(createDirectoryTree((file + "\\sub").c_str()));
+}
+
+TEST(CreateDirectoryTree, RefusesAPathLongerThanItsBuffer) {
+    std::string tooLong = "C:\\" + std::string(kPathCapacity, 'x');
+    EXPECT_FALSE(createDirectoryTree(tooLong.c_str()));
+}
+
+TEST(DeleteMatchingFiles, DeletesOnlyMatchingFiles) {
+    ScratchDir scratch;
+    touch(scratch.path() + "\\QK1.tmp");
+    touch(scratch.path() + "\\QK2.tmp");
+    touch(scratch.path() + "\\keep.txt");
+    CreateDirectoryA((scratch.path() + "\\QKdir.tmp").c_str(), nullptr);
+    deleteMatchingFiles(scratch.path().c_str(), "QK*.tmp");
+    EXPECT_FALSE(exists(scratch.path() + "\\QK1.tmp"));
+    EXPECT_FALSE(exists(scratch.path() + "\\QK2.tmp"));
+    EXPECT_TRUE(exists(scratch.path() + "\\keep.txt"));
+    EXPECT_TRUE(isDirectory(scratch.path() + "\\QKdir.tmp"));
+    deleteMatchingFiles((scratch.path() + "\\missing").c_str(), "*");
+}
+
+TEST(SetupTempDirectory, IsTheTemporaryPathWithDodazuvoze) {
+    char expected[MAX_PATH];
+    GetTempPathA(sizeof expected, expected);
+    lstrcatA(expected, "dodazuvoze");
+    char buffer[kPathCapacity];
+    ASSERT_TRUE(getSetupTempDirectory(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, expected);
+    char small[8];
+    EXPECT_FALSE(getSetupTempDirectory(small, sizeof small));
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs a command with an X display: the caller's, or a private Xvfb stopped afterwards.
+set -uo pipefail
+if [ -n "${DISPLAY:-}" ]; then exec "$@"; fi
+fdfile=$(mktemp)
+Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$fdfile" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
+if [ ! -s "$fdfile" ]; then echo "with-display: Xvfb did not start" >&2; kill "$xvfb_pid" 2>/dev/null; exit 1; fi
+export DISPLAY=":$(head -n1 "$fdfile")"
+rm -f "$fdfile"
+"$@"
+rc=$?
+kill "$xvfb_pid" 2>/dev/null
+wait "$xvfb_pid" 2>/dev/null
+exit $rc
