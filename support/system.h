@@ -1,0 +1,14 @@
+// Questions to the system: Windows family and version, text measurement, free space.
+#pragma once
+
+bool isWindows9x();               // Windows 95, 98, Me
+bool isWindowsVersion5OrLater();  // Windows 2000 and later
+
+// Average character width of the stock GUI font in pixels, measured once.
+int averageCharWidth();
+// Width of a text in horizontal dialog units; as a push button holding it with `button`.
+unsigned textWidthInDialogUnits(const char* text, bool button);
+int dialogUnitsToPixels(int dialogUnits);
+
+// Free bytes of the path's drive, capped at 4294967295; 0 when the system cannot tell.
+double freeDiskSpace(const char* path);
