@@ -1,0 +1,89 @@
+#include "actions/copyfiles.h"
+
+#include <windows.h>
+
+#include "core/catalogue.h"
+#include "core/context.h"
+#include "payload/payload.h"
+#include "support/paths.h"
+#include "support/text.h"
+#include "windows/progress.h"
+
+static void announce(ProgressDialog& progress, const char* name) {
+    progress.step();
+    char status[kErrorTextCapacity];
+    expandMessageInto(status, sizeof status, txtUncompressing.text, name);
+    progress.setStatus(status);
+}
+
+// A file that can be opened for reading is left as it is, whatever its version.
+static bool canBeOpened(const char* path) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
+// Expands one resource into product `index`'s install directory.
+static bool extractInstalled(PayloadReader& reader, const SetupContext& context, unsigned index,
+                             int id, const char* fileName) {
+    const char* path = installedFilePath(context, index, fileName);
+    return path && reader.extractResource(id, path);
+}
+
+static bool copyProduct(SetupContext& context, ProgressDialog& progress, unsigned index) {
+    const ProductRecord& product = context.products[index];
+    if (!product.installDir || !createDirectoryTree(product.installDir)) {
+        context.setError(txtCannotCreateDir.text);
+        return false;
+    }
+
+    PayloadReader reader;
+    const int base = kPayloadProgramBase + 1000 * static_cast<int>(index);
+
+    announce(progress, "NetMossel.dll");
+    const char* extension = context.shellExtensionPath;
+    if (!extension ||
+        (!canBeOpened(extension) && !reader.extractResource(kPayloadShellExtension, extension))) {
+        context.setError(txtCannotCopy.text, "NetMossel.dll");
+        return false;
+    }
+
+    announce(progress, product.exeFile);
+    if (!installedFilePath(context, index, product.exeFile)) {
+        context.setError(txtCannotCopy.text, product.exeFile);
+        return false;
+    }
+    if (!extractInstalled(reader, context, index, base, product.exeFile)) {
+        context.setError(txtCannotCopyInUse.text, product.exeFile, product.displayName);
+        return false;
+    }
+
+    announce(progress, product.helpFile);
+    if (!extractInstalled(reader, context, index, base + 1, product.helpFile)) {
+        context.setError(txtCannotCopy.text, product.helpFile);
+        return false;
+    }
+
+    announce(progress, product.helpContentsFile);
+    if (!extractInstalled(reader, context, index, base + 2, product.helpContentsFile)) {
+        context.setError(txtCannotCopy.text, product.helpContentsFile);
+        return false;
+    }
+
+    announce(progress, "uninstall");
+    if (!product.uninstallerPath || !reader.extractResource(base + 3, product.uninstallerPath)) {
+        context.setError(txtCannotCopy.text, product.uninstallerPath ? product.uninstallerPath
+                                                                     : "uninstall");
+        return false;
+    }
+    return true;
+}
+
+bool copyProductFiles(SetupContext& context, ProgressDialog& progress) {
+    for (unsigned i = 0; i < context.productCount; ++i) {
+        if (context.selected[i] && !copyProduct(context, progress, i)) return false;
+    }
+    return true;
+}

@@ -1,0 +1,12 @@
+// The copy step: every selected product's payload expanded into its destination files.
+#pragma once
+#include "actions/installpath.h"
+
+class SetupContext;
+class ProgressDialog;
+
+// Expands the files of every selected product: the shared shell extension (left alone when
+// it can already be opened), program, help file, help contents and uninstaller; five steps
+// per product, each announced on `progress` before it is written. False at the first
+// failure, with the reason in errorText.
+bool copyProductFiles(SetupContext& context, ProgressDialog& progress);

@@ -1,0 +1,59 @@
+#include "actions/findmenu.h"
+
+#include <windows.h>
+
+#include "actions/installpath.h"
+#include "core/context.h"
+#include "registry/regkey.h"
+#include "support/bytes.h"
+#include "support/system.h"
+
+#define MOSSEL_FIND_CLSID "{7b2e51a4-3c9d-4f0e-a6b1-52c8d0e4f913}"
+
+const char kFindMenuClassId[] = MOSSEL_FIND_CLSID;
+const char kFindExtensionsKey[] =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\explorer\\FindExtensions\\Mossels";
+const char kApprovedExtensionsKey[] =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
+const char kFindMenuClassKey[] = "CLSID\\" MOSSEL_FIND_CLSID;
+const char kFindMenuServerKey[] = "CLSID\\" MOSSEL_FIND_CLSID "\\InProcServer32";
+
+void registerFindMenuExtension(SetupContext& context) {
+    RegKey key(context.products[0].shortName);
+    if (!key.open(ClassesRoot, kFindMenuClassKey, false)) return;
+    key.writeString("", "NetMossel Find Menu Extension");
+    if (!key.open(ClassesRoot, kFindMenuServerKey, false)) return;
+    key.writeString("ThreadingModel", "Apartment");
+    key.writeString("", context.shellExtensionPath ? context.shellExtensionPath : "");
+    if (!key.open(LocalMachine, kFindExtensionsKey, false)) return;
+    key.writeString("", kFindMenuClassId);
+
+    const bool searchMenu = isWindowsVersion5OrLater();
+    for (unsigned i = 0; i < context.productCount; ++i) {
+        if (!context.selected[i]) continue;
+        const ProductRecord& product = context.products[i];
+        char subkey[1024];
+        if (!copyText(subkey, sizeof subkey, kFindExtensionsKey) ||
+            !appendText(subkey, sizeof subkey, "\\") ||
+            !appendText(subkey, sizeof subkey, product.productName) ||
+            !key.open(LocalMachine, subkey, false))
+            continue;
+        const char* program = installedFilePath(context, i, product.exeFile);
+        if (program) key.writeString("Path", program);
+        key.writeString("MenuText", searchMenu ? product.forMenuText : product.findMenuText);
+        key.writeString("HelpText", product.findHelpText);
+    }
+
+    if (!isWindows9x()) {
+        RegKey approved(context.products[0].shortName);
+        if (approved.open(LocalMachine, kApprovedExtensionsKey, false))
+            approved.writeString(kFindMenuClassId, "NetMossel");
+        approved.close();
+    }
+    key.close();
+}
+
+void notifyTaskbar() {
+    HWND taskbar = FindWindowExA(nullptr, nullptr, "Shell_TrayWnd", nullptr);
+    if (taskbar) SendMessageA(taskbar, WM_COMMAND, 0x0001A065, 0);
+}

@@ -1,0 +1,125 @@
+#include "actions/registration.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "core/catalogue.h"
+#include "core/context.h"
+#include "actions/installpath.h"
+#include "registry/regkey.h"
+#include "support/paths.h"
+#include "support/text.h"
+
+enum { kKeyCapacity = 1024, kEditFlagsCapacity = 64 };
+
+static const char kMachineFamilyKeys[][64] = {
+    "Software\\DodazuVoze\\NetMossel\\CurrentVersion",
+    "Software\\DodazuVoze\\NetMossel",
+    "Software\\DodazuVoze",
+};
+
+// Joins up to three texts into `out`; false when they do not fit.
+static bool joinText(char* out, size_t capacity, const char* a, const char* b,
+                     const char* c = "") {
+    return copyText(out, capacity, a) && appendText(out, capacity, b) &&
+           appendText(out, capacity, c);
+}
+
+void removeLegacyMachineKey(SetupContext& context, const char* shortName) {
+    RegKey key(context.products[0].shortName);
+    char path[kKeyCapacity];
+    if (joinText(path, sizeof path, kMachineFamilyKeys[0], "\\", shortName))
+        key.deleteKey(LocalMachine, path);
+    if (!key.open(LocalMachine, kMachineFamilyKeys[0], true) || !key.hasSubkeys()) {
+        for (const char* family : kMachineFamilyKeys) key.deleteKey(LocalMachine, family);
+    }
+    key.close();
+}
+
+unsigned long markEditFlags(unsigned char* flags, unsigned long length) {
+    // A value too short for the third byte goes back as it was.
+    if (length >= 3) flags[2] |= 0x01;
+    return length;
+}
+
+void registerFileType(SetupContext& context, const char* typeName, const char* description,
+                      const char* iconLocation, const char* openCommand) {
+    RegKey key(context.products[0].shortName);
+    char extensionKey[kKeyCapacity], fileTypeKey[kKeyCapacity], subkey[kKeyCapacity];
+    if (!joinText(extensionKey, sizeof extensionKey, ".", typeName) ||
+        !joinText(fileTypeKey, sizeof fileTypeKey, typeName, "File"))
+        return;
+    if (!key.open(ClassesRoot, extensionKey, false)) return;
+    key.writeString("", fileTypeKey);
+
+    if (key.open(ClassesRoot, fileTypeKey, false)) {
+        key.writeString("", description);
+        key.writeString("NeverShowExt", "");
+        unsigned char flags[kEditFlagsCapacity] = {};
+        DWORD length = sizeof flags;
+        if (!key.readBinary("EditFlags", flags, &length)) {
+            // A value of another type may have been copied into the buffer: drop it.
+            fillBytes(flags, 0, sizeof flags);
+            length = 4;
+        }
+        length = markEditFlags(flags, length);
+        key.writeBinary("EditFlags", flags, length);
+    }
+    if (joinText(subkey, sizeof subkey, fileTypeKey, "\\DefaultIcon") &&
+        key.open(ClassesRoot, subkey, false))
+        key.writeString("", iconLocation);
+    if (joinText(subkey, sizeof subkey, fileTypeKey, "\\shell\\open\\command") &&
+        key.open(ClassesRoot, subkey, false))
+        key.writeString("", openCommand);
+    key.close();
+}
+
+void unregisterFileType(SetupContext& context, const char* typeName) {
+    RegKey key(context.products[0].shortName);
+    char extensionKey[kKeyCapacity];
+    if (!joinText(extensionKey, sizeof extensionKey, ".", typeName)) return;
+    if (!key.open(ClassesRoot, extensionKey, true)) return;
+    char fileTypeKey[kPathCapacity];
+    if (key.readString("", fileTypeKey, sizeof fileTypeKey) && fileTypeKey[0]) {
+        static const char* const kLeavesFirst[] = {"\\DefaultIcon", "\\shell\\open\\command",
+                                                   "\\shell\\open", "\\shell", ""};
+        RegKey deleter(context.products[0].shortName);
+        char subkey[kKeyCapacity];
+        for (const char* leaf : kLeavesFirst) {
+            if (joinText(subkey, sizeof subkey, fileTypeKey, leaf))
+                deleter.deleteKey(ClassesRoot, subkey);
+        }
+    }
+    key.close();
+    key.deleteKey(ClassesRoot, extensionKey);
+}
+
+static void registerProduct(SetupContext& context, unsigned index) {
+    const ProductRecord& product = context.products[index];
+    removeLegacyMachineKey(context, product.shortName);
+
+    char typeName[kKeyCapacity];
+    if (joinText(typeName, sizeof typeName, product.productName, "Search")) {
+        // The install path buffer is shared: each text takes its own copy at once.
+        char iconLocation[kKeyCapacity], openCommand[kKeyCapacity];
+        const char* program = installedFilePath(context, index, product.exeFile);
+        if (program && joinText(iconLocation, sizeof iconLocation, program, ",-10000") &&
+            joinText(openCommand, sizeof openCommand, program, " /load:%1")) {
+            char* description = ExpandMessage(txtSearchSuffix.text, product.displayName);
+            if (description) registerFileType(context, typeName, description, iconLocation,
+                                              openCommand);
+            heapFree(description);
+        }
+    }
+
+    RegKey key(product.shortName);
+    if (key.open(FamilyProduct, nullptr, false)) key.writeString("Distributor", "DodazuVoze");
+    key.close();
+}
+
+void registerProductEntries(SetupContext& context) {
+    for (unsigned i = 0; i < context.productCount; ++i) {
+        if (context.selected[i]) registerProduct(context, i);
+    }
+    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+}

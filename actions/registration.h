@@ -1,0 +1,21 @@
+// The product's registry entries: its search file type, the "Distributor" mark on its own
+// key, and the removal of the machine-wide key of earlier versions.
+#pragma once
+
+class SetupContext;
+
+// For every selected product: legacy machine key removed, file type and "Distributor"
+// written; then one shell notification that associations changed.
+void registerProductEntries(SetupContext& context);
+// Deletes HKLM ...\CurrentVersion\<shortName>, and the family keys when no product is left.
+void removeLegacyMachineKey(SetupContext& context, const char* shortName);
+// HKCR ".<typeName>" -> "<typeName>File" with description, "NeverShowExt", "EditFlags",
+// icon and open command.
+void registerFileType(SetupContext& context, const char* typeName, const char* description,
+                      const char* iconLocation, const char* openCommand);
+// Deletes the file-type key the extension names (leaves first), then the extension key.
+void unregisterFileType(SetupContext& context, const char* typeName);
+
+// "EditFlags" bytes as read: the or-ed flag goes into the third byte when there is one.
+// Returns the length to write back.
+unsigned long markEditFlags(unsigned char* flags, unsigned long length);

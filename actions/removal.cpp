@@ -1,0 +1,188 @@
+#include "actions/removal.h"
+
+#include <windows.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include "actions/installpath.h"
+#include "actions/deletionlists.h"
+#include "actions/findmenu.h"
+#include "actions/registration.h"
+#include "actions/uninstallentry.h"
+#include "core/context.h"
+#include "registry/regkey.h"
+#include "support/paths.h"
+#include "support/system.h"
+#include "support/text.h"
+
+enum { kKeyCapacity = 1024 };
+
+static bool joinKey(char* out, const char* parent, const char* name) {
+    return copyText(out, kKeyCapacity, parent) && appendText(out, kKeyCapacity, "\\") &&
+           appendText(out, kKeyCapacity, name);
+}
+
+// No family product left: the Find-menu node is gone or has no product subkey.
+static bool noFamilyProductLeft(RegKey& key) {
+    bool left = key.open(LocalMachine, kFindExtensionsKey, true) && key.hasSubkeys();
+    key.close();
+    return !left;
+}
+
+static void removeSharedRegistryEntries(SetupContext& context, RegKey& key) {
+    static const RegLocation kFamilyKinds[] = {FamilyBrowser, FamilyMailer, FamilyUpdates,
+                                               FamilyRoot};
+    for (RegLocation kind : kFamilyKinds) key.deleteKey(kind, nullptr);
+    key.deleteKey(CurrentUser, "Software\\DodazuVoze\\NetMossel");
+    if (key.open(CurrentUser, "Software\\DodazuVoze", true) && !key.hasSubkeys())
+        key.deleteKey(CurrentUser, "Software\\DodazuVoze");
+    key.deleteKey(LocalMachine, kFindExtensionsKey);
+    key.deleteKey(ClassesRoot, kFindMenuServerKey);
+    key.deleteKey(ClassesRoot, kFindMenuClassKey);
+    if (!isWindows9x()) {
+        RegKey approved(context.products[0].shortName);
+        if (approved.open(LocalMachine, kApprovedExtensionsKey, true) &&
+            approved.open(LocalMachine, kApprovedExtensionsKey, false))
+            approved.deleteValue(kFindMenuClassId);
+        approved.close();
+    }
+}
+
+// The browser's start page of the web product's own search is cleared.
+static void clearWebSearchPage(SetupContext& context) {
+    RegKey key(context.products[0].shortName);
+    char page[1024];
+    if (key.open(CurrentUser, "Software\\Microsoft\\Internet Explorer\\Main", false) &&
+        key.readString("Search Page", page, sizeof page)) {
+        CharUpperBuffA(page, lstrlenA(page));
+        if (StrStrA(page, ".WEBMOSSELSEARCH")) key.writeString("Search Page", "");
+    }
+    key.close();
+}
+
+void removeRegistryEntries(SetupContext& context) {
+    bool sharedRemoved = false;
+    for (unsigned i = 0; i < context.productCount; ++i) {
+        if (!context.selected[i]) continue;
+        const ProductRecord& product = context.products[i];
+        removeLegacyMachineKey(context, product.shortName);
+
+        RegKey key(product.shortName);
+        char path[kKeyCapacity];
+        key.deleteKey(FamilyProduct, nullptr);
+        if (joinKey(path, kUninstallKey, product.productName)) key.deleteKey(LocalMachine, path);
+        if (joinKey(path, kFindExtensionsKey, product.productName))
+            key.deleteKey(LocalMachine, path);
+        if (!sharedRemoved && noFamilyProductLeft(key)) {
+            sharedRemoved = true;
+            removeSharedRegistryEntries(context, key);
+        }
+
+        if (copyText(path, sizeof path, product.productName) &&
+            appendText(path, sizeof path, "Search"))
+            unregisterFileType(context, path);
+        SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+        if (lstrcmpiA(product.shortName, "Web") == 0) clearWebSearchPage(context);
+        key.close();
+    }
+    notifyTaskbar();
+}
+
+// Schedules a file's deletion for the next restart. On the 9x family the file's short path
+// goes into "wininit.ini" under a temporary key; true when such a line was written.
+static bool scheduleDeletion(const char* path, const char* temporaryKey) {
+    if (!path) return false;
+    if (!isWindows9x()) {
+        MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        return false;
+    }
+    char shortPath[kPathCapacity];
+    DWORD n = GetShortPathNameA(path, shortPath, sizeof shortPath);
+    if (n == 0 || n >= sizeof shortPath) return false;
+    return WritePrivateProfileStringA("Rename", temporaryKey, shortPath, "wininit.ini") != FALSE;
+}
+
+static void removeInstallDirectory(const char* installDir) {
+    char directory[kPathCapacity];
+    if (!installDir || !copyText(directory, sizeof directory, installDir)) return;
+    int length = lstrlenA(directory);
+    if (length > 0 && directory[length - 1] == '\\') directory[length - 1] = '\0';
+    for (;;) {
+        // A bare "X:" names the drive's current directory, never one of ours.
+        if (lstrlenA(directory) <= 2 || !RemoveDirectoryA(directory)) return;
+        char* slash = StrRChrA(directory, nullptr, '\\');
+        if (!slash) return;
+        *slash = '\0';
+    }
+}
+
+static void removeSharedFiles(SetupContext& context, bool* wininitWritten) {
+    char directory[kPathCapacity];
+    if (getSetupTempDirectory(directory, sizeof directory)) {
+        deleteMatchingFiles(directory, "*.*");
+        RemoveDirectoryA(directory);
+    }
+    DWORD n = GetTempPathA(sizeof directory, directory);
+    if (n != 0 && n < sizeof directory) deleteMatchingFiles(directory, "*.qka");
+    if (context.shellExtensionPath && !DeleteFileA(context.shellExtensionPath) &&
+        scheduleDeletion(context.shellExtensionPath, "QK1"))
+        *wininitWritten = true;
+}
+
+void removeInstalledFiles(SetupContext& context) {
+    bool sharedRemoved = false;
+    bool wininitWritten = false;
+    for (unsigned i = 0; i < context.productCount; ++i) {
+        if (!context.selected[i]) continue;
+        const ProductRecord& product = context.products[i];
+        const char* const files[] = {product.exeFile, product.helpFile, product.helpContentsFile,
+                                     product.helpIndexFile};
+        for (const char* file : files) {
+            const char* path = installedFilePath(context, i, file);
+            if (path) DeleteFileA(path);
+        }
+        if (lstrcmpiA(product.shortName, "News") == 0 && product.installDir)
+            deleteMatchingFiles(product.installDir, "*.servercache");
+        if (lstrcmpiA(product.shortName, "Web") == 0) {
+            const char* path = installedFilePath(context, i, "Start.WebMosselSearch");
+            if (path) DeleteFileA(path);
+        }
+        removeInstallDirectory(product.installDir);
+
+        RegKey key(context.products[0].shortName);
+        if (!sharedRemoved && noFamilyProductLeft(key)) {
+            sharedRemoved = true;
+            removeSharedFiles(context, &wininitWritten);
+        }
+        // The uninstaller may be the running program: it only ever goes at the restart.
+        char temporaryKey[16];
+        wsprintfA(temporaryKey, "QK%x", i + 2);
+        if (scheduleDeletion(product.uninstallerPath, temporaryKey)) wininitWritten = true;
+        key.close();
+    }
+    if (isWindows9x() && wininitWritten) {
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, "wininit.ini");
+        rewriteDeferredDeletionKeys();
+    }
+}
+
+void rewriteDeferredDeletionKeys() {
+    char path[1024];
+    UINT n = GetWindowsDirectoryA(path, sizeof path);
+    if (n == 0 || n >= sizeof path || !appendPathComponent(path, sizeof path, "wininit.ini"))
+        return;
+    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD size = GetFileSize(file, nullptr);
+    char* data = size != INVALID_FILE_SIZE ? static_cast<char*>(heapAlloc(size + 1)) : nullptr;
+    DWORD read = 0;
+    if (data && ReadFile(file, data, size, &read, nullptr) && read == size && size >= 3) {
+        rewriteTemporaryDeletionKeys(data, size);
+        DWORD written = 0;
+        SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+        WriteFile(file, data, size, &written, nullptr);
+    }
+    heapFree(data);
+    CloseHandle(file);
+}

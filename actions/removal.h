@@ -1,0 +1,16 @@
+// Rollback: every selected product's registry entries and files taken off the system; the
+// items the product family shares only when no family product is left.
+#pragma once
+
+class SetupContext;
+
+// Registry side, run first: legacy machine key, product settings, uninstall entry, Find-menu
+// subkey, the shared block when no family product remains, the file type; then the taskbar
+// is told once.
+void removeRegistryEntries(SetupContext& context);
+// File side: installed files, the install directory and its emptied parents, the shared
+// files when no family product remains. The uninstaller is always, the shell extension when
+// it cannot be deleted, left for deletion at the next restart.
+void removeInstalledFiles(SetupContext& context);
+// Turns the temporary "QK<hex>" keys of "wininit.ini" into "NUL", the key of a deletion.
+void rewriteDeferredDeletionKeys();

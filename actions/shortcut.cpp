@@ -1,0 +1,60 @@
+#include "actions/shortcut.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include "actions/installpath.h"
+#include "core/context.h"
+#include "support/paths.h"
+#include "support/text.h"
+
+bool createShellLink(const char* target, const char* linkPath, const char* description) {
+    CoInitialize(nullptr);
+    IShellLinkA* link = nullptr;
+    HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                      IID_IShellLinkA, reinterpret_cast<void**>(&link));
+    if (SUCCEEDED(result)) {
+        IPersistFile* file = nullptr;
+        result = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+        if (SUCCEEDED(result)) {
+            WCHAR widePath[kPathCapacity];
+            // A link path that does not convert within the buffer is not saved at all.
+            if (MultiByteToWideChar(CP_ACP, 0, linkPath, -1, widePath, kPathCapacity) == 0) {
+                result = E_FAIL;
+            } else {
+                link->SetPath(target);
+                link->SetDescription(description);
+                result = file->Save(widePath, TRUE);
+            }
+            file->Release();
+        }
+        link->Release();
+    }
+    CoUninitialize();
+    return SUCCEEDED(result);
+}
+
+// The current user's desktop folder, or false.
+static bool desktopFolder(HWND owner, char* path) {
+    LPITEMIDLIST items = nullptr;
+    bool found = false;
+    if (SUCCEEDED(SHGetSpecialFolderLocation(owner, CSIDL_DESKTOP, &items)) && items)
+        found = SHGetPathFromIDListA(items, path) != FALSE;
+    if (items) CoTaskMemFree(items);
+    return found;
+}
+
+void createDesktopShortcuts(SetupContext& context) {
+    for (unsigned i = 0; i < context.productCount; ++i) {
+        if (!context.selected[i]) continue;
+        const ProductRecord& product = context.products[i];
+        char link[kPathCapacity] = "";
+        if (!desktopFolder(context.backgroundWindow, link) ||
+            !appendPathComponent(link, sizeof link, product.displayName) ||
+            !appendText(link, sizeof link, ".LNK"))
+            continue;
+        const char* target = installedFilePath(context, i, product.exeFile);
+        if (target) createShellLink(target, link, product.displayName);
+    }
+}

@@ -1,0 +1,27 @@
+// Feeds arbitrary bytes to the three walks over reboot-time deletion data.
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <vector>
+
+#include "actions/deletionlists.h"
+
+static bool matchEvery(const char* path, void*) { return path[0] == 'C'; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    // Exact-size copies, so the sanitizer sees any access past the data.
+    std::vector<char> data(bytes, bytes + size);
+    rewriteTemporaryDeletionKeys(data.data(), data.size());
+
+    data.assign(bytes, bytes + size);
+    size_t before = data.size();
+    blankPendingDeletionLines(data.data(), data.size(), matchEvery, nullptr);
+    if (data.size() != before) __builtin_trap();
+
+    data.assign(bytes, bytes + size);
+    size_t length = data.size();
+    removePendingRenamePairs(data.data(), &length, matchEvery, nullptr);
+    if (length > size) __builtin_trap();
+    return 0;
+}
