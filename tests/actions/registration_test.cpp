@@ -1,0 +1,226 @@
+// Product registration, Find-menu registration and the uninstall entry, read back from the
+// real registry and compared value for value with their tables.
+#include <gtest/gtest.h>
+
+#include <shlwapi.h>
+
+#include "actions/findmenu.h"
+#include "actions/registration.h"
+#include "actions/uninstallentry.h"
+#include "tests/actions/actiontest.h"
+
+namespace {
+
+struct Expected {
+    HKEY root;
+    const char* key;
+    const char* value;
+    DWORD type;
+    std::string data;
+};
+
+void expectTable(const Expected* rows, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const Expected& e = rows[i];
+        StoredValue v = storedValue(e.root, e.key, e.value);
+        EXPECT_EQ(v.type, e.type) << e.key << " : " << e.value;
+        EXPECT_EQ(v.data, e.data) << e.key << " : " << e.value;
+    }
+}
+
+const char kClsid[] = "{7b2e51a4-3c9d-4f0e-a6b1-52c8d0e4f913}";
+const char kMossels[] =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\explorer\\FindExtensions\\Mossels";
+const char kApproved[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
+const char kUninstall[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PhoneMossel";
+
+class RegistrationTest : public ::testing::Test {
+protected:
+    void SetUp() override { removeFamilyRegistry(); }
+    void TearDown() override { removeFamilyRegistry(); }
+    const std::string installDir = "C:\\Program Files\\PhoneMossel";
+    const std::string program = installDir + "\\PhoneMossel.exe";
+};
+
+void setBinary(HKEY root, const char* key, const char* name, DWORD type, const void* data,
+               DWORD size) {
+    HKEY k;
+    ASSERT_EQ(RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(k, name, 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(k);
+}
+
+}  // namespace
+
+TEST_F(RegistrationTest, ProductEntriesMatchTheirTable) {
+    TestContext context(installDir);
+    registerProductEntries(*context);
+    const Expected rows[] = {
+        {HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "", REG_SZ, sz("PhoneMosselSearchFile")},
+        {HKEY_CLASSES_ROOT, "PhoneMosselSearchFile", "", REG_SZ, sz("PhoneMossel Search")},
+        {HKEY_CLASSES_ROOT, "PhoneMosselSearchFile", "NeverShowExt", REG_SZ, sz("")},
+        {HKEY_CLASSES_ROOT, "PhoneMosselSearchFile", "EditFlags", REG_BINARY,
+         std::string("\x00\x00\x01\x00", 4)},
+        {HKEY_CLASSES_ROOT, "PhoneMosselSearchFile\\DefaultIcon", "", REG_SZ,
+         sz(program + ",-10000")},
+        // Unquoted although the path holds a blank.
+        {HKEY_CLASSES_ROOT, "PhoneMosselSearchFile\\shell\\open\\command", "", REG_SZ,
+         sz(program + " /load:%1")},
+        {HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone",
+         "Distributor", REG_SZ, sz("DodazuVoze")},
+    };
+    expectTable(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST_F(RegistrationTest, EditFlagsKeepOrReplaceWhatWasThere) {
+    struct Case {
+        const char* name;
+        DWORD type;
+        std::string before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"binary, four bytes", REG_BINARY, std::string("\x01\x00\x00\x00", 4),
+         std::string("\x01\x00\x01\x00", 4)},
+        {"binary, eight bytes", REG_BINARY, std::string("\x10\x20\x02\x40\x50\x60\x70\x80", 8),
+         std::string("\x10\x20\x03\x40\x50\x60\x70\x80", 8)},
+        {"binary, three bytes", REG_BINARY, std::string("\x05\x06\x00", 3),
+         std::string("\x05\x06\x01", 3)},
+        {"binary, two bytes", REG_BINARY, std::string("\x05\x06", 2), std::string("\x05\x06", 2)},
+        {"binary, empty", REG_BINARY, std::string(), std::string()},
+        {"dword", REG_DWORD, std::string("\xff\xff\xff\xff", 4),
+         std::string("\x00\x00\x01\x00", 4)},
+        {"binary, too long to read", REG_BINARY, std::string(65, '\x07'),
+         std::string("\x00\x00\x01\x00", 4)},
+    };
+    for (const Case& c : cases) {
+        removeFamilyRegistry();
+        setBinary(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile", "EditFlags", c.type,
+                  c.before.data(), static_cast<DWORD>(c.before.size()));
+        TestContext context(installDir);
+        registerFileType(*context, "PhoneMosselSearch", "d", "i", "o");
+        StoredValue v = storedValue(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile", "EditFlags");
+        EXPECT_EQ(v.type, static_cast<DWORD>(REG_BINARY)) << c.name;
+        EXPECT_EQ(v.data, c.after) << c.name;
+    }
+}
+
+TEST_F(RegistrationTest, ReinstallRepointsTheExtensionAndLeavesOtherKeys) {
+    setBinary(HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "", REG_SZ, "OtherFile", 10);
+    setBinary(HKEY_CLASSES_ROOT, "OtherFile", "", REG_SZ, "other", 6);
+    // Machine-wide keys of earlier versions: this product's goes, another product's stays.
+    setBinary(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone", "x",
+              REG_SZ, "1", 2);
+    setBinary(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Web", "x",
+              REG_SZ, "1", 2);
+    {
+        TestContext context(installDir);
+        registerProductEntries(*context);
+        registerProductEntries(*context);
+    }
+    EXPECT_EQ(storedValue(HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "").data,
+              sz("PhoneMosselSearchFile"));
+    EXPECT_EQ(storedValue(HKEY_CLASSES_ROOT, "OtherFile", "").data, sz("other"));
+    EXPECT_EQ(storedValue(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile", "EditFlags").data,
+              std::string("\x00\x00\x01\x00", 4));
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE,
+                           "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone"));
+    EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Web"));
+    SHDeleteKeyA(HKEY_CLASSES_ROOT, "OtherFile");
+}
+
+TEST_F(RegistrationTest, LegacyMachineKeysGoWhenNoProductIsLeft) {
+    setBinary(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone", "x",
+              REG_SZ, "1", 2);
+    TestContext context(installDir);
+    removeLegacyMachineKey(*context, "Phone");
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze"));
+}
+
+TEST_F(RegistrationTest, UnregisterDeletesTheKeyTheExtensionNames) {
+    TestContext context(installDir);
+    registerFileType(*context, "PhoneMosselSearch", "d", "i", "o");
+    // The extension names another key: that one goes, the computed one stays.
+    setBinary(HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "", REG_SZ, "OtherFile", 10);
+    setBinary(HKEY_CLASSES_ROOT, "OtherFile\\shell\\open\\command", "", REG_SZ, "x", 2);
+    unregisterFileType(*context, "PhoneMosselSearch");
+    EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, ".PhoneMosselSearch"));
+    EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, "OtherFile"));
+    EXPECT_TRUE(keyExists(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile\\DefaultIcon"));
+    // Nothing registered: nothing changes, nothing fails.
+    unregisterFileType(*context, "PhoneMosselSearch");
+    EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, ".PhoneMosselSearch"));
+}
+
+TEST_F(RegistrationTest, FindMenuEntriesMatchTheirTableInThisFamily) {
+    // Another family product already registered keeps its subkey.
+    setBinary(HKEY_LOCAL_MACHINE, (std::string(kMossels) + "\\WebMossel").c_str(), "Path",
+              REG_SZ, "w", 2);
+    TestContext context(installDir);
+    registerFindMenuExtension(*context);
+    registerFindMenuExtension(*context);  // a reinstall writes the same
+    const bool nineX = runningAs9x();
+    const std::string productKey = std::string(kMossels) + "\\PhoneMossel";
+    const std::string classKey = std::string("CLSID\\") + kClsid;
+    const std::string serverKey = classKey + "\\InProcServer32";
+    const std::string otherKey = std::string(kMossels) + "\\WebMossel";
+    const Expected rows[] = {
+        {HKEY_CLASSES_ROOT, classKey.c_str(), "", REG_SZ, sz("NetMossel Find Menu Extension")},
+        {HKEY_CLASSES_ROOT, serverKey.c_str(), "ThreadingModel", REG_SZ,
+         sz("Apartment")},
+        {HKEY_CLASSES_ROOT, serverKey.c_str(), "", REG_SZ,
+         sz(systemDirectory() + "\\NetMossel.dll")},
+        {HKEY_LOCAL_MACHINE, kMossels, "", REG_SZ, sz(kClsid)},
+        {HKEY_LOCAL_MACHINE, productKey.c_str(), "Path", REG_SZ, sz(program)},
+        {HKEY_LOCAL_MACHINE, productKey.c_str(), "MenuText", REG_SZ,
+         sz(nineX ? "&Phone Numbers..." : "For &Phone Numbers...")},
+        {HKEY_LOCAL_MACHINE, productKey.c_str(), "HelpText", REG_SZ, sz("Find telephone numbers")},
+        {HKEY_LOCAL_MACHINE, kApproved, kClsid, nineX ? 0u : static_cast<DWORD>(REG_SZ),
+         nineX ? "" : sz("NetMossel")},
+        {HKEY_LOCAL_MACHINE, otherKey.c_str(), "Path", REG_SZ, sz("w")},
+    };
+    expectTable(rows, sizeof rows / sizeof rows[0]);
+    notifyTaskbar();  // no taskbar under a bare display: returns without effect
+}
+
+TEST_F(RegistrationTest, UninstallEntryMatchesItsTableAndFollowsAReinstall) {
+    {
+        TestContext context(installDir);
+        writeUninstallEntries(*context);
+    }
+    const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
+    const Expected rows[] = {
+        {HKEY_LOCAL_MACHINE, kUninstall, "DisplayName", REG_SZ, sz("PhoneMossel")},
+        {HKEY_LOCAL_MACHINE, kUninstall, "UninstallString", REG_SZ,
+         sz(uninstaller + " " + installDir)},
+    };
+    expectTable(rows, 2);
+    setBinary(HKEY_LOCAL_MACHINE, kUninstall, "Other", REG_SZ, "o", 2);
+    {
+        TestContext context("D:\\Tools\\PhoneMossel");
+        writeUninstallEntries(*context);
+    }
+    EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, kUninstall, "UninstallString").data,
+              sz(uninstaller + " D:\\Tools\\PhoneMossel"));
+    EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, kUninstall, "Other").data, sz("o"));
+}
+
+TEST_F(RegistrationTest, UnselectedProductWritesNothing) {
+    TestContext context(installDir);
+    context->selected[0] = 0;
+    registerProductEntries(*context);
+    registerFindMenuExtension(*context);
+    writeUninstallEntries(*context);
+    EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, ".PhoneMosselSearch"));
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, (std::string(kMossels) + "\\PhoneMossel").c_str()));
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstall));
+}
+
+TEST(Family, TheNineXRunReallySeesNineX) {
+    // The 9x run is a copy of this program named "...-9x.exe" (tools/wine-run.sh --win98).
+    char module[MAX_PATH];
+    GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string name(module);
+    EXPECT_EQ(runningAs9x(), name.size() > 7 && name.substr(name.size() - 7) == "-9x.exe");
+}
