@@ -1,0 +1,170 @@
+// The copy step against real files: destinations, announcements, and every failure made
+// real (files held open, directories that cannot be made, paths too long).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "actions/copyfiles.h"
+#include "tests/actions/actiontest.h"
+#include "tests/actions/doubles.h"
+#include "windows/progress.h"
+
+namespace {
+
+class CopyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = scratchDirectory("copy");
+        installDir = root + "\\Tools\\PhoneMossel";
+        extension = systemDirectory() + "\\NetMossel.dll";
+        uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
+        DeleteFileA(extension.c_str());
+        DeleteFileA(uninstaller.c_str());
+        progressLog.clear();
+    }
+    void TearDown() override {
+        DeleteFileA(extension.c_str());
+        DeleteFileA(uninstaller.c_str());
+        removeTree(root);
+    }
+    // Holds a file open without any sharing until the object goes.
+    struct Held {
+        HANDLE handle;
+        explicit Held(const std::string& path)
+            : handle(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 OPEN_ALWAYS, 0, nullptr)) {}
+        ~Held() { CloseHandle(handle); }
+    };
+    std::string root, installDir, extension, uninstaller;
+    ProgressDialog progress;
+};
+
+std::vector<std::string> announcements(std::initializer_list<const char*> names) {
+    std::vector<std::string> log;
+    for (const char* n : names) {
+        log.push_back("step");
+        log.push_back(std::string("status:Uncompressing ") + n + "...");
+    }
+    return log;
+}
+
+}  // namespace
+
+TEST_F(CopyTest, EveryFileGoesToItsDestinationAnnouncedStepThenText) {
+    TestContext context(installDir);
+    ASSERT_TRUE(copyProductFiles(*context, progress));
+    EXPECT_EQ(fileContent(extension), payloadContent(998));
+    EXPECT_EQ(fileContent(installDir + "\\PhoneMossel.exe"), payloadContent(3000));
+    EXPECT_EQ(fileContent(installDir + "\\PhoneMossel.hlp"), payloadContent(3001));
+    EXPECT_EQ(fileContent(installDir + "\\PhoneMossel.cnt"), payloadContent(3002));
+    EXPECT_EQ(fileContent(uninstaller), payloadContent(3003));
+    EXPECT_EQ(progressLog, announcements({"NetMossel.dll", "PhoneMossel.exe", "PhoneMossel.hlp",
+                                          "PhoneMossel.cnt", "uninstall"}));
+}
+
+TEST_F(CopyTest, AnOpenableShellExtensionIsLeftAloneButStillAnnounced) {
+    writeFile(extension, "older version");
+    TestContext context(installDir);
+    ASSERT_TRUE(copyProductFiles(*context, progress));
+    EXPECT_EQ(fileContent(extension), "older version");
+    EXPECT_EQ(progressLog.size(), 10u);
+    EXPECT_EQ(progressLog[1], "status:Uncompressing NetMossel.dll...");
+}
+
+TEST_F(CopyTest, TwoProductsCostFiveStepsEach) {
+    TestContext context(installDir, 2);
+    ASSERT_TRUE(copyProductFiles(*context, progress));
+    EXPECT_EQ(std::count(progressLog.begin(), progressLog.end(), "step"), 10);
+    EXPECT_EQ(fileContent(installDir + "\\NewsMossel.exe"), payloadContent(4000));
+    EXPECT_EQ(fileContent(windowsDirectory() + "\\NewsMosselUninstall.exe"), payloadContent(4003));
+    DeleteFileA((windowsDirectory() + "\\NewsMosselUninstall.exe").c_str());
+}
+
+TEST_F(CopyTest, UnselectedProductIsSkippedEntirely) {
+    TestContext context(installDir);
+    context->selected[0] = 0;
+    EXPECT_TRUE(copyProductFiles(*context, progress));
+    EXPECT_TRUE(progressLog.empty());
+    EXPECT_FALSE(fileExists(root + "\\Tools"));
+    EXPECT_FALSE(fileExists(extension));
+}
+
+TEST_F(CopyTest, RootInstallDirectoryGetsNoDoubledBackslash) {
+    TestContext context(root + "\\");
+    EXPECT_STREQ(installedFilePath(*context, 0, "PhoneMossel.exe"),
+                 (root + "\\PhoneMossel.exe").c_str());
+    // One shared buffer: the next call replaces the first result.
+    const char* first = installedFilePath(*context, 0, "a");
+    const char* second = installedFilePath(*context, 0, "b");
+    EXPECT_EQ(first, second);
+    EXPECT_STREQ(first, (root + "\\b").c_str());
+}
+
+TEST_F(CopyTest, ProgramInUseNamesTheProgramAndTheProduct) {
+    CreateDirectoryA((root + "\\Tools").c_str(), nullptr);
+    CreateDirectoryA(installDir.c_str(), nullptr);
+    Held held(installDir + "\\PhoneMossel.exe");
+    TestContext context(installDir);
+    EXPECT_FALSE(copyProductFiles(*context, progress));
+    EXPECT_STREQ(context->errorText,
+                 "Unable to copy PhoneMossel.exe. Ensure that all instances of PhoneMossel are "
+                 "closed. If PhoneMossel isn't running, we recommend a reboot before installing");
+    EXPECT_EQ(progressLog, announcements({"NetMossel.dll", "PhoneMossel.exe"}));
+    EXPECT_TRUE(fileExists(extension));
+}
+
+TEST_F(CopyTest, FailuresOfTheOtherFilesNameThem) {
+    struct Case {
+        std::string held;
+        std::string error;
+        size_t steps;
+    };
+    const Case cases[] = {
+        {extension, "Unable to copy NetMossel.dll", 1},
+        {installDir + "\\PhoneMossel.hlp", "Unable to copy PhoneMossel.hlp", 3},
+        {installDir + "\\PhoneMossel.cnt", "Unable to copy PhoneMossel.cnt", 4},
+        {uninstaller, "Unable to copy " + uninstaller, 5},
+    };
+    for (const Case& c : cases) {
+        removeTree(root + "\\Tools");
+        DeleteFileA(extension.c_str());
+        progressLog.clear();
+        CreateDirectoryA((root + "\\Tools").c_str(), nullptr);
+        CreateDirectoryA(installDir.c_str(), nullptr);
+        Held held(c.held);
+        TestContext context(installDir);
+        EXPECT_FALSE(copyProductFiles(*context, progress)) << c.error;
+        EXPECT_EQ(context->errorText, c.error);
+        EXPECT_EQ(static_cast<size_t>(std::count(progressLog.begin(), progressLog.end(), "step")),
+                  c.steps) << c.error;
+    }
+}
+
+TEST_F(CopyTest, DirectoryThatCannotBeCreated) {
+    writeFile(root + "\\Tools", "a file where a directory should be");
+    TestContext context(installDir);
+    EXPECT_FALSE(copyProductFiles(*context, progress));
+    EXPECT_STREQ(context->errorText, "Unable to create destination directory");
+    EXPECT_TRUE(progressLog.empty());
+}
+
+TEST_F(CopyTest, InstallPathTooLongForTheFileNames) {
+    // The directory fits a path buffer; the directory with a file name does not.
+    std::string dir = root + "\\";
+    while (dir.size() < 250) dir += "d";
+    ASSERT_LT(dir.size(), 259u);
+    TestContext context(dir);
+    EXPECT_EQ(installedFilePath(*context, 0, "PhoneMossel.exe"), nullptr);
+    EXPECT_FALSE(copyProductFiles(*context, progress));
+    EXPECT_STREQ(context->errorText, "Unable to copy PhoneMossel.exe");
+    EXPECT_TRUE(fileExists(dir));
+    // Nothing was written under a cut name.
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
+    int entries = 0;
+    if (search != INVALID_HANDLE_VALUE) {
+        do ++entries; while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    EXPECT_EQ(entries, 2);  // "." and ".."
+}
