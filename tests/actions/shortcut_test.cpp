@@ -1,0 +1,88 @@
+// Desktop shortcuts saved through the shell's link object and loaded back through it.
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+#include <shlobj.h>
+
+#include "actions/shortcut.h"
+#include "tests/actions/actiontest.h"
+
+namespace {
+
+struct LinkContents {
+    bool loaded;
+    std::string path;
+    std::string description;
+};
+
+LinkContents loadLink(const std::string& file) {
+    LinkContents contents = {false, "", ""};
+    CoInitialize(nullptr);
+    IShellLinkA* link = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                   reinterpret_cast<void**>(&link)))) {
+        IPersistFile* persist = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
+            WCHAR wide[MAX_PATH];
+            MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide, MAX_PATH);
+            if (SUCCEEDED(persist->Load(wide, STGM_READ))) {
+                char text[MAX_PATH] = "";
+                WIN32_FIND_DATAA found;
+                contents.loaded = true;
+                if (SUCCEEDED(link->GetPath(text, sizeof text, &found, SLGP_RAWPATH)))
+                    contents.path = text;
+                text[0] = '\0';
+                if (SUCCEEDED(link->GetDescription(text, sizeof text))) contents.description = text;
+            }
+            persist->Release();
+        }
+        link->Release();
+    }
+    CoUninitialize();
+    return contents;
+}
+
+std::string desktop() {
+    char path[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(nullptr, path, CSIDL_DESKTOP, FALSE);
+    return path;
+}
+
+}  // namespace
+
+TEST(Shortcut, DesktopLinkPointsAtTheInstalledProgram) {
+    std::string dir = scratchDirectory("shortcut");
+    writeFile(dir + "\\PhoneMossel.exe", "program");
+    std::string link = desktop() + "\\PhoneMossel.LNK";
+    DeleteFileA(link.c_str());
+    {
+        TestContext context(dir);
+        createDesktopShortcuts(*context);
+        createDesktopShortcuts(*context);  // an existing link is overwritten
+    }
+    ASSERT_TRUE(fileExists(link)) << link;
+    LinkContents contents = loadLink(link);
+    EXPECT_TRUE(contents.loaded);
+    EXPECT_EQ(contents.path, dir + "\\PhoneMossel.exe");
+    EXPECT_EQ(contents.description, "PhoneMossel");
+    DeleteFileA(link.c_str());
+    removeTree(dir);
+}
+
+TEST(Shortcut, UnselectedProductGetsNoLink) {
+    std::string link = desktop() + "\\PhoneMossel.LNK";
+    DeleteFileA(link.c_str());
+    TestContext context("C:\\PhoneMossel");
+    context->selected[0] = 0;
+    createDesktopShortcuts(*context);
+    EXPECT_FALSE(fileExists(link));
+}
+
+TEST(Shortcut, CreateShellLinkReportsTheSave) {
+    std::string dir = scratchDirectory("shelllink");
+    EXPECT_TRUE(createShellLink("C:\\x\\target.exe", (dir + "\\a.LNK").c_str(), "d"));
+    EXPECT_EQ(loadLink(dir + "\\a.LNK").path, "C:\\x\\target.exe");
+    // A folder that does not exist cannot hold the link.
+    EXPECT_FALSE(createShellLink("C:\\x\\target.exe", (dir + "\\missing\\a.LNK").c_str(), "d"));
+    removeTree(dir);
+}
