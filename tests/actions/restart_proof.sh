@@ -11,8 +11,10 @@ family=()
 if [ "$1" = "--win98" ]; then family=(--win98); shift; fi
 step=$1
 run() { "$here/wine-run.sh" "${family[@]}" "$step" "$1"; }
-bak="$WINEPREFIX/drive_c/windows/wininit.bak"
-had_bak=0; [ -e "$bak" ] && had_bak=1
+# The restart consumes "wininit.ini" (renamed to "wininit.bak"): both are put back as found.
+windows="$WINEPREFIX/drive_c/windows"
+saved=$(mktemp -d)
+for f in wininit.ini wininit.bak; do [ -e "$windows/$f" ] && cp -p "$windows/$f" "$saved/"; done
 
 restart() {
   "$WINESERVER" -w
@@ -33,5 +35,9 @@ else
   run expect-fresh || rc=1
 fi
 run cleanup
-[ $had_bak = 0 ] && rm -f "$bak"
+"$WINESERVER" -w
+for f in wininit.ini wininit.bak; do
+  if [ -e "$saved/$f" ]; then cp -p "$saved/$f" "$windows/"; else rm -f "$windows/$f"; fi
+done
+rm -rf "$saved"
 exit $rc
