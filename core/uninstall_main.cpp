@@ -1,0 +1,7 @@
+#include <windows.h>
+
+#include "core/uninstaller.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    return runUninstaller(commandLineTail(GetCommandLineA()));
+}
