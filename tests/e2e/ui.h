@@ -16,6 +16,8 @@ public:
 
     // Starts the program; false when it cannot be started.
     bool start(const std::string& exePath);
+    // Starts a whole command line, as the shell runs a stored command.
+    bool startCommandLine(const std::string& commandLine);
     // Waits for the process to end; false on time-out (the process is then killed).
     bool waitForExit(DWORD milliseconds, DWORD* exitCode = nullptr);
     bool running() const;
