@@ -102,13 +102,15 @@ TEST_F(Uninstall, RemovesWhatTheInstallationWrote) {
     EXPECT_NE(texts.find("PhoneMossel was removed from your computer."), std::string::npos) << texts;
 
     // Only the deferred deletion of the uninstaller itself stays behind.
-    for (const RegistryChange& change : compareSnapshots(before, takeSnapshot()))
+    for (const RegistryChange& change : compareSnapshots(before, takeSnapshot())) {
         EXPECT_TRUE(isDeferral(change)) << "left behind: " << change.entry << " = " << change.after;
+    }
     EXPECT_FALSE(fileExists(defaultInstallDir()));
     EXPECT_FALSE(fileExists(systemDirectory() + "\\NetMossel.dll"));
     EXPECT_TRUE(fileExists(uninstaller()));
-    if (testingWindows9x())
+    if (testingWindows9x()) {
         EXPECT_NE(readFile(windowsDirectory() + "\\wininit.ini").find("NUL="), std::string::npos);
+    }
 
     restartWindows();
     EXPECT_FALSE(fileExists(uninstaller()));
