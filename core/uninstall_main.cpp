@@ -1,7 +1,6 @@
 #include <windows.h>
 
+#include "core/process_entry.h"
 #include "core/uninstaller.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    return runUninstaller(commandLineTail(GetCommandLineA()));
-}
+int programMain() { return runUninstaller(commandLineTail(GetCommandLineA())); }
