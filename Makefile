@@ -5,7 +5,7 @@ CROSS := $(BUILD)/cross
 JOBS ?= 2
 export MOSSEL_BUILD := $(BUILD)
 
-.PHONY: all bootstrap build native cross prefix test run bench clean
+.PHONY: all bootstrap build native cross prefix test run bench-setup clean
 
 all: build
 
@@ -34,6 +34,10 @@ test: build prefix
 
 run: build prefix
 	@tools/run-setup.sh $(CROSS)/setup.exe
+
+# Installer size and timings under Wine (figures for the README).
+bench-setup: build prefix
+	@tools/bench-setup.sh
 
 clean:
 	rm -rf $(BUILD)

@@ -52,6 +52,8 @@ SetupString txtFindMenu, txtForMenu, txtFindHelp, txtInstallationTitle, txtInsta
     txtSearchSuffix, txtUnknownError, txtCannotCreateDir, txtCannotCopy, txtCannotCopyInUse,
     txtCannotUpdateRegistry, txtProductName;
 SetupString txtBack, txtNext, txtFinish, txtCancel, txtConfirmCancel;
+SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
+    txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete;
 
 CountryEntry countryTable[kCountryRows];
 
@@ -306,6 +308,21 @@ const CatalogueItem kGroup3[] = {
     {&txtConfirmCancel, "Are you sure you wish to cancel the installation?"},
 };
 
+const CatalogueItem kGroup4[] = {
+    {&txtUninstallTitle, "%1 Uninstall"},
+    {&txtUninstallConfirm,
+     "Are you sure you want to completely remove %1 from %2 and all of its components?"},
+    {&txtUninstallNoDirectory,
+     "No installation directory was given, so %1 cannot be removed. Please remove it from "
+     "Add/Remove Programs in the Control Panel."},
+    {&txtUninstallNotInstalled, "%1 is not installed in %2. Nothing was removed."},
+    {&txtUninstallComplete,
+     "%1 was removed from your computer. The remaining files will be deleted when you next "
+     "restart Windows."},
+    {&txtUninstallIncomplete,
+     "%1 was removed, but some of its files could not be deleted. Please delete %2 by hand."},
+};
+
 template <size_t N>
 void buildGroup(const CatalogueItem (&group)[N]) {
     for (const CatalogueItem& item : group) item.entry->build(item.literal);
@@ -342,6 +359,7 @@ void buildCatalogue() {
     fillCountryTable();
     buildGroup(kGroup2);
     buildGroup(kGroup3);
+    buildGroup(kGroup4);
 }
 
 void releaseCatalogue() {
@@ -349,4 +367,5 @@ void releaseCatalogue() {
     releaseGroup(kGroup1);
     releaseGroup(kGroup2);
     releaseGroup(kGroup3);
+    releaseGroup(kGroup4);
 }

@@ -41,6 +41,10 @@ extern SetupString txtFindMenu, txtForMenu, txtFindHelp, txtInstallationTitle, t
 // Group 3: wizard buttons.
 extern SetupString txtBack, txtNext, txtFinish, txtCancel, txtConfirmCancel;
 
+// Group 4: the uninstaller.
+extern SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
+    txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete;
+
 struct CountryEntry {
     const char* matchName;    // plain English name, compared with the locale's country
     const char* displayName;  // the catalogue text shown in the country box

@@ -1,8 +1,7 @@
-#include <windows.h>
-
 #include "core/context.h"
+#include "core/process_entry.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int programMain() {
     start();
     return 0;
 }

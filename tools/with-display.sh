@@ -11,6 +11,9 @@ export DISPLAY=":$(head -n1 "$fdfile")"
 rm -f "$fdfile"
 "$@"
 rc=$?
+# Wine's programs hold the display: end them before the server goes.
+source "$(dirname "$0")/wine-env.sh"
+"$WINESERVER" -k >/dev/null 2>&1
 kill "$xvfb_pid" 2>/dev/null
 wait "$xvfb_pid" 2>/dev/null
 exit $rc

@@ -61,7 +61,9 @@ TEST(Catalogue, CountryTableHoldsOtherThenTheCountriesInStoredOrder) {
         } else {
             EXPECT_EQ(display, countryTable[r].matchName) << "row " << r;
         }
-        if (r > 0) EXPECT_EQ(countryTable[r].displayName, txtCountries[r - 1].text);
+        if (r > 0) {
+            EXPECT_EQ(countryTable[r].displayName, txtCountries[r - 1].text);
+        }
     }
     EXPECT_EQ(guinea, guineaBissau + 1);
     EXPECT_EQ(usa, 222);

@@ -1,0 +1,84 @@
+#include "core/uninstaller.h"
+
+#include <windows.h>
+
+#include "actions/removal.h"
+#include "core/catalogue.h"
+#include "core/context.h"
+#include "core/start.h"
+#include "support/paths.h"
+#include "support/text.h"
+
+const char* commandLineTail(const char* commandLine) {
+    const char* p = commandLine;
+    if (*p == '"') {
+        ++p;
+        while (*p && *p != '"') ++p;
+        if (*p == '"') ++p;
+    } else {
+        while (*p && *p != ' ' && *p != '\t') ++p;
+    }
+    while (*p == ' ' || *p == '\t') ++p;
+    return p;
+}
+
+bool installDirFromCommandLine(const char* tail, char* buffer, size_t capacity) {
+    while (isSpace(*tail)) ++tail;
+    size_t length = boundedLength(tail, 0x7FFFFFFF);
+    while (length > 0 && isSpace(tail[length - 1])) --length;
+    if (length >= 2 && tail[0] == '"' && tail[length - 1] == '"') {
+        ++tail;
+        length -= 2;
+    }
+    if (length == 0 || length >= capacity) return false;
+    copyBytes(buffer, tail, length);
+    buffer[length] = '\0';
+    return true;
+}
+
+static bool isFile(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int runUninstaller(const char* tail) {
+    ProductDescriptor table[1];
+    fillProductTable(table);
+    SetupContext context(table[0].displayName, table[0].productName, table, 1, 0xCE8EE7, 0xEFD7FF);
+
+    char title[kPathCapacity];
+    char message[1024];
+    expandMessageInto(title, sizeof title, txtUninstallTitle.text, context.displayName);
+
+    char dir[kPathCapacity];
+    if (!installDirFromCommandLine(tail, dir, sizeof dir)) {
+        expandMessageInto(message, sizeof message, txtUninstallNoDirectory.text, context.displayName);
+        MessageBoxA(nullptr, message, title, MB_OK | MB_ICONHAND);
+        return 1;
+    }
+    char program[kPathCapacity];
+    if (!copyText(program, sizeof program, dir) ||
+        !appendPathComponent(program, sizeof program, context.products[0].exeFile) ||
+        !isFile(program)) {
+        expandMessageInto(message, sizeof message, txtUninstallNotInstalled.text,
+                          context.displayName, dir);
+        MessageBoxA(nullptr, message, title, MB_OK | MB_ICONHAND);
+        return 1;
+    }
+    expandMessageInto(message, sizeof message, txtUninstallConfirm.text, context.displayName, dir);
+    if (MessageBoxA(nullptr, message, title, MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
+
+    char* installDir = static_cast<char*>(heapAlloc(kPathCapacity));
+    if (!installDir) return 1;
+    copyText(installDir, kPathCapacity, dir);
+    context.products[0].installDir = installDir;
+    removeRegistryEntries(context);
+    removeInstalledFiles(context);
+
+    bool complete = !isFile(program) && GetFileAttributesA(dir) == INVALID_FILE_ATTRIBUTES;
+    expandMessageInto(message, sizeof message,
+                      complete ? txtUninstallComplete.text : txtUninstallIncomplete.text,
+                      context.displayName, dir);
+    MessageBoxA(nullptr, message, title, MB_OK | (complete ? MB_ICONASTERISK : MB_ICONEXCLAMATION));
+    return complete ? 0 : 1;
+}

@@ -1,0 +1,375 @@
+// End to end: the real setup.exe driven by window messages from this program, then the
+// registry and the files checked.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "tests/e2e/regsnap.h"
+#include "tests/e2e/scenario.h"
+#include "tests/e2e/ui.h"
+
+namespace {
+
+const int kBack = 0x3023, kNext = 0x3024, kFinish = 0x3025;
+const DWORD kWait = 30000;
+
+const char kUpdatesKey[] = "HKCU\\Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Updates";
+const char kProductKey[] = "HKCU\\Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone";
+const char kClasses[] = "HKLM\\Software\\Classes\\";
+const char kCurrentVersion[] = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion";
+
+struct Answers {
+    std::string name = "Ada Lovelace";
+    std::string company = "Analytical Engines";
+    std::string email = "ada@example.org";
+    std::string zip = "12345";
+    bool desktopIcon = true;
+    bool secondList = true;
+    int proxyType = 1;  // CERN
+    std::string proxyHost = "proxy.example.org";
+    std::string proxyPort = "8080";
+};
+
+std::string successText() {
+    return testingWindows9x()
+               ? "Installation complete. To start PhoneMossel, go to the\r\nStart | Find menu and "
+                 "select Phone Numbers."
+               : "Installation complete. To start PhoneMossel, go to the\r\nStart | Search menu "
+                 "and select For Phone Numbers.";
+}
+
+// Presses a button that may bring up message boxes; answers each with `answer` while its
+// text is one of the page's questions, and returns the texts seen.
+std::string answerQuestions(SetupProcess& setup, int answer, DWORD milliseconds) {
+    std::string seen;
+    HWND box = setup.waitForMessageBox(milliseconds);
+    if (box) {
+        seen = messageBoxText(box);
+        answerMessageBox(box, answer);
+        pause(300);
+    }
+    return seen;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        removeInstallation();
+        installer_ = installerUnderTest();
+        ASSERT_FALSE(installer_.empty()) << "MOSSEL_SETUP names no installer";
+        before_ = takeSnapshot();
+    }
+    void TearDown() override { removeInstallation(); }
+
+    std::vector<RegistryChange> changes() const { return compareSnapshots(before_, takeSnapshot()); }
+
+    HWND startWizard() {
+        EXPECT_TRUE(setup_.start(installer_));
+        HWND sheet = setup_.waitForWizard(kWait);
+        EXPECT_NE(sheet, nullptr);
+        return sheet;
+    }
+
+    // Walks the pages filling in the answers, up to the proxy page.
+    bool walkToProxyPage(HWND sheet, const Answers& answers, bool expectNotice) {
+        if (!waitForPage(sheet, kLicence, kWait)) return false;
+        pressSheetButton(sheet, kNext);
+        if (expectNotice) {
+            if (!waitForPage(sheet, kNotice, kWait)) return false;
+            pressSheetButton(sheet, kNext);
+        }
+        if (!waitForPage(sheet, kUserDetails, kWait)) return false;
+        HWND page = currentPage(sheet);
+        setControlText(page, 606, answers.name);
+        setControlText(page, 607, answers.company);
+        setControlText(page, 608, answers.email);
+        setControlText(page, 609, answers.zip);
+        pressSheetButton(sheet, kNext);
+        if (!waitForPage(sheet, kInstallOptions, kWait)) return false;
+        page = currentPage(sheet);
+        if (isControlChecked(page, 701) != answers.desktopIcon) clickControl(page, 701);
+        if (isControlChecked(page, 708) != answers.secondList) clickControl(page, 708);
+        pressSheetButton(sheet, kNext);
+        if (!waitForPage(sheet, kProxy, kWait)) return false;
+        page = currentPage(sheet);
+        selectComboIndex(page, 803, answers.proxyType);
+        setControlText(page, 805, answers.proxyHost);
+        setControlText(page, 807, answers.proxyPort);
+        return true;
+    }
+
+    // Finishes the wizard, accepts the proxy question if asked, and returns the text of
+    // the final message (answered with OK); the process must end.
+    std::string finish(HWND sheet) {
+        pressSheetButton(sheet, kFinish);
+        std::string text;
+        for (int i = 0; i < 3; ++i) {
+            HWND box = setup_.waitForMessageBox(60000);
+            if (!box) break;
+            text = messageBoxText(box);
+            bool question = GetDlgItem(box, IDYES) != nullptr;
+            answerMessageBox(box, question ? IDYES : IDOK);
+            pause(300);
+            if (!question) break;
+        }
+        DWORD code;
+        EXPECT_TRUE(setup_.waitForExit(kWait, &code));
+        return text;
+    }
+
+    std::string install(const Answers& answers = Answers(), bool expectNotice = false) {
+        HWND sheet = startWizard();
+        if (!sheet || !walkToProxyPage(sheet, answers, expectNotice)) {
+            ADD_FAILURE() << "the wizard did not show its pages";
+            return "";
+        }
+        return finish(sheet);
+    }
+
+    ExpectedValues completeInstallation(const Answers& answers) const {
+        std::string dir = defaultInstallDir();
+        std::string exe = dir + "\\PhoneMossel.exe";
+        std::string fileType = std::string(kClasses) + "PhoneMosselSearchFile";
+        std::string find = std::string(kCurrentVersion) + "\\explorer\\FindExtensions\\Mossels";
+        std::string clsid = std::string(kClasses) + "CLSID\\" + kClsid;
+        ExpectedValues v = {
+            {valueEntry(kUpdatesKey, "username"), stringData(answers.name)},
+            {valueEntry(kUpdatesKey, "email"), stringData(answers.email)},
+            {valueEntry(kUpdatesKey, "company"), stringData(answers.company)},
+            {valueEntry(kUpdatesKey, "zip"), stringData(answers.zip)},
+            {valueEntry(kUpdatesKey, "country"), stringData("United States of America")},
+            {valueEntry(kUpdatesKey, "HTTPProxyType"), dwordData(answers.proxyType)},
+            {valueEntry(kUpdatesKey, "HTTPProxyServer"), stringData(answers.proxyHost)},
+            {valueEntry(kUpdatesKey, "HTTPProxyPort"), dwordData(atoi(answers.proxyPort.c_str()))},
+            {valueEntry(kProductKey, "Distributor"), stringData("DodazuVoze")},
+            {valueEntry(std::string(kClasses) + ".PhoneMosselSearch", ""),
+             stringData("PhoneMosselSearchFile")},
+            {valueEntry(fileType, ""), stringData("PhoneMossel Search")},
+            {valueEntry(fileType, "NeverShowExt"), stringData("")},
+            {valueEntry(fileType, "EditFlags"), "3:00000100"},
+            {valueEntry(fileType + "\\DefaultIcon", ""), stringData(exe + ",-10000")},
+            {valueEntry(fileType + "\\shell\\open\\command", ""), stringData(exe + " /load:%1")},
+            {valueEntry(clsid, ""), stringData("NetMossel Find Menu Extension")},
+            {valueEntry(clsid + "\\InProcServer32", ""),
+             stringData(systemDirectory() + "\\NetMossel.dll")},
+            {valueEntry(clsid + "\\InProcServer32", "ThreadingModel"), stringData("Apartment")},
+            {valueEntry(find, ""), stringData(kClsid)},
+            {valueEntry(find + "\\PhoneMossel", "Path"), stringData(exe)},
+            {valueEntry(find + "\\PhoneMossel", "MenuText"),
+             stringData(testingWindows9x() ? "&Phone Numbers..." : "For &Phone Numbers...")},
+            {valueEntry(find + "\\PhoneMossel", "HelpText"), stringData("Find telephone numbers")},
+            {valueEntry(std::string(kCurrentVersion) + "\\Uninstall\\PhoneMossel", "DisplayName"),
+             stringData("PhoneMossel")},
+            {valueEntry(std::string(kCurrentVersion) + "\\Uninstall\\PhoneMossel", "UninstallString"),
+             stringData(windowsDirectory() + "\\PhoneMosselUninstall.exe " + dir)},
+        };
+        if (answers.secondList) v.push_back({valueEntry(kUpdatesKey, "Subscribe"), dwordData(16)});
+        if (!testingWindows9x())
+            v.push_back({valueEntry(std::string(kCurrentVersion) + "\\Shell Extensions\\Approved", kClsid),
+                         stringData("NetMossel")});
+        return v;
+    }
+
+    void expectInstalledFiles() const {
+        std::string dir = defaultInstallDir();
+        const struct {
+            std::string path;
+            const char* standIn;
+        } files[] = {
+            {dir + "\\PhoneMossel.exe", "PhoneMossel.exe"},
+            {dir + "\\PhoneMossel.hlp", "PhoneMossel.hlp"},
+            {dir + "\\PhoneMossel.cnt", "PhoneMossel.cnt"},
+            {windowsDirectory() + "\\PhoneMosselUninstall.exe", "PhoneMosselUninstall.exe"},
+            {systemDirectory() + "\\NetMossel.dll", "NetMossel.dll"},
+        };
+        for (const auto& f : files) {
+            EXPECT_TRUE(fileExists(f.path)) << f.path;
+            std::string original = standInFile(f.standIn);
+            if (!original.empty()) {
+                EXPECT_TRUE(readFile(f.path) == readFile(original)) << f.path;
+            }
+        }
+    }
+
+    std::string installer_;
+    RegistrySnapshot before_;
+    SetupProcess setup_;
+};
+
+TEST_F(EndToEnd, CompleteInstallation) {
+    Answers answers;
+    EXPECT_EQ(install(answers), successText());
+    expectChangesExactly(changes(), completeInstallation(answers));
+    expectInstalledFiles();
+    EXPECT_TRUE(fileExists(desktopDirectory() + "\\PhoneMossel.LNK"));
+}
+
+TEST_F(EndToEnd, ReinstallationOverAnExistingInstallation) {
+    Answers answers;
+    answers.desktopIcon = false;
+    ASSERT_EQ(install(answers), successText());
+    RegistrySnapshot first = takeSnapshot();
+
+    // The second run proposes what the first one stored.
+    HWND sheet = startWizard();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitForPage(sheet, kLicence, kWait));
+    pressSheetButton(sheet, kNext);
+    ASSERT_TRUE(waitForPage(sheet, kUserDetails, kWait));
+    HWND page = currentPage(sheet);
+    EXPECT_EQ(controlText(page, 606), answers.name);
+    EXPECT_EQ(controlText(page, 608), answers.email);
+    pressSheetButton(sheet, kNext);
+    ASSERT_TRUE(waitForPage(sheet, kInstallOptions, kWait));
+    pressSheetButton(sheet, kNext);
+    ASSERT_TRUE(waitForPage(sheet, kProxy, kWait));
+    EXPECT_EQ(controlText(currentPage(sheet), 805), answers.proxyHost);
+    EXPECT_EQ(finish(sheet), successText());
+
+    EXPECT_TRUE(compareSnapshots(first, takeSnapshot()).empty());
+    expectInstalledFiles();
+    EXPECT_FALSE(fileExists(desktopDirectory() + "\\PhoneMossel.LNK"));
+}
+
+TEST_F(EndToEnd, InstallationBesideAnotherFamilyProduct) {
+    std::string other = std::string(kCurrentVersion).substr(5) + "\\explorer\\FindExtensions\\Mossels\\WebMossel";
+    ASSERT_TRUE(setStringValue(HKEY_LOCAL_MACHINE, other, "Path", "C:\\Web\\WebMossel.exe"));
+    ASSERT_TRUE(setStringValue(HKEY_CURRENT_USER,
+                               "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Web",
+                               "Distributor", "DodazuVoze"));
+    before_ = takeSnapshot();
+    Answers answers;
+    EXPECT_EQ(install(answers), successText());
+    expectChangesExactly(changes(), completeInstallation(answers));
+    deleteTree(HKEY_LOCAL_MACHINE, other);
+}
+
+TEST_F(EndToEnd, NoticePageAppearsWhenAnEarlierVendorLeftSettings) {
+    ASSERT_TRUE(setStringValue(HKEY_CURRENT_USER,
+                               "Software\\Telmar\\WebMossel\\CurrentVersion\\Web", "x", "y"));
+    before_ = takeSnapshot();
+    HWND sheet = startWizard();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitForPage(sheet, kLicence, kWait));
+    pressSheetButton(sheet, kNext);
+    ASSERT_TRUE(waitForPage(sheet, kNotice, kWait));
+    EXPECT_EQ(controlText(currentPage(sheet), 500),
+              "Note: You must remove all previous versions of the Mossels from your system "
+              "before continuing with this installation.\r\n\r\n");
+    pressSheetButton(sheet, IDCANCEL);
+    HWND box = setup_.waitForMessageBox(kWait);
+    ASSERT_TRUE(box);
+    answerMessageBox(box, IDYES);
+    EXPECT_TRUE(setup_.waitForExit(kWait));
+    EXPECT_TRUE(changes().empty());
+}
+
+TEST_F(EndToEnd, NoNoticePageWithoutSubkeys) {
+    ASSERT_TRUE(setStringValue(HKEY_CURRENT_USER, "Software\\Telmar\\NetMossel\\CurrentVersion",
+                               "x", "y"));
+    HWND sheet = startWizard();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitForPage(sheet, kLicence, kWait));
+    pressSheetButton(sheet, kNext);
+    EXPECT_TRUE(waitForPage(sheet, kUserDetails, kWait));
+    pressSheetButton(sheet, IDCANCEL);
+    HWND box = setup_.waitForMessageBox(kWait);
+    ASSERT_TRUE(box);
+    answerMessageBox(box, IDYES);
+    EXPECT_TRUE(setup_.waitForExit(kWait));
+}
+
+class CancelOnPage : public EndToEnd, public ::testing::WithParamInterface<PageKind> {};
+
+TEST_P(CancelOnPage, InstallsAndWritesNothing) {
+    HWND sheet = startWizard();
+    ASSERT_TRUE(sheet);
+    Answers answers;
+    const PageKind order[] = {kLicence, kUserDetails, kInstallOptions, kProxy};
+    for (PageKind kind : order) {
+        ASSERT_TRUE(waitForPage(sheet, kind, kWait));
+        if (kind == GetParam()) break;
+        pressSheetButton(sheet, kNext);
+        if (kind == kInstallOptions) answerQuestions(setup_, IDYES, 500);
+    }
+    // No keeps the wizard on the page; Yes ends it.
+    pressSheetButton(sheet, IDCANCEL);
+    HWND box = setup_.waitForMessageBox(kWait);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(messageBoxText(box), "Are you sure you wish to cancel the installation?");
+    answerMessageBox(box, IDNO);
+    pause(500);
+    EXPECT_TRUE(setup_.running());
+    EXPECT_EQ(pageKind(currentPage(sheet)), GetParam());
+
+    pressSheetButton(sheet, IDCANCEL);
+    box = setup_.waitForMessageBox(kWait);
+    ASSERT_TRUE(box);
+    answerMessageBox(box, IDYES);
+    DWORD code;
+    EXPECT_TRUE(setup_.waitForExit(kWait, &code));
+    EXPECT_EQ(setup_.findMessageBox(), nullptr);
+    EXPECT_TRUE(changes().empty());
+    EXPECT_FALSE(fileExists(defaultInstallDir()));
+    EXPECT_FALSE(fileExists(windowsDirectory() + "\\PhoneMosselUninstall.exe"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, CancelOnPage,
+                         ::testing::Values(kLicence, kUserDetails, kInstallOptions, kProxy));
+
+TEST_F(EndToEnd, CopyFailureRollsBackEverything) {
+    std::string dir = defaultInstallDir();
+    CreateDirectoryA((dir + "\\..").c_str(), nullptr);
+    CreateDirectoryA(dir.c_str(), nullptr);
+    std::string exe = dir + "\\PhoneMossel.exe";
+    HANDLE held = CreateFileA(exe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    before_ = takeSnapshot();
+
+    std::string text = install();
+    CloseHandle(held);
+    EXPECT_EQ(text,
+              "Installation failed - Unable to copy PhoneMossel.exe. Ensure that all instances of "
+              "PhoneMossel are closed. If PhoneMossel isn't running, we recommend a reboot before "
+              "installing.");
+    // Nothing stays but the deletion of the uninstaller, deferred to the next restart.
+    for (const RegistryChange& change : changes()) {
+        bool deferral = change.entry.find("PENDINGFILERENAMEOPERATIONS") != std::string::npos;
+        EXPECT_TRUE(deferral) << "left behind: " << change.entry << " = " << change.after;
+    }
+    EXPECT_FALSE(fileExists(dir + "\\PhoneMossel.hlp"));
+    if (testingWindows9x()) {
+        std::string wininit = readFile(windowsDirectory() + "\\wininit.ini");
+        EXPECT_NE(wininit.find("[Rename]"), std::string::npos);
+    }
+}
+
+TEST_F(EndToEnd, TooLittleTemporarySpaceStopsBeforeAnyWindow) {
+    const char* smallDrive = getenv("MOSSEL_SMALL_DRIVE");  // a drive with little free space
+    if (!smallDrive || !*smallDrive) GTEST_SKIP() << "no small drive was mapped for this run";
+    // The installer inherits this program's environment, and with it the temporary path.
+    std::string temp = std::string(smallDrive) + ":\\";
+    char oldTemp[MAX_PATH] = "", oldTmp[MAX_PATH] = "";
+    GetEnvironmentVariableA("TEMP", oldTemp, sizeof oldTemp);
+    GetEnvironmentVariableA("TMP", oldTmp, sizeof oldTmp);
+    SetEnvironmentVariableA("TEMP", temp.c_str());
+    SetEnvironmentVariableA("TMP", temp.c_str());
+
+    ASSERT_TRUE(setup_.start(installer_));
+    HWND box = setup_.waitForMessageBox(kWait);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(messageBoxText(box), "Insufficient free drive space to complete installation.");
+    EXPECT_EQ(setup_.findBackground(), nullptr);
+    EXPECT_EQ(setup_.waitForWizard(0), nullptr);
+    answerMessageBox(box, IDOK);
+    EXPECT_TRUE(setup_.waitForExit(kWait));
+    EXPECT_TRUE(changes().empty());
+
+    SetEnvironmentVariableA("TEMP", oldTemp);
+    SetEnvironmentVariableA("TMP", oldTmp);
+}
+
+}  // namespace

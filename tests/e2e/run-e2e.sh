@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs the end-to-end program with a small drive T: mapped into the prefix (a 600 KiB
+# tmpfs, too small for the installer's temporary files), when this machine lets us mount.
+#   run-e2e.sh [--win98] e2e_test.exe
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+tools="$here/../../tools"
+source "$tools/wine-env.sh"
+"$tools/wine-prefix.sh"
+small="$MOSSEL_BUILD/small-drive"
+link="$WINEPREFIX/dosdevices/t:"
+mkdir -p "$small"
+mounted=0
+if mountpoint -q "$small" || mount -t tmpfs -o size=600k tmpfs "$small" 2>/dev/null; then
+  mounted=1
+  ln -sfn "$small" "$link"
+  export MOSSEL_SMALL_DRIVE=T
+fi
+"$tools/wine-run.sh" "$@"
+rc=$?
+if [ $mounted = 1 ]; then
+  rm -f "$link"
+  umount "$small" 2>/dev/null
+fi
+exit $rc

@@ -1,0 +1,179 @@
+#include "tests/e2e/scenario.h"
+
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+bool testingWindows9x() {
+    OSVERSIONINFOA version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    GetVersionExA(&version);
+    return version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
+}
+
+std::string installerUnderTest() {
+    const char* unixPath = getenv("MOSSEL_SETUP");
+    if (!unixPath) return "";
+    std::string source = std::string("Z:") + unixPath;
+    for (char& c : source)
+        if (c == '/') c = '\\';
+    CreateDirectoryA("C:\\mossel-e2e", nullptr);
+    std::string name = testingWindows9x() ? "setup-9x.exe" : "setup.exe";
+    std::string copy = "C:\\mossel-e2e\\" + name;
+    if (!CopyFileA(source.c_str(), copy.c_str(), FALSE)) return "";
+    if (testingWindows9x())
+        setStringValue(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\" + name, "Version",
+                       "win98");
+    return copy;
+}
+
+std::string windowsDirectory() {
+    char dir[MAX_PATH];
+    GetWindowsDirectoryA(dir, sizeof dir);
+    return dir;
+}
+
+std::string systemDirectory() {
+    char dir[MAX_PATH];
+    GetSystemDirectoryA(dir, sizeof dir);
+    return dir;
+}
+
+std::string desktopDirectory() {
+    char dir[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(nullptr, dir, CSIDL_DESKTOPDIRECTORY, FALSE);
+    return dir;
+}
+
+std::string defaultInstallDir() {
+    char dir[MAX_PATH] = "C:\\Program Files";
+    DWORD size = sizeof dir;
+    SHGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+                "ProgramFilesDir", nullptr, dir, &size);
+    return std::string(dir) + "\\DodazuVoze\\PhoneMossel";
+}
+
+bool fileExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string readFile(const std::string& path) {
+    std::string content;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return content;
+    char buffer[65536];
+    DWORD got;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) content.append(buffer, got);
+    CloseHandle(file);
+    return content;
+}
+
+std::string standInFile(const std::string& name) {
+    const char* dir = getenv("MOSSEL_STANDINS");
+    if (!dir) return "";
+    std::string path = std::string("Z:") + dir + "/" + name;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+void deleteTree(HKEY root, const std::string& path) { SHDeleteKeyA(root, path.c_str()); }
+
+bool setStringValue(HKEY root, const std::string& key, const std::string& name,
+                    const std::string& value) {
+    HKEY handle;
+    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    LONG status = RegSetValueExA(handle, name.c_str(), 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(value.c_str()),
+                                 static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(handle);
+    return status == ERROR_SUCCESS;
+}
+
+static void removeDirectoryTree(const std::string& dir) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string full = dir + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                removeDirectoryTree(full);
+            else
+                DeleteFileA(full.c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(dir.c_str());
+}
+
+void removeInstallation() {
+    deleteTree(HKEY_CURRENT_USER, "Software\\DodazuVoze");
+    deleteTree(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze");
+    deleteTree(HKEY_CURRENT_USER, "Software\\Telmar");
+    deleteTree(HKEY_CLASSES_ROOT, ".PhoneMosselSearch");
+    deleteTree(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile");
+    deleteTree(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kClsid);
+    deleteTree(HKEY_LOCAL_MACHINE,
+               "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\explorer\\FindExtensions\\Mossels");
+    deleteTree(HKEY_LOCAL_MACHINE,
+               "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PhoneMossel");
+    HKEY approved;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                      "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved",
+                      0, KEY_ALL_ACCESS, &approved) == ERROR_SUCCESS) {
+        RegDeleteValueA(approved, kClsid);
+        RegCloseKey(approved);
+    }
+    HKEY session;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager",
+                      0, KEY_ALL_ACCESS, &session) == ERROR_SUCCESS) {
+        RegDeleteValueA(session, "PendingFileRenameOperations");
+        RegDeleteValueA(session, "FileRenameOperations");
+        RegCloseKey(session);
+    }
+    DeleteFileA((windowsDirectory() + "\\wininit.ini").c_str());
+    removeDirectoryTree(defaultInstallDir());
+    RemoveDirectoryA((defaultInstallDir() + "\\..").c_str());
+    DeleteFileA((windowsDirectory() + "\\PhoneMosselUninstall.exe").c_str());
+    DeleteFileA((systemDirectory() + "\\NetMossel.dll").c_str());
+    DeleteFileA((desktopDirectory() + "\\PhoneMossel.LNK").c_str());
+}
+
+void expectChangesExactly(const std::vector<RegistryChange>& changes,
+                          const ExpectedValues& expected) {
+    std::set<std::string> allowedKeys;
+    std::set<std::string> seen;
+    for (const auto& value : expected) {
+        // Every key on the way to an expected value may be new.
+        const std::string& entry = value.first;
+        size_t split = entry.find("\\\\");
+        std::string key = entry.substr(0, split == std::string::npos ? entry.size() : split);
+        for (size_t i = 0; i <= key.size(); ++i)
+            if (i == key.size() || key[i] == '\\') allowedKeys.insert(key.substr(0, i) + "\\");
+    }
+    for (const RegistryChange& change : changes) {
+        bool isKey = change.entry.size() >= 1 && change.entry.back() == '\\' &&
+                     change.entry.find("\\\\") == std::string::npos;
+        if (isKey && change.before.empty() && allowedKeys.count(change.entry)) continue;
+        bool matched = false;
+        for (const auto& value : expected) {
+            if (value.first == change.entry) {
+                matched = true;
+                seen.insert(value.first);
+                EXPECT_EQ(change.after, value.second) << "value " << change.entry;
+            }
+        }
+        EXPECT_TRUE(matched) << "unexpected change " << change.entry << ": [" << change.before
+                             << "] -> [" << change.after << "]";
+    }
+    for (const auto& value : expected)
+        EXPECT_TRUE(seen.count(value.first)) << "missing " << value.first << " = " << value.second;
+}

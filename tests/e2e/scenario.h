@@ -1,0 +1,38 @@
+// Shared set-up of the end-to-end scenarios: the installer under test, the clean state
+// every scenario starts from, and what a complete installation writes.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/regsnap.h"
+
+// The installer under test as a Windows path, copied so that Wine reports the same Windows
+// family to it as to this test program (a win98 copy gets its own program name).
+std::string installerUnderTest();
+bool testingWindows9x();
+
+std::string windowsDirectory();
+std::string systemDirectory();
+std::string desktopDirectory();
+std::string defaultInstallDir();  // ProgramFilesDir\DodazuVoze\PhoneMossel
+bool fileExists(const std::string& path);
+std::string readFile(const std::string& path);
+// A built stand-in payload file, or "" when the build did not say where they are.
+std::string standInFile(const std::string& name);
+
+// Removes everything an installation of PhoneMossel or an earlier run may have left.
+void removeInstallation();
+void deleteTree(HKEY root, const std::string& path);
+bool setStringValue(HKEY root, const std::string& key, const std::string& name,
+                    const std::string& value);
+
+typedef std::vector<std::pair<std::string, std::string>> ExpectedValues;
+// Every change must be one of the expected values (with its data) or a key on the path to
+// one; every expected value must be there. Failures are reported through gtest.
+void expectChangesExactly(const std::vector<RegistryChange>& changes,
+                          const ExpectedValues& expected);
+
+const char kClsid[] = "{7b2e51a4-3c9d-4f0e-a6b1-52c8d0e4f913}";

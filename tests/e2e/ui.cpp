@@ -1,0 +1,236 @@
+#include "tests/e2e/ui.h"
+
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <vector>
+
+SetupProcess::~SetupProcess() {
+    if (info_.hProcess) {
+        if (running()) TerminateProcess(info_.hProcess, 1);
+        CloseHandle(info_.hProcess);
+        CloseHandle(info_.hThread);
+    }
+}
+
+bool SetupProcess::start(const std::string& exePath) {
+    std::string commandLine = "\"" + exePath + "\"";
+    std::vector<char> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    return CreateProcessA(exePath.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &info_) != 0;
+}
+
+bool SetupProcess::startCommandLine(const std::string& commandLine) {
+    std::vector<char> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    return CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &info_) != 0;
+}
+
+bool SetupProcess::running() const {
+    return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+bool SetupProcess::waitForExit(DWORD milliseconds, DWORD* exitCode) {
+    if (!info_.hProcess) return false;
+    if (WaitForSingleObject(info_.hProcess, milliseconds) != WAIT_OBJECT_0) {
+        TerminateProcess(info_.hProcess, 1);
+        WaitForSingleObject(info_.hProcess, 5000);
+        return false;
+    }
+    if (exitCode) GetExitCodeProcess(info_.hProcess, exitCode);
+    return true;
+}
+
+namespace {
+
+struct Search {
+    DWORD processId;
+    bool (*match)(HWND);
+    HWND found;
+};
+
+BOOL CALLBACK searchWindow(HWND window, LPARAM parameter) {
+    Search* search = reinterpret_cast<Search*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || !IsWindowVisible(window)) return TRUE;
+    if (!search->match(window)) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND findTopLevel(DWORD processId, bool (*match)(HWND)) {
+    Search search = {processId, match, nullptr};
+    EnumWindows(searchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string className(HWND window) {
+    char name[256] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+bool isWizard(HWND window) {
+    return className(window) == "#32770" && GetDlgItem(window, 0x3024) != nullptr;
+}
+
+bool isMessageBox(HWND window) {
+    return className(window) == "#32770" && GetDlgItem(window, 0xFFFF) != nullptr &&
+           GetDlgItem(window, 0x3024) == nullptr;
+}
+
+bool isBackground(HWND window) { return className(window) == "MOSSELSETUPWNDCLASS"; }
+bool isAnything(HWND) { return true; }
+
+template <typename F>
+HWND poll(DWORD milliseconds, F find) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        HWND found = find();
+        if (found) return found;
+        if (GetTickCount() - start > milliseconds) return nullptr;
+        Sleep(50);
+    }
+}
+
+}  // namespace
+
+HWND SetupProcess::waitForWizard(DWORD milliseconds) {
+    DWORD pid = id();
+    return poll(milliseconds, [pid] { return findTopLevel(pid, isWizard); });
+}
+
+HWND SetupProcess::findMessageBox() const { return findTopLevel(id(), isMessageBox); }
+
+HWND SetupProcess::waitForMessageBox(DWORD milliseconds) {
+    DWORD pid = id();
+    return poll(milliseconds, [pid] { return findTopLevel(pid, isMessageBox); });
+}
+
+HWND SetupProcess::findBackground() const { return findTopLevel(id(), isBackground); }
+HWND SetupProcess::findAnyWindow() const { return findTopLevel(id(), isAnything); }
+
+std::string windowText(HWND window) {
+    char text[4096] = "";
+    SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::string messageBoxText(HWND box) { return windowText(GetDlgItem(box, 0xFFFF)); }
+
+bool answerMessageBox(HWND box, int buttonId) {
+    HWND button = GetDlgItem(box, buttonId);
+    if (!button) return false;
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+    return true;
+}
+
+HWND currentPage(HWND sheet) {
+    return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+PageKind pageKind(HWND page) {
+    if (!page) return kNoPage;
+    if (GetDlgItem(page, 400)) return kLicence;
+    if (GetDlgItem(page, 500)) return kNotice;
+    if (GetDlgItem(page, 606)) return kUserDetails;
+    if (GetDlgItem(page, 704)) return kInstallOptions;
+    if (GetDlgItem(page, 805)) return kProxy;
+    return kNoPage;
+}
+
+bool waitForPage(HWND sheet, PageKind kind, DWORD milliseconds) {
+    return poll(milliseconds, [sheet, kind] {
+               HWND page = currentPage(sheet);
+               return pageKind(page) == kind ? page : nullptr;
+           }) != nullptr;
+}
+
+void pressSheetButton(HWND sheet, int buttonId) {
+    int button = buttonId == 0x3023 ? PSBTN_BACK
+               : buttonId == 0x3024 ? PSBTN_NEXT
+               : buttonId == 0x3025 ? PSBTN_FINISH
+                                    : PSBTN_CANCEL;
+    PostMessageA(sheet, PSM_PRESSBUTTON, button, 0);
+}
+
+std::string sheetButtonText(HWND sheet, int buttonId) {
+    return windowText(GetDlgItem(sheet, buttonId));
+}
+
+bool sheetButtonVisible(HWND sheet, int buttonId) {
+    HWND button = GetDlgItem(sheet, buttonId);
+    return button && IsWindowVisible(button);
+}
+
+void setControlText(HWND page, int id, const std::string& text) {
+    SendMessageA(GetDlgItem(page, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    // Tell the page, as typing would.
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+std::string controlText(HWND page, int id) { return windowText(GetDlgItem(page, id)); }
+
+void clickControl(HWND page, int id) { SendMessageA(GetDlgItem(page, id), BM_CLICK, 0, 0); }
+
+bool isControlChecked(HWND page, int id) {
+    return SendMessageA(GetDlgItem(page, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void selectComboIndex(HWND page, int id, int index) {
+    HWND combo = GetDlgItem(page, id);
+    SendMessageA(combo, CB_SETCURSEL, index, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+bool saveScreenshot(const std::string& path) {
+    int width = GetSystemMetrics(SM_CXSCREEN);
+    int height = GetSystemMetrics(SM_CYSCREEN);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header),
+                                      DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool ok = false;
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DWORD imageSize = ((width * 3 + 3) & ~3) * height;
+        BITMAPFILEHEADER file = {};
+        file.bfType = 0x4D42;
+        file.bfOffBits = sizeof file + sizeof header;
+        file.bfSize = file.bfOffBits + imageSize;
+        HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (out != INVALID_HANDLE_VALUE) {
+            DWORD written;
+            ok = WriteFile(out, &file, sizeof file, &written, nullptr) &&
+                 WriteFile(out, &header, sizeof header, &written, nullptr) &&
+                 WriteFile(out, bits, imageSize, &written, nullptr);
+            CloseHandle(out);
+        }
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return ok;
+}
+
+void pause(DWORD milliseconds) { Sleep(milliseconds); }

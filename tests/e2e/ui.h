@@ -1,0 +1,64 @@
+// Driving setup.exe from another process, as a user would: find its windows, press its
+// buttons, type into its fields, read and answer its message boxes.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+enum PageKind { kNoPage, kLicence, kNotice, kUserDetails, kInstallOptions, kProxy };
+
+class SetupProcess {
+public:
+    SetupProcess() = default;
+    ~SetupProcess();
+    SetupProcess(const SetupProcess&) = delete;
+    SetupProcess& operator=(const SetupProcess&) = delete;
+
+    // Starts the program; false when it cannot be started.
+    bool start(const std::string& exePath);
+    // Starts a whole command line, as the shell runs a stored command.
+    bool startCommandLine(const std::string& commandLine);
+    // Waits for the process to end; false on time-out (the process is then killed).
+    bool waitForExit(DWORD milliseconds, DWORD* exitCode = nullptr);
+    bool running() const;
+    DWORD id() const { return info_.dwProcessId; }
+
+    // The wizard sheet, once shown; null on time-out.
+    HWND waitForWizard(DWORD milliseconds);
+    // A message box of the process (a dialog with static text 0xFFFF); null on time-out.
+    HWND waitForMessageBox(DWORD milliseconds);
+    HWND findMessageBox() const;
+    // The background window of class "MOSSELSETUPWNDCLASS".
+    HWND findBackground() const;
+    // Any visible top-level window of the process.
+    HWND findAnyWindow() const;
+
+private:
+    PROCESS_INFORMATION info_ = {};
+};
+
+std::string windowText(HWND window);
+std::string messageBoxText(HWND box);
+// Presses a message-box button (IDOK, IDYES, IDNO, IDCANCEL).
+bool answerMessageBox(HWND box, int buttonId);
+
+HWND currentPage(HWND sheet);
+PageKind pageKind(HWND page);
+// Waits until the sheet shows a page of that kind; false on time-out.
+bool waitForPage(HWND sheet, PageKind kind, DWORD milliseconds);
+// Presses a sheet button: 0x3023 Back, 0x3024 Next, 0x3025 Finish, IDCANCEL. Posted, so a
+// message box that follows does not block the caller.
+void pressSheetButton(HWND sheet, int buttonId);
+std::string sheetButtonText(HWND sheet, int buttonId);
+bool sheetButtonVisible(HWND sheet, int buttonId);
+
+void setControlText(HWND page, int id, const std::string& text);
+std::string controlText(HWND page, int id);
+void clickControl(HWND page, int id);
+bool isControlChecked(HWND page, int id);
+void selectComboIndex(HWND page, int id, int index);
+
+// Saves the screen as a BMP file.
+bool saveScreenshot(const std::string& path);
+// Lets the other process settle after an action.
+void pause(DWORD milliseconds = 200);
