@@ -36,8 +36,9 @@ void removeLegacyMachineKey(SetupContext& context, const char* shortName) {
     key.close();
 }
 
-unsigned long markEditFlags(unsigned char* flags, unsigned long length) {
-    // A value too short for the third byte goes back as it was.
+// "EditFlags" as read get the flag in their third byte; a value too short to have one goes
+// back as it was, nothing read or written past its length. Returns the length to write.
+static DWORD markEditFlags(unsigned char* flags, DWORD length) {
     if (length >= 3) flags[2] |= 0x01;
     return length;
 }

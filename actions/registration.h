@@ -15,7 +15,3 @@ void registerFileType(SetupContext& context, const char* typeName, const char* d
                       const char* iconLocation, const char* openCommand);
 // Deletes the file-type key the extension names (leaves first), then the extension key.
 void unregisterFileType(SetupContext& context, const char* typeName);
-
-// "EditFlags" bytes as read: the or-ed flag goes into the third byte when there is one.
-// Returns the length to write back.
-unsigned long markEditFlags(unsigned char* flags, unsigned long length);

@@ -2,6 +2,8 @@
 // real (files held open, directories that cannot be made, paths too long).
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 
 #include "actions/copyfiles.h"
@@ -167,4 +169,14 @@ TEST_F(CopyTest, InstallPathTooLongForTheFileNames) {
         FindClose(search);
     }
     EXPECT_EQ(entries, 2);  // "." and ".."
+}
+
+TEST_F(CopyTest, DriveThatRefusesWrites) {
+    // Run by readonly_drive.sh with a drive letter on a file system mounted read-only.
+    const char* drive = getenv("MOSSEL_READONLY_DRIVE");
+    if (!drive) GTEST_SKIP() << "no read-only drive mapped for this run";
+    TestContext context(std::string(drive) + "\\Tools\\PhoneMossel");
+    EXPECT_FALSE(copyProductFiles(*context, progress));
+    EXPECT_STREQ(context->errorText, "Unable to create destination directory");
+    EXPECT_TRUE(progressLog.empty());
 }

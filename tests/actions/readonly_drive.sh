@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs the copy step's read-only-drive case with a drive letter of the test prefix on a
+# file system mounted read-only, which refuses every write (even root's). Needs root to
+# mount; reports a skip (77) otherwise.
+#   readonly_drive.sh copyfiles_test.exe
+set -uo pipefail
+here=$(cd "$(dirname "$0")/../../tools" && pwd)
+source "$here/wine-env.sh"
+"$here/wine-prefix.sh"
+[ "$(id -u)" = 0 ] || { echo "readonly_drive: mounting needs root"; exit 77; }
+link="$WINEPREFIX/dosdevices/t:"
+[ -e "$link" ] || [ -L "$link" ] && { echo "readonly_drive: drive T: already in use"; exit 77; }
+dir=$(mktemp -d)
+if ! mount -t tmpfs -o ro,size=64k tmpfs "$dir"; then
+  rmdir "$dir"
+  echo "readonly_drive: cannot mount"; exit 77
+fi
+ln -s "$dir" "$link"
+out=$(MOSSEL_READONLY_DRIVE='T:' "$here/wine-run.sh" "$1" \
+      --gtest_filter='CopyTest.DriveThatRefusesWrites' 2>&1)
+rc=$?
+echo "$out"
+# A case that skipped (the drive never reached the program) proves nothing.
+grep -q 'SKIPPED' <<<"$out" && rc=1
+rm -f "$link"
+"$WINESERVER" -w
+umount "$dir" && rmdir "$dir"
+exit $rc
