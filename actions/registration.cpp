@@ -3,9 +3,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "actions/installpath.h"
 #include "core/catalogue.h"
 #include "core/context.h"
-#include "actions/installpath.h"
 #include "registry/regkey.h"
 #include "support/paths.h"
 #include "support/text.h"

@@ -4,9 +4,9 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include "actions/installpath.h"
 #include "actions/deletionlists.h"
 #include "actions/findmenu.h"
+#include "actions/installpath.h"
 #include "actions/registration.h"
 #include "actions/uninstallentry.h"
 #include "core/context.h"

@@ -96,7 +96,7 @@ void removeTree(const std::string& directory) {
 std::string scratchDirectory(const char* name) {
     std::string dir = tempDirectory() + "mossel-" + name;
     removeTree(dir);
-    CreateDirectoryA(dir.c_str(), nullptr);
+    createDirectoryTree(dir.c_str());
     return dir;
 }
 

@@ -34,6 +34,8 @@ int fail(const char* what) {
 int rollback() {
     removeFamilyRegistry();
     CreateDirectoryA((tempDirectory() + "mossel-restart").c_str(), nullptr);
+    // Keeps the rollback's upward directory removal from reaching the temporary directory.
+    writeFile(tempDirectory() + "mossel-restart\\keep.txt", "not ours");
     CreateDirectoryA(installDir().c_str(), nullptr);
     writeFile(installDir() + "\\PhoneMossel.exe", "program");
     writeFile(extension(), "old extension");
