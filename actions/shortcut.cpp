@@ -45,16 +45,27 @@ static bool desktopFolder(HWND owner, char* path) {
     return found;
 }
 
+bool desktopShortcutPath(const SetupContext& context, unsigned index, char* link) {
+    link[0] = '\0';
+    return desktopFolder(context.backgroundWindow, link) &&
+           appendPathComponent(link, kPathCapacity, context.products[index].displayName) &&
+           appendText(link, kPathCapacity, ".LNK");
+}
+
 void createDesktopShortcuts(SetupContext& context) {
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (!context.selected[i]) continue;
         const ProductRecord& product = context.products[i];
-        char link[kPathCapacity] = "";
-        if (!desktopFolder(context.backgroundWindow, link) ||
-            !appendPathComponent(link, sizeof link, product.displayName) ||
-            !appendText(link, sizeof link, ".LNK"))
-            continue;
+        char link[kPathCapacity];
+        if (!desktopShortcutPath(context, i, link)) continue;
         const char* target = installedFilePath(context, i, product.exeFile);
         if (target) createShellLink(target, link, product.displayName);
+    }
+}
+
+void removeDesktopShortcuts(SetupContext& context) {
+    for (unsigned i = 0; i < context.productCount; ++i) {
+        char link[kPathCapacity];
+        if (context.selected[i] && desktopShortcutPath(context, i, link)) DeleteFileA(link);
     }
 }

@@ -6,5 +6,11 @@ class SetupContext;
 // Puts "<displayName>.LNK" on the current user's desktop for every selected product,
 // pointing at its installed program. Failures are skipped.
 void createDesktopShortcuts(SetupContext& context);
+// The uninstaller's counterpart: deletes those links (a rollback leaves them, since no
+// failure can follow their creation).
+void removeDesktopShortcuts(SetupContext& context);
+// "<desktop>\<displayName>.LNK" of product `index` into a path buffer; false when the
+// desktop folder is unknown or the path does not fit.
+bool desktopShortcutPath(const SetupContext& context, unsigned index, char* link);
 // Saves a shell link at `linkPath` to `target` with a description; true when it was saved.
 bool createShellLink(const char* target, const char* linkPath, const char* description);

@@ -1,16 +1,21 @@
+#include "core/start.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
 #include "core/catalogue.h"
-#include "core/context.h"
 
-void start() {
-    ProductDescriptor table[1] = {productTable[0]};
+void fillProductTable(ProductDescriptor table[1]) {
+    table[0] = productTable[0];
     table[0].displayName = txtProductName.text;
     table[0].findMenuText = txtFindMenu.text;
     table[0].forMenuText = txtForMenu.text;
     table[0].findHelpText = txtFindHelp.text;
+}
 
+void start() {
+    ProductDescriptor table[1];
+    fillProductTable(table);
     InitCommonControls();
     SetupContext context(table[0].displayName, table[0].productName, table, 1, 0xCE8EE7,
                          0xEFD7FF);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "actions/removal.h"
+#include "actions/shortcut.h"
 #include "core/catalogue.h"
 #include "core/context.h"
 #include "core/start.h"
@@ -74,6 +75,7 @@ int runUninstaller(const char* tail) {
     context.products[0].installDir = installDir;
     removeRegistryEntries(context);
     removeInstalledFiles(context);
+    removeDesktopShortcuts(context);  // a shortcut to a removed program is of no use
 
     bool complete = !isFile(program) && GetFileAttributesA(dir) == INVALID_FILE_ATTRIBUTES;
     expandMessageInto(message, sizeof message,
