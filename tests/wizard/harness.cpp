@@ -232,16 +232,12 @@ std::string WizardDriver::comboEntry(int id, int index) {
     return text.data();
 }
 
-RECT WizardDriver::controlDialogUnits(int id) {
+RECT WizardDriver::controlPixels(int id) {
     HWND page = currentPage();
     RECT rect;
     GetWindowRect(GetDlgItem(page, id), &rect);
     MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rect), 2);
-    RECT unit = {0, 0, 4, 8};
-    MapDialogRect(page, &unit);  // pixels of 4 x 8 dialog units
-    RECT units = {MulDiv(rect.left, 4, unit.right), MulDiv(rect.top, 8, unit.bottom),
-                  MulDiv(rect.right, 4, unit.right), MulDiv(rect.bottom, 8, unit.bottom)};
-    return units;
+    return rect;
 }
 
 void WizardDriver::screenshot(const char* name) {
@@ -508,4 +504,11 @@ bool valuePresent(HKEY root, const char* path, const char* name) {
     LONG status = RegQueryValueExA(key, name, nullptr, nullptr, nullptr, nullptr);
     RegCloseKey(key);
     return status == ERROR_SUCCESS;
+}
+
+void deleteValue(HKEY root, const char* path, const char* name) {
+    HKEY key;
+    if (RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    RegDeleteValueA(key, name);
+    RegCloseKey(key);
 }

@@ -42,8 +42,8 @@ public:
     int comboSelection(int id);
     int comboCount(int id);
     std::string comboEntry(int id, int index);
-    // Rectangle of a control in the page's dialog units.
-    RECT controlDialogUnits(int id);
+    // Rectangle of a control in the page's client pixels.
+    RECT controlPixels(int id);
 
     // Saves the sheet as it shows on screen to <build>/screenshots/<name>.png.
     void screenshot(const char* name);
@@ -114,5 +114,6 @@ bool setBinary(HKEY root, const char* path, const char* name, const void* data, 
 bool readStringValue(HKEY root, const char* path, const char* name, std::string* value);
 bool readDwordValue(HKEY root, const char* path, const char* name, DWORD* value);
 bool valuePresent(HKEY root, const char* path, const char* name);
+void deleteValue(HKEY root, const char* path, const char* name);
 
 extern const char kUpdatesPath[];  // the family's Updates key under HKCU
