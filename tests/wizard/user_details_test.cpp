@@ -153,3 +153,13 @@ TEST_F(UserDetails, ChosenCountryIsStoredByItsMatchName) {
     EXPECT_GT(result, 0);
     EXPECT_STREQ(page.country(), "Hong Kong");
 }
+
+TEST_F(UserDetails, RegistrationOfTheRunningWindowsFamily) {
+    setString(HKEY_LOCAL_MACHINE, kWindowsNtKey, "RegisteredOwner", "NT Owner");
+    setString(HKEY_LOCAL_MACHINE, kWindowsNtKey, "RegisteredOrganization", "NT Corp");
+    setString(HKEY_LOCAL_MACHINE, kWindowsKey, "RegisteredOwner", "Nine Owner");
+    setString(HKEY_LOCAL_MACHINE, kWindowsKey, "RegisteredOrganization", "Nine Corp");
+    UserDetailsPage page(nullptr, 0xEFD7FF);
+    EXPECT_STREQ(page.fullName(), isWindows9x() ? "Nine Owner" : "NT Owner");
+    EXPECT_STREQ(page.company(), isWindows9x() ? "Nine Corp" : "NT Corp");
+}
