@@ -369,7 +369,9 @@ bool chooseFolder(char* buffer, HWND owner) {
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
     if (!chosen) return false;
-    SHGetPathFromIDListA(chosen, buffer);
+    // The buffer holds the display name until the path replaces it: no path, no choice.
+    bool isPath = SHGetPathFromIDListA(chosen, buffer) != FALSE;
     CoTaskMemFree(chosen);
-    return true;
+    if (!isPath) buffer[0] = '\0';
+    return isPath;
 }

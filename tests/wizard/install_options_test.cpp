@@ -2,6 +2,7 @@
 #include "tests/wizard/environment.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <string>
 
@@ -280,4 +281,78 @@ TEST_F(InstallOptions, SpaceQuestionOncePerPath) {
     EXPECT_GT(result, 0);
     EXPECT_FALSE(exists("T:\\Mossel"));
     EXPECT_FALSE(exists("T:\\Other"));
+}
+
+namespace {
+
+BOOL CALLBACK findFolderBrowser(HWND window, LPARAM parameter) {
+    char name[32];
+    if (IsWindowVisible(window) && GetClassNameA(window, name, sizeof name) &&
+        lstrcmpA(name, "#32770") == 0 && !GetDlgItem(window, 0x3024) &&
+        FindWindowExA(window, nullptr, "SysTreeView32", nullptr)) {
+        *reinterpret_cast<HWND*>(parameter) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND waitForFolderBrowser(DWORD thread) {
+    for (int i = 0; i < 500; ++i) {
+        HWND found = nullptr;
+        EnumThreadWindows(thread, findFolderBrowser, reinterpret_cast<LPARAM>(&found));
+        if (found) {
+            Sleep(300);
+            return found;
+        }
+        Sleep(20);
+    }
+    ADD_FAILURE() << "the folder browser did not appear";
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(InstallOptions, BrowseReplacesThePathWithThePickedFolder) {
+    InstallOptionsPage options(nullptr, 0xEFD7FF);
+    ProxyPage proxy(nullptr, 0xEFD7FF);
+    WizardSheet sheet(nullptr, "PhoneMossel Installation");
+    sheet.addPage(&options);
+    sheet.addPage(&proxy);
+    const DWORD gui = GetCurrentThreadId();
+    std::string picked;
+    INT_PTR result = runWizard(sheet, [gui, &picked](WizardDriver& d) {
+        HWND page = d.waitForPage(InstallOptionsPage::kPathEdit);
+        ASSERT_TRUE(page);
+        const std::string before = d.controlText(InstallOptionsPage::kPathEdit);
+        // Cancelled: the path stays.
+        PostMessageA(GetDlgItem(page, InstallOptionsPage::kBrowse), BM_CLICK, 0, 0);
+        HWND browser = waitForFolderBrowser(gui);
+        ASSERT_TRUE(browser);
+        d.screenshot("install_options_browse");
+        PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
+        for (int i = 0; i < 250 && IsWindow(browser); ++i) Sleep(20);
+        EXPECT_EQ(d.controlText(InstallOptionsPage::kPathEdit), before);
+        // Picked: exactly the folder, nothing added.
+        PostMessageA(GetDlgItem(page, InstallOptionsPage::kBrowse), BM_CLICK, 0, 0);
+        browser = waitForFolderBrowser(gui);
+        ASSERT_TRUE(browser);
+        HWND tree = FindWindowExA(browser, nullptr, "SysTreeView32", nullptr);
+        // The namespace root, the desktop, is a directory of the file system.
+        HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        ASSERT_TRUE(item);
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+        Sleep(200);
+        PostMessageA(browser, WM_COMMAND, IDOK, 0);
+        for (int i = 0; i < 250 && IsWindow(browser); ++i) Sleep(20);
+        Sleep(200);
+        picked = d.controlText(InstallOptionsPage::kPathEdit);
+        d.press(PSBTN_CANCEL);
+        if (HWND box = d.waitForMessageBox()) d.answer(box, IDYES);
+    });
+    EXPECT_EQ(result, 0);
+    char desktop[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, FALSE);
+    EXPECT_NE(picked, "C:\\Program Files\\DodazuVoze\\PhoneMossel");
+    EXPECT_NE(GetFileAttributesA(picked.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u) << picked;
+    EXPECT_EQ(picked, desktop);
 }

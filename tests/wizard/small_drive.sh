@@ -11,9 +11,10 @@ if ! mount -t tmpfs -o size=1000k tmpfs "$dir" 2>/dev/null; then
   rmdir "$dir"
   exit 77
 fi
+cleanup() {
+  rm -f "$WINEPREFIX/dosdevices/t:"
+  umount "$dir" && rmdir "$dir"
+}
+trap cleanup EXIT
 ln -sfn "$dir" "$WINEPREFIX/dosdevices/t:"
 "$tools/wine-run.sh" "$@"
-rc=$?
-rm -f "$WINEPREFIX/dosdevices/t:"
-umount "$dir" && rmdir "$dir"
-exit $rc
