@@ -1,0 +1,42 @@
+// The registry state the pages read and write, saved before each test and put back after
+// it, and set to a known starting point: no family keys, no browser proxy, Internet
+// Explorer installed.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string.h>
+
+#include "registry/proxy.h"
+#include "support/system.h"
+#include "tests/wizard/harness.h"
+
+extern const char kIeSettings[];
+extern const char kIeAppPath[];
+extern const char kNetscapeProxy[];
+extern const char kWindowsNtKey[];
+extern const char kWindowsKey[];
+
+class PageEnvironment : public ::testing::Test {
+protected:
+    PageEnvironment();
+    ~PageEnvironment() override;
+
+    TestContext context;
+    SavedKey family{HKEY_CURRENT_USER, "Software\\DodazuVoze"};
+    SavedKey netscape{HKEY_CURRENT_USER, "Software\\Netscape"};
+    SavedKey ieAppPath{HKEY_LOCAL_MACHINE, kIeAppPath};
+    SavedKey netscapeMarkup{HKEY_CLASSES_ROOT, "NetscapeMarkup"};
+    SavedValue proxyEnable{HKEY_CURRENT_USER, kIeSettings, "ProxyEnable"};
+    SavedValue proxyServer{HKEY_CURRENT_USER, kIeSettings, "ProxyServer"};
+    SavedValue ntOwner{HKEY_LOCAL_MACHINE, kWindowsNtKey, "RegisteredOwner"};
+    SavedValue ntOrganization{HKEY_LOCAL_MACHINE, kWindowsNtKey, "RegisteredOrganization"};
+    SavedValue owner9x{HKEY_LOCAL_MACHINE, kWindowsKey, "RegisteredOwner"};
+    SavedValue organization9x{HKEY_LOCAL_MACHINE, kWindowsKey, "RegisteredOrganization"};
+    SavedValue programFiles{HKEY_LOCAL_MACHINE, kWindowsKey, "ProgramFilesDir"};
+    HBITMAP picture;
+};
+
+// Internet Explorer's proxy: ProxyEnable as a 4-byte binary, and the server list.
+void setIeProxy(DWORD enable, const char* server);

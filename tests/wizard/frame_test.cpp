@@ -1,0 +1,244 @@
+// The wizard frame with real page templates, driven through its windows.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "tests/wizard/harness.h"
+#include "wizard/licence_page.h"
+#include "wizard/notice_page.h"
+#include "core/catalogue.h"
+#include "wizard/wizard.h"
+
+namespace {
+
+enum { kBack = 0x3023, kNext = 0x3024, kFinish = 0x3025 };
+const char kTitle[] = "PhoneMossel Installation";
+const char kConfirm[] = "Are you sure you wish to cancel the installation?";
+
+struct Buttons {
+    bool backVisible, backEnabled, nextVisible, finishVisible;
+    const char* next;
+    const char* cancel;
+};
+
+void expectButtons(WizardDriver& d, const Buttons& b, const char* where) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(d.buttonVisible(kBack), b.backVisible);
+    if (b.backVisible) {
+        EXPECT_EQ(d.buttonEnabled(kBack), b.backEnabled);
+        EXPECT_EQ(d.buttonText(kBack), "< &Back");
+    }
+    EXPECT_EQ(d.buttonVisible(kNext), b.nextVisible);
+    if (b.nextVisible) {
+        EXPECT_EQ(d.buttonText(kNext), b.next);
+    }
+    EXPECT_EQ(d.buttonVisible(kFinish), b.finishVisible);
+    if (b.finishVisible) {
+        EXPECT_EQ(d.buttonText(kFinish), "Finish");
+    }
+    EXPECT_TRUE(d.buttonVisible(IDCANCEL));
+    EXPECT_EQ(d.buttonText(IDCANCEL), b.cancel);
+}
+
+const Buttons kLicenceButtons = {false, false, true, false, "&Yes", "&No"};
+const Buttons kMiddleButtons = {true, true, true, false, "&Next >", "Cancel"};
+const Buttons kLastButtons = {true, true, false, true, "", "Cancel"};
+
+// A page that names its successor and may refuse to move.
+class JumpPage : public WizardPanelPage {
+public:
+    JumpPage(int target, bool block) : WizardPanelPage(102, nullptr, 0xEFD7FF), target_(target), block_(block) {}
+    int nextPageId() override { return target_; }
+    bool blockNext() override {
+        ++blockCalls;
+        return block_;
+    }
+    int blockCalls = 0;
+
+private:
+    int target_;
+    bool block_;
+};
+
+class PlainPage : public WizardPanelPage {
+public:
+    explicit PlainPage(int templateId) : WizardPanelPage(templateId, nullptr, 0xEFD7FF) {}
+};
+
+class WizardFrame : public ::testing::Test {
+protected:
+    TestContext context;
+};
+
+void walkToLastPage(WizardDriver& d, int pages) {
+    HWND page = d.waitForPage(LicencePage::kLicenceText);
+    ASSERT_TRUE(page);
+    expectButtons(d, kLicenceButtons, "licence page");
+    for (int i = 2; i <= pages; ++i) {
+        d.press(PSBTN_NEXT);
+        page = d.waitForPage(NoticePage::kNoticeText, page);
+        ASSERT_TRUE(page);
+        expectButtons(d, i == pages ? kLastButtons : kMiddleButtons,
+                      i == pages ? "last page" : "middle page");
+    }
+}
+
+}  // namespace
+
+TEST_F(WizardFrame, ButtonsOfFivePagesAndFinish) {
+    WizardSheet sheet(nullptr, kTitle);
+    LicencePage licence(nullptr, 0xEFD7FF);
+    NoticePage n1(nullptr, 0xEFD7FF), n2(nullptr, 0xEFD7FF), n3(nullptr, 0xEFD7FF),
+        n4(nullptr, 0xEFD7FF);
+    WizardPage* pages[] = {&licence, &n1, &n2, &n3, &n4};
+    for (WizardPage* p : pages) ASSERT_TRUE(sheet.addPage(p));
+    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
+        walkToLastPage(d, 5);
+        d.press(PSBTN_BACK);
+        HWND page = d.waitForPage(NoticePage::kNoticeText);
+        expectButtons(d, kMiddleButtons, "back on page 4");
+        // Back to the licence page: its own buttons return.
+        for (int i = 0; i < 3; ++i) {
+            d.press(PSBTN_BACK);
+            page = d.waitForPage(i == 2 ? int(LicencePage::kLicenceText) : int(NoticePage::kNoticeText), page);
+        }
+        expectButtons(d, kLicenceButtons, "licence page again");
+        EXPECT_EQ(d.controlText(LicencePage::kLicenceText).substr(0, 10),
+                  std::string(txtLicence.text).substr(0, 10));
+        walkToLastPage(d, 5);
+        d.press(PSBTN_FINISH);
+    });
+    EXPECT_GT(result, 0);
+}
+
+TEST_F(WizardFrame, FinishOnTheFourthOfFourPages) {
+    WizardSheet sheet(nullptr, kTitle);
+    LicencePage licence(nullptr, 0xEFD7FF);
+    NoticePage n1(nullptr, 0xEFD7FF), n2(nullptr, 0xEFD7FF), n3(nullptr, 0xEFD7FF);
+    WizardPage* pages[] = {&licence, &n1, &n2, &n3};
+    for (WizardPage* p : pages) sheet.addPage(p);
+    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
+        walkToLastPage(d, 4);
+        d.press(PSBTN_FINISH);
+    });
+    EXPECT_GT(result, 0);
+}
+
+TEST_F(WizardFrame, CancelAsksAndNoStaysYesEnds) {
+    WizardSheet sheet(nullptr, kTitle);
+    LicencePage licence(nullptr, 0xEFD7FF);
+    NoticePage notice(nullptr, 0xEFD7FF);
+    sheet.addPage(&licence);
+    sheet.addPage(&notice);
+    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
+        HWND page = d.waitForPage(LicencePage::kLicenceText);
+        ASSERT_TRUE(page);
+        d.press(PSBTN_CANCEL);  // the "&No" button of the licence page
+        HWND box = d.waitForMessageBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(d.messageBoxText(box), kConfirm);
+        char caption[128];
+        GetWindowTextA(box, caption, sizeof caption);
+        EXPECT_STREQ(caption, kTitle);
+        EXPECT_TRUE(GetDlgItem(box, IDYES) && GetDlgItem(box, IDNO));
+        d.answer(box, IDNO);
+        EXPECT_EQ(d.currentPage(), page);
+        // The same question on a later page; Yes ends the wizard.
+        d.press(PSBTN_NEXT);
+        page = d.waitForPage(NoticePage::kNoticeText, page);
+        d.press(PSBTN_CANCEL);
+        box = d.waitForMessageBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(d.messageBoxText(box), kConfirm);
+        d.answer(box, IDNO);
+        EXPECT_EQ(d.currentPage(), page);
+        d.press(PSBTN_CANCEL);
+        box = d.waitForMessageBox();
+        ASSERT_TRUE(box);
+        d.answer(box, IDYES);
+    });
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(WizardFrame, NamedSuccessorJumpsUnlessBlocked) {
+    WizardSheet sheet(nullptr, kTitle);
+    LicencePage licence(nullptr, 0xEFD7FF);
+    JumpPage blocked(106, true);
+    PlainPage skipped(105);
+    PlainPage target(106);
+    WizardPage* pages[] = {&licence, &blocked, &skipped, &target};
+    for (WizardPage* p : pages) sheet.addPage(p);
+    INT_PTR result = runWizard(sheet, [&blocked](WizardDriver& d) {
+        HWND page = d.waitForPage(LicencePage::kLicenceText);
+        d.press(PSBTN_NEXT);
+        page = d.waitForPage(NoticePage::kNoticeText, page);
+        ASSERT_TRUE(page);
+        d.press(PSBTN_NEXT);
+        Sleep(500);
+        EXPECT_EQ(d.currentPage(), page);  // blocked: stays
+        EXPECT_EQ(blocked.blockCalls, 1);
+        d.press(PSBTN_CANCEL);
+        if (HWND box = d.waitForMessageBox()) d.answer(box, IDYES);
+    });
+    EXPECT_EQ(result, 0);
+
+    WizardSheet again(nullptr, kTitle);
+    JumpPage jumping(106, false);
+    WizardPage* pages2[] = {&licence, &jumping, &skipped, &target};
+    for (WizardPage* p : pages2) again.addPage(p);
+    result = runWizard(again, [&jumping](WizardDriver& d) {
+        HWND page = d.waitForPage(LicencePage::kLicenceText);
+        d.press(PSBTN_NEXT);
+        page = d.waitForPage(NoticePage::kNoticeText, page);
+        d.press(PSBTN_NEXT);
+        page = d.waitForPage(800, page);  // the page of template 106, not 105
+        ASSERT_TRUE(page);
+        EXPECT_EQ(jumping.blockCalls, 1);
+        expectButtons(d, kLastButtons, "jumped to the last page");
+        d.press(PSBTN_FINISH);
+    });
+    EXPECT_GT(result, 0);
+}
+
+TEST_F(WizardFrame, SheetIsCentredAndPanelShowsThePicture) {
+    HBITMAP picture = makeWizardBitmap();
+    ASSERT_TRUE(picture);
+    WizardSheet sheet(nullptr, kTitle);
+    LicencePage licence(picture, 0xEFD7FF);
+    NoticePage notice(nullptr, 0xEFD7FF);
+    sheet.addPage(&licence);
+    sheet.addPage(&notice);
+    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
+        HWND page = d.waitForPage(LicencePage::kLicenceText);
+        ASSERT_TRUE(page);
+        RECT client, desktop, frame;
+        GetClientRect(d.sheet(), &client);
+        GetWindowRect(GetDesktopWindow(), &desktop);
+        GetWindowRect(d.sheet(), &frame);
+        EXPECT_EQ(frame.left, (desktop.right - client.right) / 2);
+        EXPECT_EQ(frame.top, (desktop.bottom - client.bottom) / 2);
+        d.screenshot("licence");
+        // The picture is centred in the panel; without one the panel keeps the dialog colour.
+        RECT panel = {0, 0, 80, 140};
+        MapDialogRect(page, &panel);
+        HDC dc = GetDC(page);
+        COLORREF middle = GetPixel(dc, panel.right / 2, panel.bottom / 2);
+        ReleaseDC(page, dc);
+        EXPECT_NE(middle, GetSysColor(COLOR_BTNFACE));
+        d.press(PSBTN_NEXT);
+        page = d.waitForPage(NoticePage::kNoticeText, page);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(d.controlText(NoticePage::kNoticeText),
+                  "Note: You must remove all previous versions of the Mossels from your system "
+                  "before continuing with this installation.\r\n\r\n");
+        d.screenshot("notice_without_picture");
+        dc = GetDC(page);
+        middle = GetPixel(dc, panel.right / 2, panel.bottom / 2);
+        ReleaseDC(page, dc);
+        EXPECT_EQ(middle, GetSysColor(COLOR_BTNFACE));
+        d.press(PSBTN_FINISH);
+    });
+    EXPECT_GT(result, 0);
+    DeleteObject(picture);
+}

@@ -1,0 +1,142 @@
+// The whole wizard as the setup builds it: five real pages with the wizard picture.
+#include "tests/wizard/environment.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "wizard/install_options_page.h"
+#include "wizard/licence_page.h"
+#include "wizard/notice_page.h"
+#include "wizard/proxy_page.h"
+#include "wizard/user_details_page.h"
+#include "wizard/wizard.h"
+
+namespace {
+
+class FullWizard : public PageEnvironment {};
+
+enum { kBack = 0x3023, kNext = 0x3024, kFinish = 0x3025 };
+
+void expectStandardButtons(WizardDriver& d, bool last) {
+    EXPECT_TRUE(d.buttonVisible(kBack));
+    EXPECT_TRUE(d.buttonEnabled(kBack));
+    EXPECT_EQ(d.buttonText(kBack), "< &Back");
+    EXPECT_EQ(d.buttonVisible(kNext), !last);
+    EXPECT_EQ(d.buttonVisible(kFinish), last);
+    EXPECT_EQ(d.buttonText(last ? kFinish : kNext), last ? "Finish" : "&Next >");
+    EXPECT_EQ(d.buttonText(IDCANCEL), "Cancel");
+}
+
+}  // namespace
+
+TEST_F(FullWizard, EveryPageInTurnThenCommitAll) {
+    setString(HKEY_LOCAL_MACHINE, kWindowsNtKey, "RegisteredOwner", "Ann Owner");
+    setString(HKEY_LOCAL_MACHINE, kWindowsKey, "RegisteredOwner", "Ann Owner");
+    setIeProxy(1, "http=gate:8080");
+    LicencePage licence(picture, 0xEFD7FF);
+    NoticePage notice(picture, 0xEFD7FF);
+    UserDetailsPage details(picture, 0xEFD7FF);
+    InstallOptionsPage options(picture, 0xEFD7FF);
+    ProxyPage proxy(picture, 0xEFD7FF);
+    WizardSheet sheet(nullptr, "PhoneMossel Installation");
+    for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&notice),
+                             static_cast<WizardPage*>(&details), static_cast<WizardPage*>(&options),
+                             static_cast<WizardPage*>(&proxy)}) {
+        sheet.addPage(page);
+    }
+    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
+        HWND page = d.waitForPage(LicencePage::kLicenceText);
+        ASSERT_TRUE(page);
+        EXPECT_FALSE(d.buttonVisible(kBack));
+        EXPECT_EQ(d.buttonText(kNext), "&Yes");
+        EXPECT_EQ(d.buttonText(IDCANCEL), "&No");
+        EXPECT_FALSE(d.buttonVisible(kFinish));
+        d.screenshot("page1_licence");
+        d.press(PSBTN_NEXT);
+        page = d.waitForPage(NoticePage::kNoticeText, page);
+        ASSERT_TRUE(page);
+        expectStandardButtons(d, false);
+        d.screenshot("page2_notice");
+        d.press(PSBTN_NEXT);
+        page = d.waitForPage(UserDetailsPage::kCountryBox, page);
+        ASSERT_TRUE(page);
+        expectStandardButtons(d, false);
+        d.setControlText(UserDetailsPage::kEmailEdit, "ann@example.com");
+        d.setControlText(UserDetailsPage::kZipEdit, "12345");
+        d.screenshot("page3_user_details");
+        d.press(PSBTN_NEXT);
+        page = d.waitForPage(InstallOptionsPage::kPathEdit, page);
+        ASSERT_TRUE(page);
+        expectStandardButtons(d, false);
+        d.setControlText(InstallOptionsPage::kPathEdit, "C:\\Mossel Test Target");
+        d.screenshot("page4_install_options");
+        d.press(PSBTN_NEXT);
+        page = d.waitForPage(800, page);
+        ASSERT_TRUE(page);
+        expectStandardButtons(d, true);
+        EXPECT_EQ(d.controlText(805), "gate");
+        d.screenshot("page5_proxy");
+        d.press(PSBTN_FINISH);
+    });
+    ASSERT_GT(result, 0);
+    char path[260];
+    options.copyInstallPath(path, sizeof path);
+    EXPECT_STREQ(path, "C:\\Mossel Test Target");
+    EXPECT_TRUE(options.wantsDesktopIcon());
+    EXPECT_EQ(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
+
+    EXPECT_TRUE(sheet.commitAll());
+    std::string text;
+    DWORD value = 0;
+    EXPECT_TRUE(readStringValue(HKEY_CURRENT_USER, kUpdatesPath, "username", &text));
+    EXPECT_EQ(text, "Ann Owner");
+    EXPECT_TRUE(readStringValue(HKEY_CURRENT_USER, kUpdatesPath, "email", &text));
+    EXPECT_EQ(text, "ann@example.com");
+    EXPECT_TRUE(readStringValue(HKEY_CURRENT_USER, kUpdatesPath, "zip", &text));
+    EXPECT_EQ(text, "12345");
+    EXPECT_TRUE(readStringValue(HKEY_CURRENT_USER, kUpdatesPath, "country", &text));
+    EXPECT_EQ(text, "United States");
+    EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", &value));
+    EXPECT_EQ(value, 0x38u);
+    EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kUpdatesPath, "HTTPProxyType", &value));
+    EXPECT_EQ(value, 1u);
+    EXPECT_TRUE(readStringValue(HKEY_CURRENT_USER, kUpdatesPath, "HTTPProxyServer", &text));
+    EXPECT_EQ(text, "gate");
+    EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kUpdatesPath, "HTTPProxyPort", &value));
+    EXPECT_EQ(value, 8080u);
+}
+
+TEST_F(FullWizard, PagesNeverReachedCommitWhatTheyLoaded) {
+    setString(HKEY_CURRENT_USER, kUpdatesPath, "username", "Stored Name");
+    setString(HKEY_CURRENT_USER, kUpdatesPath, "country", "Germany");
+    LicencePage licence(nullptr, 0xEFD7FF);
+    UserDetailsPage details(nullptr, 0xEFD7FF);
+    InstallOptionsPage options(nullptr, 0xEFD7FF);
+    ProxyPage proxy(nullptr, 0xEFD7FF);
+    WizardSheet sheet(nullptr, "PhoneMossel Installation");
+    for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&details),
+                             static_cast<WizardPage*>(&options), static_cast<WizardPage*>(&proxy)}) {
+        sheet.addPage(page);
+    }
+    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
+        ASSERT_TRUE(d.waitForPage(LicencePage::kLicenceText));
+        d.press(PSBTN_CANCEL);
+        HWND box = d.waitForMessageBox();
+        ASSERT_TRUE(box);
+        d.answer(box, IDYES);
+    });
+    EXPECT_EQ(result, 0);
+    // commitAll is the driver's call after an installation; the pages hold their loaded values.
+    EXPECT_TRUE(sheet.commitAll());
+    std::string text;
+    EXPECT_TRUE(readStringValue(HKEY_CURRENT_USER, kUpdatesPath, "username", &text));
+    EXPECT_EQ(text, "Stored Name");
+    EXPECT_TRUE(readStringValue(HKEY_CURRENT_USER, kUpdatesPath, "country", &text));
+    EXPECT_EQ(text, "Germany");
+    DWORD value = 0;
+    EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", &value));
+    EXPECT_EQ(value, 0x38u);
+    // The proxy row was never shown, so it is not active and not stored.
+    EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, kUpdatesPath, "HTTPProxyType"));
+}

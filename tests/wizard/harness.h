@@ -1,0 +1,119 @@
+// Drives a real wizard from a second thread of the test program, as a user would: finds the
+// sheet and its message boxes, reads texts, presses buttons. Every wait has a deadline, and a
+// watchdog ends the program when a run takes too long, so a missing window fails the test.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "core/context.h"
+
+class WizardSheet;
+
+class WizardDriver {
+public:
+    explicit WizardDriver(DWORD guiThread) : guiThread_(guiThread), sheet_(nullptr) {}
+
+    HWND sheet() const { return sheet_; }
+    // Waits for the sheet, then for its current page to hold a control with this id (and to
+    // be another window than `previous`).
+    HWND waitForPage(int controlId, HWND previous = nullptr);
+    HWND currentPage();
+
+    std::string buttonText(int id);
+    bool buttonVisible(int id);
+    bool buttonEnabled(int id);
+    void press(int psbtn);  // PSBTN_NEXT, PSBTN_BACK, PSBTN_FINISH, PSBTN_CANCEL
+
+    // Waits for a message box of the wizard's thread; null (and a test failure) when none.
+    HWND waitForMessageBox();
+    bool messageBoxShowing();
+    std::string messageBoxText(HWND box);
+    void answer(HWND box, int buttonId);  // IDYES, IDNO, IDOK
+
+    std::string controlText(int id);
+    void setControlText(int id, const char* text);
+    bool controlEnabled(int id);
+    bool controlChecked(int id);
+    void clickControl(int id);
+    // Selects an entry of a combo box and tells the page, as a user's choice would.
+    void selectComboEntry(int id, int index);
+    int comboSelection(int id);
+    int comboCount(int id);
+    std::string comboEntry(int id, int index);
+    // Rectangle of a control in the page's client pixels.
+    RECT controlPixels(int id);
+
+    // Saves the sheet as it shows on screen to <build>/screenshots/<name>.png.
+    void screenshot(const char* name);
+    // Waits for the sheet window to be gone.
+    bool waitForClose();
+    // Cancels the wizard whatever it shows (after a failed step).
+    void abandon();
+
+private:
+    HWND findSheet();
+    DWORD guiThread_;
+    HWND sheet_;
+};
+
+// Runs the sheet on this thread while `script` drives it from another; returns run()'s result.
+INT_PTR runWizard(WizardSheet& sheet, const std::function<void(WizardDriver&)>& script);
+
+// A 120 x 228 8-bit DIB section with a 256-colour table, drawn as a test picture.
+HBITMAP makeWizardBitmap();
+
+// A live setup context for the product, as start() builds it.
+class TestContext {
+public:
+    TestContext();
+    ~TestContext();
+    TestContext(const TestContext&) = delete;
+    TestContext& operator=(const TestContext&) = delete;
+    SetupContext* context;
+};
+
+// A registry key tree saved at construction and put back as it was at destruction (removed
+// when it did not exist).
+class SavedKey {
+public:
+    SavedKey(HKEY root, const char* path);
+    ~SavedKey();
+    SavedKey(const SavedKey&) = delete;
+    SavedKey& operator=(const SavedKey&) = delete;
+    void remove();  // deletes the tree now; it is put back at destruction
+
+private:
+    HKEY root_;
+    std::string path_;
+    std::string backup_;
+    bool existed_;
+};
+
+// One registry value saved and put back (or deleted when it did not exist).
+class SavedValue {
+public:
+    SavedValue(HKEY root, const char* path, const char* name);
+    ~SavedValue();
+    SavedValue(const SavedValue&) = delete;
+    SavedValue& operator=(const SavedValue&) = delete;
+
+private:
+    HKEY root_;
+    std::string path_, name_;
+    bool existed_;
+    DWORD type_;
+    std::string data_;
+};
+
+// Registry helpers for arranging and checking state.
+bool setString(HKEY root, const char* path, const char* name, const char* value);
+bool setDword(HKEY root, const char* path, const char* name, DWORD value);
+bool setBinary(HKEY root, const char* path, const char* name, const void* data, DWORD size);
+bool readStringValue(HKEY root, const char* path, const char* name, std::string* value);
+bool readDwordValue(HKEY root, const char* path, const char* name, DWORD* value);
+bool valuePresent(HKEY root, const char* path, const char* name);
+void deleteValue(HKEY root, const char* path, const char* name);
+
+extern const char kUpdatesPath[];  // the family's Updates key under HKCU

@@ -1,0 +1,358 @@
+// The install options page: default path, path test, space question, options and commit.
+#include "tests/wizard/environment.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <string>
+
+#include "wizard/install_options_page.h"
+#include "wizard/proxy_page.h"
+#include "wizard/wizard.h"
+
+namespace {
+
+class InstallOptions : public PageEnvironment {};
+
+const char kPathMessage[] =
+    "The given installation path cannot be accessed.  Please ensure that the path is valid and "
+    "that you have write permission to the specified directory.";
+const char kSpaceQuestion[] =
+    "There does not appear to be enough free space on the drive you are attempting to install "
+    "on. Do you want continue the installation anyway? (Not recommended)";
+
+std::string installPathOf(const InstallOptionsPage& page) {
+    char path[260];
+    page.copyInstallPath(path, sizeof path);
+    return path;
+}
+
+bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A fresh directory name under the temporary directory (not created).
+std::string scratchPath(const char* leaf) {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    return std::string(temp) + "mossel_options_" + std::to_string(GetCurrentProcessId()) + "\\" + leaf;
+}
+
+std::string scratchRoot() {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    return std::string(temp) + "mossel_options_" + std::to_string(GetCurrentProcessId());
+}
+
+}  // namespace
+
+TEST_F(InstallOptions, DefaultPathFromProgramFilesDir) {
+    struct Case {
+        const char* value;  // null: no value
+        DWORD type;
+        const char* expected;
+    } cases[] = {
+        {"D:\\Apps", REG_SZ, "D:\\Apps\\DodazuVoze\\PhoneMossel"},
+        {"D:\\Apps\\", REG_SZ, "D:\\Apps\\DodazuVoze\\PhoneMossel"},
+        {"D:\\Apps", REG_EXPAND_SZ, "C:\\Program Files\\DodazuVoze\\PhoneMossel"},
+        {nullptr, REG_SZ, "C:\\Program Files\\DodazuVoze\\PhoneMossel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(none)");
+        deleteValue(HKEY_LOCAL_MACHINE, kWindowsKey, "ProgramFilesDir");
+        if (c.value) {
+            HKEY key;
+            ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kWindowsKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+            RegSetValueExA(key, "ProgramFilesDir", 0, c.type, reinterpret_cast<const BYTE*>(c.value),
+                           lstrlenA(c.value) + 1);
+            RegCloseKey(key);
+        }
+        InstallOptionsPage page(nullptr, 0xEFD7FF);
+        EXPECT_EQ(installPathOf(page), c.expected);
+        EXPECT_TRUE(page.wantsDesktopIcon());
+        EXPECT_EQ(page.mailingLists(), 0x38u);
+    }
+    // Too long for 260 characters, or too long to hold the product's directories: ignored.
+    for (size_t length : {300u, 250u}) {
+        std::string value = "D:\\" + std::string(length - 3, 'p');
+        setString(HKEY_LOCAL_MACHINE, kWindowsKey, "ProgramFilesDir", value.c_str());
+        InstallOptionsPage page(nullptr, 0xEFD7FF);
+        EXPECT_EQ(installPathOf(page), "C:\\Program Files\\DodazuVoze\\PhoneMossel") << length;
+    }
+    // The copy for the driver is cut to its capacity.
+    InstallOptionsPage page(nullptr, 0xEFD7FF);
+    char small[6] = "xxxxx";
+    page.copyInstallPath(small, sizeof small);
+    EXPECT_STREQ(small, "C:\\Pr");
+}
+
+TEST_F(InstallOptions, PathTestLeavesTheDiskAsItFoundIt) {
+    const std::string root = scratchRoot();
+    ASSERT_FALSE(exists(root));
+    // Refused without touching the disk.
+    for (const char* bad : {"", "relative\\dir", "\\no\\drive", "C:name", "1:\\x", "\\\\server"}) {
+        EXPECT_FALSE(InstallOptionsPage::testInstallPath(bad)) << bad;
+    }
+    // Directories that do not exist yet are accepted when they can be made, and removed again.
+    EXPECT_TRUE(InstallOptionsPage::testInstallPath((root + "\\a\\b\\c").c_str()));
+    EXPECT_FALSE(exists(root));
+    EXPECT_TRUE(InstallOptionsPage::testInstallPath((root + "\\a\\b\\c\\").c_str()));
+    EXPECT_FALSE(exists(root));
+    // A directory that already holds test.tmp is refused; the file and the directory stay.
+    ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
+    const std::string existing = root + "\\test.tmp";
+    HANDLE file = CreateFileA(existing.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "keep", 4, &written, nullptr);
+    CloseHandle(file);
+    EXPECT_FALSE(InstallOptionsPage::testInstallPath(root.c_str()));
+    EXPECT_TRUE(InstallOptionsPage::testInstallPath((root + "\\new\\deeper").c_str()));
+    EXPECT_FALSE(exists(root + "\\new"));
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExA(existing.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, 4u);
+    DeleteFileA(existing.c_str());
+    // A directory below a file cannot be made: refused.
+    const std::string blocker = root + "\\file";
+    file = CreateFileA(blocker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    CloseHandle(file);
+    EXPECT_FALSE(InstallOptionsPage::testInstallPath((blocker + "\\x").c_str()));
+    DeleteFileA(blocker.c_str());
+    // A name that cannot be made deeper down: refused, and the directories made on the way
+    // are removed again.
+    EXPECT_FALSE(InstallOptionsPage::testInstallPath((root + "\\made\\more\\bad|name\\x").c_str()));
+    EXPECT_FALSE(exists(root + "\\made"));
+    RemoveDirectoryA(root.c_str());
+    EXPECT_FALSE(exists(root));
+    // A bare drive whose root takes the test file.
+    EXPECT_TRUE(InstallOptionsPage::testInstallPath("C:"));
+    EXPECT_FALSE(exists("C:\\test.tmp"));
+    // A path with no room left for "\test.tmp" within 260 characters is refused untouched.
+    std::string longPath = root + "\\" + std::string(259 - root.size() - 1 - 4, 'l');
+    ASSERT_LE(longPath.size(), 259u);
+    EXPECT_FALSE(InstallOptionsPage::testInstallPath(longPath.c_str()));
+    EXPECT_FALSE(exists(root));
+    EXPECT_FALSE(InstallOptionsPage::testInstallPath((root + std::string(300, 'x')).c_str()));
+    EXPECT_FALSE(exists(root));
+}
+
+TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
+    setDword(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", 8);
+    InstallOptionsPage options(picture, 0xEFD7FF);
+    ProxyPage proxy(picture, 0xEFD7FF);
+    WizardSheet sheet(nullptr, "PhoneMossel Installation");
+    sheet.addPage(&options);
+    sheet.addPage(&proxy);
+    const std::string target = scratchPath("app\\dir");
+    INT_PTR result = runWizard(sheet, [&target](WizardDriver& d) {
+        HWND page = d.waitForPage(InstallOptionsPage::kPathEdit);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(d.controlText(InstallOptionsPage::kPathEdit), "C:\\Program Files\\DodazuVoze\\PhoneMossel");
+        EXPECT_EQ(d.controlText(InstallOptionsPage::kDesktopIcon), "&Add PhoneMossel to the desktop");
+        EXPECT_EQ(d.controlText(InstallOptionsPage::kListsHeading), "Available Orvane mailing lists:");
+        EXPECT_EQ(d.controlText(InstallOptionsPage::kPathLabel), "Install &path:");
+        EXPECT_EQ(d.controlText(InstallOptionsPage::kBrowse), "B&rowse...");
+        EXPECT_EQ(d.controlText(InstallOptionsPage::kFirstList).substr(0, 12), "&Sandrelle :");
+        for (int id : {int(InstallOptionsPage::kDesktopIcon), int(InstallOptionsPage::kFirstList),
+                       int(InstallOptionsPage::kSecondList), int(InstallOptionsPage::kThirdList)}) {
+            EXPECT_TRUE(d.controlChecked(id)) << id;
+        }
+        // Browse ends at 275 and is at least 50 wide; the path edit ends 7 units before it.
+        int b = static_cast<int>(textWidthInDialogUnits("B&rowse...", true));
+        EXPECT_GE(b, 50);
+        RECT browse = d.controlPixels(InstallOptionsPage::kBrowse);
+        RECT edit = d.controlPixels(InstallOptionsPage::kPathEdit);
+        EXPECT_EQ(browse.left, dialogUnitsToPixels(275 - b));
+        EXPECT_EQ(browse.right - browse.left, dialogUnitsToPixels(b));
+        EXPECT_EQ(edit.right - edit.left, dialogUnitsToPixels(176 - b));
+        d.screenshot("install_options");
+
+        d.setControlText(InstallOptionsPage::kPathEdit, "relative\\dir");
+        d.press(PSBTN_NEXT);
+        HWND box = d.waitForMessageBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(d.messageBoxText(box), kPathMessage);
+        EXPECT_TRUE(GetDlgItem(box, IDOK) && !GetDlgItem(box, IDNO));
+        d.answer(box, IDOK);
+        EXPECT_EQ(d.currentPage(), page);
+
+        d.setControlText(InstallOptionsPage::kPathEdit, target.c_str());
+        d.clickControl(InstallOptionsPage::kFirstList);
+        d.clickControl(InstallOptionsPage::kThirdList);
+        d.clickControl(InstallOptionsPage::kDesktopIcon);
+        d.press(PSBTN_NEXT);
+        HWND next = d.waitForPage(800, page);
+        ASSERT_TRUE(next);
+        // Back leaves the typed path and the boxes as they were.
+        d.press(PSBTN_BACK);
+        page = d.waitForPage(InstallOptionsPage::kPathEdit, next);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(d.controlText(InstallOptionsPage::kPathEdit), target);
+        EXPECT_FALSE(d.controlChecked(InstallOptionsPage::kFirstList));
+        EXPECT_TRUE(d.controlChecked(InstallOptionsPage::kSecondList));
+        d.press(PSBTN_NEXT);
+        ASSERT_TRUE(d.waitForPage(800, page));
+        d.press(PSBTN_FINISH);
+    });
+    EXPECT_GT(result, 0);
+    EXPECT_FALSE(exists(scratchRoot()));  // the path test made nothing that stayed
+    EXPECT_EQ(installPathOf(options), target);
+    EXPECT_FALSE(options.wantsDesktopIcon());
+    EXPECT_EQ(options.mailingLists(), 16u);
+    EXPECT_TRUE(sheet.commitAll());
+    DWORD subscribe = 0;
+    EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", &subscribe));
+    EXPECT_EQ(subscribe, 16u);
+}
+
+TEST_F(InstallOptions, NoListChosenWritesNoSubscription) {
+    setDword(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", 8);
+    InstallOptionsPage options(nullptr, 0xEFD7FF);
+    ProxyPage proxy(nullptr, 0xEFD7FF);
+    WizardSheet sheet(nullptr, "PhoneMossel Installation");
+    sheet.addPage(&options);
+    sheet.addPage(&proxy);
+    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
+        HWND page = d.waitForPage(InstallOptionsPage::kPathEdit);
+        ASSERT_TRUE(page);
+        d.setControlText(InstallOptionsPage::kPathEdit, "C:");
+        for (int id : {int(InstallOptionsPage::kFirstList), int(InstallOptionsPage::kSecondList),
+                       int(InstallOptionsPage::kThirdList)}) {
+            d.clickControl(id);
+        }
+        d.press(PSBTN_NEXT);
+        ASSERT_TRUE(d.waitForPage(800, page));
+        d.press(PSBTN_FINISH);
+    });
+    EXPECT_GT(result, 0);
+    EXPECT_EQ(options.mailingLists(), 0u);
+    EXPECT_TRUE(options.commit());
+    DWORD subscribe = 0;
+    EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", &subscribe));
+    EXPECT_EQ(subscribe, 8u);  // the earlier value stays
+}
+
+// Needs drive T: on a small file system (tests/wizard/small_drive.sh provides one).
+TEST_F(InstallOptions, SpaceQuestionOncePerPath) {
+    ULARGE_INTEGER available, total, freeBytes;
+    if (!GetDiskFreeSpaceExA("T:\\", &available, &total, &freeBytes) ||
+        freeBytes.QuadPart >= 1536000) {
+        GTEST_SKIP() << "no small drive T:";
+    }
+    InstallOptionsPage options(nullptr, 0xEFD7FF);
+    ProxyPage proxy(nullptr, 0xEFD7FF);
+    WizardSheet sheet(nullptr, "PhoneMossel Installation");
+    sheet.addPage(&options);
+    sheet.addPage(&proxy);
+    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
+        HWND page = d.waitForPage(InstallOptionsPage::kPathEdit);
+        ASSERT_TRUE(page);
+        d.setControlText(InstallOptionsPage::kPathEdit, "T:\\Mossel");
+        d.press(PSBTN_NEXT);
+        HWND box = d.waitForMessageBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(d.messageBoxText(box), kSpaceQuestion);
+        d.answer(box, IDNO);
+        EXPECT_EQ(d.currentPage(), page);
+        d.press(PSBTN_NEXT);
+        box = d.waitForMessageBox();
+        ASSERT_TRUE(box);
+        d.answer(box, IDYES);
+        HWND next = d.waitForPage(800, page);
+        ASSERT_TRUE(next);
+        // Not asked again for the same path...
+        d.press(PSBTN_BACK);
+        page = d.waitForPage(InstallOptionsPage::kPathEdit, next);
+        d.press(PSBTN_NEXT);
+        next = d.waitForPage(800, page);
+        ASSERT_TRUE(next);
+        EXPECT_FALSE(d.messageBoxShowing());
+        // ...but again once the path text changed.
+        d.press(PSBTN_BACK);
+        page = d.waitForPage(InstallOptionsPage::kPathEdit, next);
+        d.setControlText(InstallOptionsPage::kPathEdit, "T:\\Other");
+        d.press(PSBTN_NEXT);
+        box = d.waitForMessageBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(d.messageBoxText(box), kSpaceQuestion);
+        d.answer(box, IDYES);
+        ASSERT_TRUE(d.waitForPage(800, page));
+        d.press(PSBTN_FINISH);
+    });
+    EXPECT_GT(result, 0);
+    EXPECT_FALSE(exists("T:\\Mossel"));
+    EXPECT_FALSE(exists("T:\\Other"));
+}
+
+namespace {
+
+BOOL CALLBACK findFolderBrowser(HWND window, LPARAM parameter) {
+    char name[32];
+    if (IsWindowVisible(window) && GetClassNameA(window, name, sizeof name) &&
+        lstrcmpA(name, "#32770") == 0 && !GetDlgItem(window, 0x3024) &&
+        FindWindowExA(window, nullptr, "SysTreeView32", nullptr)) {
+        *reinterpret_cast<HWND*>(parameter) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND waitForFolderBrowser(DWORD thread) {
+    for (int i = 0; i < 500; ++i) {
+        HWND found = nullptr;
+        EnumThreadWindows(thread, findFolderBrowser, reinterpret_cast<LPARAM>(&found));
+        if (found) {
+            Sleep(300);
+            return found;
+        }
+        Sleep(20);
+    }
+    ADD_FAILURE() << "the folder browser did not appear";
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(InstallOptions, BrowseReplacesThePathWithThePickedFolder) {
+    InstallOptionsPage options(nullptr, 0xEFD7FF);
+    ProxyPage proxy(nullptr, 0xEFD7FF);
+    WizardSheet sheet(nullptr, "PhoneMossel Installation");
+    sheet.addPage(&options);
+    sheet.addPage(&proxy);
+    const DWORD gui = GetCurrentThreadId();
+    std::string picked;
+    INT_PTR result = runWizard(sheet, [gui, &picked](WizardDriver& d) {
+        HWND page = d.waitForPage(InstallOptionsPage::kPathEdit);
+        ASSERT_TRUE(page);
+        const std::string before = d.controlText(InstallOptionsPage::kPathEdit);
+        // Cancelled: the path stays.
+        PostMessageA(GetDlgItem(page, InstallOptionsPage::kBrowse), BM_CLICK, 0, 0);
+        HWND browser = waitForFolderBrowser(gui);
+        ASSERT_TRUE(browser);
+        d.screenshot("install_options_browse");
+        PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
+        for (int i = 0; i < 250 && IsWindow(browser); ++i) Sleep(20);
+        EXPECT_EQ(d.controlText(InstallOptionsPage::kPathEdit), before);
+        // Picked: exactly the folder, nothing added.
+        PostMessageA(GetDlgItem(page, InstallOptionsPage::kBrowse), BM_CLICK, 0, 0);
+        browser = waitForFolderBrowser(gui);
+        ASSERT_TRUE(browser);
+        HWND tree = FindWindowExA(browser, nullptr, "SysTreeView32", nullptr);
+        // The namespace root, the desktop, is a directory of the file system.
+        HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        ASSERT_TRUE(item);
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+        Sleep(200);
+        PostMessageA(browser, WM_COMMAND, IDOK, 0);
+        for (int i = 0; i < 250 && IsWindow(browser); ++i) Sleep(20);
+        Sleep(200);
+        picked = d.controlText(InstallOptionsPage::kPathEdit);
+        d.press(PSBTN_CANCEL);
+        if (HWND box = d.waitForMessageBox()) d.answer(box, IDYES);
+    });
+    EXPECT_EQ(result, 0);
+    char desktop[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(nullptr, desktop, CSIDL_DESKTOPDIRECTORY, FALSE);
+    EXPECT_NE(picked, "C:\\Program Files\\DodazuVoze\\PhoneMossel");
+    EXPECT_NE(GetFileAttributesA(picked.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u) << picked;
+    EXPECT_EQ(picked, desktop);
+}

@@ -1,0 +1,165 @@
+// The user details page: its defaults, its country box, its layout and what it stores.
+#include "tests/wizard/environment.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "wizard/proxy_page.h"
+#include "wizard/user_details_page.h"
+#include "wizard/wizard.h"
+
+namespace {
+
+class UserDetails : public PageEnvironment {};
+
+INT_PTR runPage(WizardPage& page, const std::function<void(WizardDriver&)>& script) {
+    WizardSheet sheet(nullptr, "PhoneMossel Installation");
+    sheet.addPage(&page);
+    return runWizard(sheet, script);
+}
+
+void setRegistration(const char* owner, const char* organization) {
+    for (const char* key : {kWindowsNtKey, kWindowsKey}) {
+        setString(HKEY_LOCAL_MACHINE, key, "RegisteredOwner", owner);
+        setString(HKEY_LOCAL_MACHINE, key, "RegisteredOrganization", organization);
+    }
+}
+
+std::string stored(const char* name) {
+    std::string value = "<missing>";
+    readStringValue(HKEY_CURRENT_USER, kUpdatesPath, name, &value);
+    return value;
+}
+
+}  // namespace
+
+TEST_F(UserDetails, FirstInstallationTakesWindowsRegistrationAndLocale) {
+    setRegistration("Ann Owner", "Owner Corp");
+    // An Updates key without "username" is no earlier installation.
+    setString(HKEY_CURRENT_USER, kUpdatesPath, "email", "old@example.com");
+    UserDetailsPage page(picture, 0xEFD7FF);
+    EXPECT_STREQ(page.fullName(), "Ann Owner");
+    EXPECT_STREQ(page.company(), "Owner Corp");
+    EXPECT_STREQ(page.email(), "");
+    char localeCountry[256] = "";
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SENGCOUNTRY, localeCountry, sizeof localeCountry);
+    EXPECT_STREQ(page.country(), localeCountry);
+    INT_PTR result = runPage(page, [](WizardDriver& d) {
+        ASSERT_TRUE(d.waitForPage(UserDetailsPage::kCountryBox));
+        EXPECT_EQ(d.controlText(UserDetailsPage::kHeading), "Please register your copy of PhoneMossel.");
+        EXPECT_EQ(d.controlText(UserDetailsPage::kFullNameLabel), "&Full name:");
+        EXPECT_EQ(d.controlText(UserDetailsPage::kCountryLabel), "&Country:");
+        EXPECT_EQ(d.controlText(UserDetailsPage::kFullNameEdit), "Ann Owner");
+        EXPECT_EQ(d.controlText(UserDetailsPage::kCompanyEdit), "Owner Corp");
+        EXPECT_EQ(d.controlText(UserDetailsPage::kEmailEdit), "");
+        EXPECT_EQ(d.controlText(UserDetailsPage::kZipEdit), "");
+        EXPECT_EQ(d.comboEntry(UserDetailsPage::kCountryBox, d.comboSelection(UserDetailsPage::kCountryBox)),
+                  "United States of America");
+
+        // "Other", then the countries in the locale's order, case ignored.
+        ASSERT_EQ(d.comboCount(UserDetailsPage::kCountryBox), 237);
+        EXPECT_EQ(d.comboEntry(UserDetailsPage::kCountryBox, 0), "Other");
+        int guinea = -1, guineaBissau = -1;
+        std::string previous = d.comboEntry(UserDetailsPage::kCountryBox, 1);
+        for (int i = 2; i < 237; ++i) {
+            std::string name = d.comboEntry(UserDetailsPage::kCountryBox, i);
+            EXPECT_LE(CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, previous.c_str(), -1,
+                                     name.c_str(), -1),
+                      CSTR_EQUAL)
+                << previous << " / " << name;
+            if (name == "Guinea") guinea = i;
+            if (name == "Guinea-Bissau") guineaBissau = i;
+            previous = name;
+        }
+        EXPECT_GT(guinea, 0);
+        EXPECT_LT(guinea, guineaBissau);
+
+        // Labels as wide as the widest label; the fields after them to the page's edge, the
+        // zip field half as wide.
+        int w = 0;
+        for (const char* label : {"&Full name:", "Com&pany name:", "&Email address:", "&Zip code:", "&Country:"}) {
+            int width = static_cast<int>(textWidthInDialogUnits(label, false));
+            if (width > w) w = width;
+        }
+        for (int id = UserDetailsPage::kFullNameLabel; id <= UserDetailsPage::kCountryLabel; ++id) {
+            RECT r = d.controlPixels(id);
+            EXPECT_EQ(r.right - r.left, dialogUnitsToPixels(w)) << id;
+        }
+        for (int id : {int(UserDetailsPage::kFullNameEdit), int(UserDetailsPage::kCompanyEdit),
+                       int(UserDetailsPage::kEmailEdit), int(UserDetailsPage::kCountryBox)}) {
+            RECT r = d.controlPixels(id);
+            EXPECT_EQ(r.left, dialogUnitsToPixels(w + 92)) << id;
+            EXPECT_EQ(r.right - r.left, dialogUnitsToPixels(184 - w)) << id;
+        }
+        RECT zip = d.controlPixels(UserDetailsPage::kZipEdit);
+        EXPECT_EQ(zip.left, dialogUnitsToPixels(w + 92));
+        EXPECT_EQ(zip.right - zip.left, dialogUnitsToPixels((184 - w) / 2));
+        d.screenshot("user_details");
+        d.press(PSBTN_FINISH);
+    });
+    EXPECT_GT(result, 0);
+    EXPECT_STREQ(page.country(), "United States");  // the match name, not the name shown
+    EXPECT_TRUE(page.commit());
+    EXPECT_EQ(stored("username"), "Ann Owner");
+    EXPECT_EQ(stored("company"), "Owner Corp");
+    EXPECT_EQ(stored("email"), "");
+    EXPECT_EQ(stored("zip"), "");
+    EXPECT_EQ(stored("country"), "United States");
+}
+
+TEST_F(UserDetails, LaterInstallationShowsStoredValuesAndCutsLongInput) {
+    setRegistration("Ann Owner", "Owner Corp");
+    setString(HKEY_CURRENT_USER, kUpdatesPath, "username", "Stored Name");
+    setString(HKEY_CURRENT_USER, kUpdatesPath, "email", "s@example.com");
+    setString(HKEY_CURRENT_USER, kUpdatesPath, "company", "Stored Ltd");
+    setString(HKEY_CURRENT_USER, kUpdatesPath, "zip", std::string(600, '9').c_str());  // too long
+    setString(HKEY_CURRENT_USER, kUpdatesPath, "country", "Atlantis");
+    UserDetailsPage page(nullptr, 0xEFD7FF);
+    EXPECT_STREQ(page.zip(), "");  // a stored value too long for its field is not taken over
+    const std::string longName(1100, 'n'), longZip(600, 'z');
+    INT_PTR result = runPage(page, [&](WizardDriver& d) {
+        ASSERT_TRUE(d.waitForPage(UserDetailsPage::kCountryBox));
+        EXPECT_EQ(d.controlText(UserDetailsPage::kFullNameEdit), "Stored Name");
+        EXPECT_EQ(d.controlText(UserDetailsPage::kEmailEdit), "s@example.com");
+        EXPECT_EQ(d.controlText(UserDetailsPage::kCompanyEdit), "Stored Ltd");
+        EXPECT_EQ(d.comboSelection(UserDetailsPage::kCountryBox), 0);  // "Other"
+        d.setControlText(UserDetailsPage::kFullNameEdit, longName.c_str());
+        d.setControlText(UserDetailsPage::kZipEdit, longZip.c_str());
+        d.setControlText(UserDetailsPage::kEmailEdit, "");
+        d.press(PSBTN_FINISH);
+    });
+    EXPECT_GT(result, 0);
+    EXPECT_EQ(std::string(page.fullName()), longName.substr(0, 1023));
+    EXPECT_EQ(std::string(page.zip()), longZip.substr(0, 511));
+    EXPECT_STREQ(page.country(), "Other");
+    page.commit();
+    EXPECT_EQ(stored("username"), longName.substr(0, 1023));
+    EXPECT_EQ(stored("zip"), longZip.substr(0, 511));
+    EXPECT_EQ(stored("email"), "");
+    EXPECT_EQ(stored("company"), "Stored Ltd");
+}
+
+TEST_F(UserDetails, ChosenCountryIsStoredByItsMatchName) {
+    setString(HKEY_CURRENT_USER, kUpdatesPath, "username", "x");
+    setString(HKEY_CURRENT_USER, kUpdatesPath, "country", "hong kong s.a.r.");
+    UserDetailsPage page(nullptr, 0xEFD7FF);
+    INT_PTR result = runPage(page, [](WizardDriver& d) {
+        ASSERT_TRUE(d.waitForPage(UserDetailsPage::kCountryBox));
+        EXPECT_EQ(d.comboEntry(UserDetailsPage::kCountryBox, d.comboSelection(UserDetailsPage::kCountryBox)),
+                  "Hong Kong");
+        d.press(PSBTN_FINISH);
+    });
+    EXPECT_GT(result, 0);
+    EXPECT_STREQ(page.country(), "Hong Kong");
+}
+
+TEST_F(UserDetails, RegistrationOfTheRunningWindowsFamily) {
+    setString(HKEY_LOCAL_MACHINE, kWindowsNtKey, "RegisteredOwner", "NT Owner");
+    setString(HKEY_LOCAL_MACHINE, kWindowsNtKey, "RegisteredOrganization", "NT Corp");
+    setString(HKEY_LOCAL_MACHINE, kWindowsKey, "RegisteredOwner", "Nine Owner");
+    setString(HKEY_LOCAL_MACHINE, kWindowsKey, "RegisteredOrganization", "Nine Corp");
+    UserDetailsPage page(nullptr, 0xEFD7FF);
+    EXPECT_STREQ(page.fullName(), isWindows9x() ? "Nine Owner" : "NT Owner");
+    EXPECT_STREQ(page.company(), isWindows9x() ? "Nine Corp" : "NT Corp");
+}

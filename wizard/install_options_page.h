@@ -1,0 +1,51 @@
+// Where the product goes, whether it gets a desktop icon, and which mailing lists the user
+// joins. Refuses a directory that cannot be created and written to; warns once per path
+// when the drive seems short of space.
+#pragma once
+#include "support/paths.h"
+#include "wizard/wizard.h"
+
+class InstallOptionsPage : public WizardPanelPage {
+public:
+    enum {
+        kTemplateId = 105,
+        kDesktopIcon = 701,
+        kPathLabel = 703,
+        kPathEdit = 704,
+        kBrowse = 705,
+        kListsHeading = 706,
+        kFirstList = 707,
+        kSecondList = 708,
+        kThirdList = 709,
+        kListFirstBit = 8,
+        kListSecondBit = 16,
+        kListThirdBit = 32,
+    };
+
+    InstallOptionsPage(HBITMAP picture, COLORREF panelColour);
+    ~InstallOptionsPage() override;
+    bool onInitDialog() override;
+    int onSetActive() override;
+    int nextPageId() override;
+    bool blockNext() override;
+    bool onKillActive() override;
+    bool onCommand(WORD code, WORD id, HWND control) override;
+    bool commit() override;
+
+    bool wantsDesktopIcon() const { return desktopIcon_; }
+    // At most capacity - 1 characters and the terminator.
+    void copyInstallPath(char* destination, int capacity) const;
+    unsigned mailingLists() const { return mailingLists_; }
+
+    // Whether the directory can be created and written to; leaves the disk as it was.
+    // Refuses a path whose test file name would not fit in kPathCapacity.
+    static bool testInstallPath(const char* path);
+
+private:
+    void readControls();
+
+    char installPath_[kPathCapacity];
+    bool desktopIcon_;
+    unsigned mailingLists_;
+    bool checkSpace_;
+};

@@ -1,0 +1,13 @@
+#include "wizard/notice_page.h"
+
+#include "core/catalogue.h"
+
+NoticePage::NoticePage(HBITMAP picture, COLORREF panelColour)
+    : WizardPanelPage(kTemplateId, picture, panelColour) {}
+
+NoticePage::~NoticePage() {}
+
+bool NoticePage::onInitDialog() {
+    setItemMessage(kNoticeText, txtNoticeOldVersions.text);
+    return true;
+}

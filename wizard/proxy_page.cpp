@@ -1,0 +1,113 @@
+#include "wizard/proxy_page.h"
+
+#include "core/catalogue.h"
+#include "support/system.h"
+#include "support/text.h"
+
+ProxyPage::ProxyPage(HBITMAP picture, COLORREF panelColour)
+    : WizardPanelPage(kTemplateId, picture, panelColour) {
+    browserSnapshot_.known = 0;
+    browserSnapshot_.type = 0;
+    browserSnapshot_.server[0] = '\0';
+    browserSnapshot_.port = -1;
+    loadProxySetting(&browserSnapshot_, "HTTP", 0, 1);
+}
+
+ProxyPage::~ProxyPage() {}
+
+bool ProxyPage::onInitDialog() {
+    setItemText(kIntroduction, txtProxyIntro.text);
+    setItemText(kNote, txtProxyNote.text);
+    return true;
+}
+
+int ProxyPage::onSetActive() {
+    proxyTable[0].active = 1;
+    showRow(proxyTable[0], txtHttpProxy.text);
+    return 0;
+}
+
+void ProxyPage::showRow(const ProxySetting& row, const char* label) {
+    const int f = row.controlBase;
+    setItemText(f, label);
+    HWND box = GetDlgItem(window(), f + 1);
+    SendMessageA(box, CB_RESETCONTENT, 0, 0);
+    SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(txtProxyTypeNone.text));
+    const char* const offered[] = {txtProxyTypeCern.text, txtProxyTypeSocks.text,
+                                   txtProxyTypeUserAtHost.text};
+    for (int bit = 0; bit < 3; ++bit) {
+        if (row.typeMask & (1u << bit)) {
+            SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(offered[bit]));
+        }
+    }
+    SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(row.type), 0);
+    setItemText(f + 2, txtAddress.text);
+    setItemText(f + 3, row.server);
+    setItemText(f + 4, txtPort.text);
+    setItemNumber(f + 5, row.port);
+
+    int lw = static_cast<int>(textWidthInDialogUnits(label, false));
+    int aw = static_cast<int>(textWidthInDialogUnits(txtAddress.text, false)) + 3;
+    int pw = static_cast<int>(textWidthInDialogUnits(txtPort.text, false)) + 3;
+    setControlWidth(f, lw);
+    moveControl(f + 1, lw + 92, 70);
+    setControlWidth(f + 2, aw);
+    moveControl(f + 3, aw + 92, 156 - (aw + pw + 16));
+    moveControl(f + 4, 248 - pw, pw);
+    updateEnabling(row);
+}
+
+int ProxyPage::selectedType(const ProxySetting& row) {
+    LRESULT selection = SendDlgItemMessageA(window(), row.controlBase + 1, CB_GETCURSEL, 0, 0);
+    return selection == CB_ERR ? 0 : static_cast<int>(selection);
+}
+
+void ProxyPage::updateEnabling(const ProxySetting& row) {
+    BOOL enable = selectedType(row) != 0;
+    EnableWindow(GetDlgItem(window(), row.controlBase + 3), enable);
+    EnableWindow(GetDlgItem(window(), row.controlBase + 5), enable);
+}
+
+bool ProxyPage::onCommand(WORD, WORD id, HWND) {
+    for (const ProxySetting& row : proxyTable) {
+        if (row.active && id == row.controlBase + 1) updateEnabling(row);
+    }
+    return true;
+}
+
+bool ProxyPage::onKillActive() {
+    for (ProxySetting& row : proxyTable) {
+        if (!row.active) continue;
+        row.type = selectedType(row);
+        getItemText(row.controlBase + 3, row.server, sizeof row.server);
+        row.port = getItemNumber(row.controlBase + 5);
+    }
+    return false;
+}
+
+bool ProxyPage::blockNext() {
+    if (browserSnapshot_.known && proxyRowDiffers(proxyTable[0], browserSnapshot_)) {
+        return messageBox(txtProxyDiffers.text, MB_YESNO | MB_ICONEXCLAMATION) != IDYES;
+    }
+    for (ProxySetting& row : proxyTable) {
+        if (!row.active || row.type == 0) continue;
+        switch (checkProxyRow(row)) {
+        case ProxyRowEmpty:
+            row.type = 0;  // neither address nor port: no proxy
+            break;
+        case ProxyRowIncomplete: {
+            char message[1024];
+            expandMessageInto(message, sizeof message, txtProxyIncomplete.text, row.protocol);
+            messageBox(message, MB_ICONHAND);
+            return true;
+        }
+        case ProxyRowComplete:
+            break;
+        }
+    }
+    return false;
+}
+
+bool ProxyPage::onWizardFinish() { return blockNext(); }
+
+bool ProxyPage::commit() { return saveProxySettings(); }

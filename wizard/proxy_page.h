@@ -1,0 +1,29 @@
+// The last page: the HTTP proxy the product uses, proposed from the stored settings or the
+// web browser's, checked for completeness and compared with the browser's at Finish.
+#pragma once
+#include "registry/proxy.h"
+#include "wizard/wizard.h"
+
+class ProxyPage : public WizardPanelPage {
+public:
+    enum { kTemplateId = 106, kIntroduction = 800, kNote = 801 };
+
+    ProxyPage(HBITMAP picture, COLORREF panelColour);
+    ~ProxyPage() override;
+    bool onInitDialog() override;
+    int onSetActive() override;
+    bool blockNext() override;
+    bool onWizardFinish() override;
+    bool onKillActive() override;
+    bool onCommand(WORD code, WORD id, HWND control) override;
+    bool commit() override;
+
+    const BrowserProxySnapshot& browserSnapshot() const { return browserSnapshot_; }
+
+private:
+    void showRow(const ProxySetting& row, const char* label);
+    void updateEnabling(const ProxySetting& row);
+    int selectedType(const ProxySetting& row);
+
+    BrowserProxySnapshot browserSnapshot_;
+};

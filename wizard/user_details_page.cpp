@@ -1,0 +1,154 @@
+#include "wizard/user_details_page.h"
+
+#include "core/catalogue.h"
+#include "core/context.h"
+#include "registry/regkey.h"
+#include "support/system.h"
+#include "support/text.h"
+#include "wizard/country_match.h"
+
+namespace {
+
+int CALLBACK compareDisplayNames(void* a, void* b, LPARAM) {
+    return compareText(static_cast<const CountryEntry*>(a)->displayName,
+                       static_cast<const CountryEntry*>(b)->displayName);
+}
+
+char upperChar(char c) {
+    // CharUpperA converts a single character when the pointer's high word is zero.
+    return static_cast<char>(reinterpret_cast<UINT_PTR>(
+        CharUpperA(reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(static_cast<unsigned char>(c))))));
+}
+
+bool isLetter(char c) { return IsCharAlphaA(c) != 0; }
+
+}  // namespace
+
+UserDetailsPage::UserDetailsPage(HBITMAP picture, COLORREF panelColour)
+    : WizardPanelPage(kTemplateId, picture, panelColour), countryList_(nullptr) {
+    fullName_[0] = email_[0] = company_[0] = zip_[0] = country_[0] = '\0';
+    loadStartingValues();
+}
+
+UserDetailsPage::~UserDetailsPage() {
+    if (countryList_) DPA_Destroy(countryList_);
+}
+
+void UserDetailsPage::loadStartingValues() {
+    RegKey stored(productShortName(0));
+    if (stored.open(FamilyUpdates, nullptr, true) && stored.valueExists("username")) {
+        stored.readString("username", fullName_, sizeof fullName_);
+        stored.readString("email", email_, sizeof email_);
+        stored.readString("company", company_, sizeof company_);
+        stored.readString("zip", zip_, sizeof zip_);
+        stored.readString("country", country_, sizeof country_);
+        return;
+    }
+    RegKey windows(productShortName(0));
+    if (!windows.open(LocalMachine,
+                      isWindows9x() ? "Software\\Microsoft\\Windows\\CurrentVersion"
+                                    : "Software\\Microsoft\\Windows NT\\CurrentVersion",
+                      true)) {
+        return;
+    }
+    windows.readString("RegisteredOwner", fullName_, sizeof fullName_);
+    windows.readString("RegisteredOrganization", company_, sizeof company_);
+    if (!GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SENGCOUNTRY, country_, sizeof country_)) {
+        country_[0] = '\0';
+    }
+    country_[sizeof country_ - 1] = '\0';
+}
+
+void UserDetailsPage::buildCountryBox() {
+    if (countryList_) DPA_Destroy(countryList_);  // a new window of the same page
+    countryList_ = DPA_CreateEx(1, GetProcessHeap());
+    if (!countryList_) return;
+    DPA_Grow(countryList_, kCountryRows);
+    for (int i = 1; i < kCountryRows; ++i) DPA_InsertPtr(countryList_, DA_LAST, &countryTable[i]);
+    DPA_Sort(countryList_, compareDisplayNames, 0);
+    DPA_InsertPtr(countryList_, 0, &countryTable[0]);  // "Other" always first
+    int count = DPA_GetPtrCount(countryList_);
+    for (int i = 0; i < count; ++i) {
+        const CountryEntry* entry = static_cast<const CountryEntry*>(DPA_GetPtr(countryList_, i));
+        SendDlgItemMessageA(window(), kCountryBox, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(entry->displayName));
+    }
+}
+
+int UserDetailsPage::defaultCountry() const {
+    if (!countryList_) return 0;
+    const char* names[kCountryRows];
+    int count = DPA_GetPtrCount(countryList_);
+    if (count > kCountryRows) count = kCountryRows;
+    for (int i = 0; i < count; ++i) {
+        names[i] = static_cast<const CountryEntry*>(DPA_GetPtr(countryList_, i))->matchName;
+    }
+    return static_cast<int>(
+        bestCountryMatch(names, count, country_, sizeof country_, upperChar, isLetter));
+}
+
+void UserDetailsPage::layOut() {
+    const char* const labels[] = {txtFullName.text, txtCompanyName.text, txtEmail.text,
+                                  txtZipCode.text, txtCountry.text};
+    int w = 0;
+    for (const char* label : labels) {
+        int width = static_cast<int>(textWidthInDialogUnits(label, false));
+        if (width > w) w = width;
+    }
+    for (int id = kFullNameLabel; id <= kCountryLabel; ++id) setControlWidth(id, w);
+    int x = w + 92, width = 184 - w;
+    moveControl(kFullNameEdit, x, width);
+    moveControl(kCompanyEdit, x, width);
+    moveControl(kEmailEdit, x, width);
+    moveControl(kCountryBox, x, width);
+    moveControl(kZipEdit, x, (184 - w) / 2);
+    for (int i = 0; i < 5; ++i) setItemText(kFullNameLabel + i, labels[i]);
+}
+
+bool UserDetailsPage::onInitDialog() {
+    buildCountryBox();
+    int selection = defaultCountry();
+    setItemMessage(kHeading, txtUserDetailsHeading.text);
+    layOut();
+    setItemText(kFullNameEdit, fullName_);
+    setItemText(kCompanyEdit, company_);
+    setItemText(kEmailEdit, email_);
+    setItemText(kZipEdit, zip_);
+    SendDlgItemMessageA(window(), kCountryBox, CB_SETCURSEL, selection, 0);
+    return true;
+}
+
+bool UserDetailsPage::onKillActive() {
+    getItemText(kFullNameEdit, fullName_, sizeof fullName_);
+    getItemText(kCompanyEdit, company_, sizeof company_);
+    getItemText(kEmailEdit, email_, sizeof email_);
+    getItemText(kZipEdit, zip_, sizeof zip_);
+    LRESULT selection = SendDlgItemMessageA(window(), kCountryBox, CB_GETCURSEL, 0, 0);
+    const CountryEntry* entry =
+        selection == CB_ERR || !countryList_
+            ? nullptr
+            : static_cast<const CountryEntry*>(DPA_GetPtr(countryList_, selection));
+    if (entry) {
+        copyText(country_, sizeof country_, entry->matchName);
+    } else {
+        getItemText(kCountryBox, country_, sizeof country_);
+    }
+    return false;
+}
+
+bool UserDetailsPage::blockNext() {
+    onKillActive();
+    return false;
+}
+
+bool UserDetailsPage::commit() {
+    RegKey key(productShortName(0));
+    if (key.open(FamilyUpdates, nullptr, false)) {
+        key.writeString("username", fullName_);
+        key.writeString("email", email_);
+        key.writeString("company", company_);
+        key.writeString("zip", zip_);
+        key.writeString("country", country_);
+    }
+    return true;
+}

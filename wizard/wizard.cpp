@@ -1,0 +1,377 @@
+#include "wizard/wizard.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include "core/catalogue.h"
+#include "core/context.h"
+#include "support/paths.h"
+#include "support/system.h"
+#include "support/text.h"
+
+SheetPageList sheetPages;
+HWND sheetPageWindows[kMaxSheetPages];
+
+namespace {
+
+enum {
+    kBackButton = 0x3023,
+    kNextButton = 0x3024,
+    kFinishButton = 0x3025,
+    kPageRecordSize = 48,   // page record with header title and subtitle
+    kSheetHeaderSize = 52,  // header with watermark and header bitmap
+    kCaptionCapacity = 128,
+    kColourCount = 256,
+};
+
+// Results of the page operations travel as signed bytes.
+INT_PTR asByteResult(int value) { return static_cast<signed char>(value); }
+
+void centreSheet(HWND sheet) {
+    RECT client, desktop;
+    GetClientRect(sheet, &client);
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    SetWindowPos(sheet, nullptr, (desktop.right - client.right) / 2,
+                 (desktop.bottom - client.bottom) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+// PSN_WIZNEXT and PSN_WIZBACK: a page may name its successor, and may keep the user.
+INT_PTR changePage(WizardPage* page, HWND window, bool forward) {
+    int target = forward ? page->nextPageId() : page->backPageId();
+    bool block = forward ? page->blockNext() : page->blockBack();
+    if (target == 0) return block ? -1 : 0;
+    if (!block) SendMessageA(GetParent(window), PSM_SETCURSELID, 0, static_cast<LPARAM>(target));
+    return -1;
+}
+
+}  // namespace
+
+// ---- WizardPage ----
+
+WizardPage::WizardPage(int templateId) : window_(nullptr), templateId_(templateId) {}
+WizardPage::~WizardPage() {}
+
+void WizardPage::setButtonTexts(HWND sheet) {
+    SetDlgItemTextA(sheet, kBackButton, txtBack.text);
+    SetDlgItemTextA(sheet, kNextButton, txtNext.text);
+    SetDlgItemTextA(sheet, kFinishButton, txtFinish.text);
+    SetDlgItemTextA(sheet, IDCANCEL, txtCancel.text);
+    ShowWindow(GetDlgItem(sheet, IDCANCEL), SW_SHOW);
+    ShowWindow(GetDlgItem(sheet, kBackButton), SW_SHOW);
+}
+
+bool WizardPage::onInitDialog() { return true; }
+int WizardPage::onSetActive() { return 0; }
+bool WizardPage::onPaint(HDC) { return false; }
+int WizardPage::nextPageId() { return 0; }
+int WizardPage::backPageId() { return 0; }
+bool WizardPage::blockNext() { return false; }
+bool WizardPage::blockBack() { return false; }
+bool WizardPage::onWizardFinish() { return false; }
+
+bool WizardPage::onQueryCancel() {
+    return messageBox(txtConfirmCancel.text, MB_YESNO | MB_ICONQUESTION) != IDYES;
+}
+
+bool WizardPage::onKillActive() { return false; }
+bool WizardPage::onCommand(WORD, WORD, HWND) { return false; }
+bool WizardPage::commit() { return true; }
+
+void WizardPage::setCheck(int id, bool checked) {
+    SendDlgItemMessageA(window_, id, BM_SETCHECK, checked ? 1 : 0, 0);
+}
+
+bool WizardPage::isChecked(int id) {
+    return SendDlgItemMessageA(window_, id, BM_GETCHECK, 0, 0) != 0;
+}
+
+void WizardPage::setItemText(int id, const char* text) { SetDlgItemTextA(window_, id, text); }
+
+void WizardPage::getItemText(int id, char* buffer, int capacity) {
+    if (capacity <= 0) return;
+    buffer[0] = '\0';
+    GetDlgItemTextA(window_, id, buffer, capacity);
+    buffer[capacity - 1] = '\0';
+}
+
+void WizardPage::setItemNumber(int id, int n) {
+    if (n == -1) {
+        SetDlgItemTextA(window_, id, "");
+    } else {
+        SetDlgItemInt(window_, id, static_cast<UINT>(n), FALSE);
+    }
+}
+
+int WizardPage::getItemNumber(int id) {
+    if (GetWindowTextLengthA(GetDlgItem(window_, id)) == 0) return -1;
+    return static_cast<int>(GetDlgItemInt(window_, id, nullptr, FALSE));
+}
+
+void WizardPage::setControlWidth(int id, int width) {
+    HWND control = GetDlgItem(window_, id);
+    RECT rect;
+    GetWindowRect(control, &rect);
+    SetWindowPos(control, nullptr, 0, 0, dialogUnitsToPixels(width), rect.bottom - rect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+void WizardPage::moveControl(int id, int left, int width) {
+    HWND control = GetDlgItem(window_, id);
+    RECT rect;
+    GetWindowRect(control, &rect);
+    POINT topLeft = {rect.left, rect.top};
+    ScreenToClient(window_, &topLeft);
+    SetWindowPos(control, nullptr, dialogUnitsToPixels(left), topLeft.y, dialogUnitsToPixels(width),
+                 rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+int WizardPage::messageBox(const char* text, UINT style) {
+    char caption[kCaptionCapacity];
+    caption[0] = '\0';
+    GetWindowTextA(GetParent(window_), caption, sizeof caption);
+    return MessageBoxA(window_, text, caption, style);
+}
+
+void WizardPage::setItemMessage(int id, const char* message, const char* insert) {
+    char* text = ExpandMessage(message, insert ? insert : contextDisplayName());
+    setItemText(id, text ? text : "");
+    heapFree(text);
+}
+
+// ---- WizardPanelPage ----
+
+WizardPanelPage::WizardPanelPage(int templateId, HBITMAP picture, COLORREF panelColour)
+    : WizardPage(templateId),
+      picture_(picture),
+      palette_(nullptr),
+      pictureHeader_(nullptr),
+      panelBrush_(nullptr) {
+    if (picture_) {
+        RGBQUAD colours[kColourCount];
+        ZeroMemory(colours, sizeof colours);
+        HDC dc = CreateCompatibleDC(nullptr);
+        if (dc) {
+            HGDIOBJ previous = SelectObject(dc, picture_);
+            GetDIBColorTable(dc, 0, kColourCount, colours);
+            SelectObject(dc, previous);
+            DeleteDC(dc);
+        }
+        LOGPALETTE* logical = static_cast<LOGPALETTE*>(
+            heapAlloc(sizeof(LOGPALETTE) + (kColourCount - 1) * sizeof(PALETTEENTRY)));
+        if (logical) {
+            logical->palVersion = 0x300;
+            logical->palNumEntries = kColourCount;
+            for (int i = 0; i < kColourCount; ++i) {
+                logical->palPalEntry[i].peRed = colours[i].rgbRed;
+                logical->palPalEntry[i].peGreen = colours[i].rgbGreen;
+                logical->palPalEntry[i].peBlue = colours[i].rgbBlue;
+                logical->palPalEntry[i].peFlags = 0;
+            }
+            palette_ = CreatePalette(logical);
+            heapFree(logical);
+        }
+        DIBSECTION section;
+        ZeroMemory(&section, sizeof section);
+        if (GetObjectA(picture_, sizeof section, &section) == sizeof section) {
+            pictureHeader_ = heapAlloc(sizeof(BITMAPINFOHEADER) + sizeof colours);
+            if (pictureHeader_) {
+                CopyMemory(pictureHeader_, &section.dsBmih, sizeof(BITMAPINFOHEADER));
+                CopyMemory(static_cast<char*>(pictureHeader_) + sizeof(BITMAPINFOHEADER), colours,
+                           sizeof colours);
+            }
+        }
+    }
+    panelBrush_ = CreateSolidBrush(panelColour);
+}
+
+WizardPanelPage::~WizardPanelPage() {
+    if (panelBrush_) DeleteObject(panelBrush_);
+    if (palette_) DeleteObject(palette_);
+    heapFree(pictureHeader_);
+}
+
+bool WizardPanelPage::onPaint(HDC dc) {
+    RECT panel;
+    SetRect(&panel, 0, 0, 80, 140);
+    MapDialogRect(window(), &panel);
+    DrawEdge(dc, &panel, EDGE_SUNKEN, BF_RECT);
+    if (palette_ && picture_ && pictureHeader_) {
+        HPALETTE previous = SelectPalette(dc, palette_, FALSE);
+        RealizePalette(dc);
+        DIBSECTION section;
+        ZeroMemory(&section, sizeof section);
+        GetObjectA(picture_, sizeof section, &section);
+        HRGN clip = CreateRectRgn(2, 2, panel.right - 2, panel.bottom - 2);
+        SelectClipRgn(dc, clip);
+        RECT inner;
+        SetRect(&inner, 2, 2, panel.right - 2, panel.bottom - 2);
+        FillRect(dc, &inner, panelBrush_);
+        const BITMAPINFOHEADER* header = static_cast<const BITMAPINFOHEADER*>(pictureHeader_);
+        int w = header->biWidth;
+        int h = header->biHeight < 0 ? -header->biHeight : header->biHeight;  // top-down too
+        if (section.dsBm.bmBits) {
+            SetDIBitsToDevice(dc, (panel.right - w) / 2, (panel.bottom - h) / 2, w, h, 0, 0, 0, h,
+                              section.dsBm.bmBits, static_cast<const BITMAPINFO*>(pictureHeader_),
+                              DIB_RGB_COLORS);
+        }
+        SelectClipRgn(dc, nullptr);
+        if (clip) DeleteObject(clip);
+        SelectPalette(dc, previous, FALSE);
+        UnrealizeObject(previous);
+    }
+    return WizardPage::onPaint(dc);
+}
+
+// ---- WizardSheet ----
+
+WizardSheet::WizardSheet(HWND parent, const char* title)
+    : parent_(parent), title_(title ? duplicateString(title) : nullptr) {
+    sheetPages.count = 0;
+    for (WizardPage*& page : sheetPages.pages) page = nullptr;
+}
+
+WizardSheet::~WizardSheet() { heapFree(title_); }
+
+bool WizardSheet::addPage(WizardPage* page) {
+    if (sheetPages.count >= kMaxSheetPages) return false;
+    sheetPages.pages[sheetPages.count++] = page;
+    return true;
+}
+
+INT_PTR WizardSheet::run() {
+    unsigned count = sheetPages.count;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    // The system steps through the records by their size field, so they are exactly that size.
+    static_assert(sizeof(PROPSHEETPAGEA_V2) == kPageRecordSize, "page record size");
+    PROPSHEETPAGEA_V2* records = static_cast<PROPSHEETPAGEA_V2*>(
+        heapAlloc(sizeof(PROPSHEETPAGEA_V2) * (count ? count : 1)));
+    if (!records) return -1;
+    for (unsigned i = 0; i < count; ++i) {
+        PROPSHEETPAGEA_V2& record = records[i];
+        record.dwSize = kPageRecordSize;
+        record.dwFlags = title_ ? PSP_USETITLE : 0;
+        record.hInstance = instance;
+        record.pszTemplate = MAKEINTRESOURCEA(sheetPages.pages[i]->templateId());
+        record.pszTitle = title_;
+        record.pfnDlgProc = wizardPageProc;
+        record.lParam = static_cast<LPARAM>(i);
+    }
+    PROPSHEETHEADERA header;
+    ZeroMemory(&header, sizeof header);
+    header.dwSize = kSheetHeaderSize;
+    header.dwFlags = PSH_PROPSHEETPAGE | PSH_WIZARD | PSH_NOAPPLYNOW;
+    header.hwndParent = parent_;
+    header.hInstance = instance;
+    header.pszCaption = "";
+    header.nPages = count;
+    header.nStartPage = 0;
+    header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEA>(records);
+    for (HWND& window : sheetPageWindows) window = nullptr;
+    INT_PTR result = PropertySheetA(&header);
+    heapFree(records);
+    return result;
+}
+
+bool WizardSheet::commitAll() {
+    for (unsigned i = 0; i < sheetPages.count; ++i) {
+        if (!sheetPages.pages[i]->commit()) return false;
+    }
+    return true;
+}
+
+// ---- the dialog procedure ----
+
+INT_PTR CALLBACK wizardPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    unsigned index = kMaxSheetPages;
+    const unsigned limit = kMaxSheetPages;
+    unsigned count = sheetPages.count < limit ? sheetPages.count : limit;
+    if (message == WM_INITDIALOG) {
+        const PROPSHEETPAGEA* record = reinterpret_cast<const PROPSHEETPAGEA*>(lParam);
+        if (record && static_cast<unsigned>(record->lParam) < count) {
+            index = static_cast<unsigned>(record->lParam);
+            sheetPageWindows[index] = window;
+        }
+    } else {
+        for (unsigned i = 0; i < count; ++i) {
+            if (sheetPageWindows[i] == window) {
+                index = i;
+                break;
+            }
+        }
+    }
+    if (index >= count) return FALSE;
+    WizardPage* page = sheetPages.pages[index];
+
+    if (message == WM_NOTIFY &&
+        reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE)) {
+        HWND sheet = GetParent(window);
+        DWORD buttons = index != 0 ? PSWIZB_BACK : 0;
+        buttons |= index == count - 1 ? PSWIZB_FINISH : PSWIZB_NEXT;
+        PostMessageA(sheet, PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(buttons));
+        page->setButtonTexts(sheet);
+        centreSheet(sheet);
+    }
+    INT_PTR result = dispatchPageMessage(page, window, message, wParam, lParam);
+    SetWindowLongA(window, DWL_MSGRESULT, static_cast<LONG>(result));
+    return message == WM_NOTIFY ? TRUE : FALSE;
+}
+
+INT_PTR dispatchPageMessage(WizardPage* page, HWND window, UINT message, WPARAM wParam,
+                            LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        page->window_ = window;
+        return asByteResult(page->onInitDialog());
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        bool painted = page->onPaint(dc);
+        EndPaint(window, &paint);
+        return asByteResult(painted);
+    }
+    case WM_COMMAND:
+        return asByteResult(page->onCommand(HIWORD(wParam), LOWORD(wParam),
+                                            reinterpret_cast<HWND>(lParam)));
+    case WM_PALETTECHANGED:
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    case WM_NOTIFY:
+        switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
+        case PSN_SETACTIVE:
+            return asByteResult(page->onSetActive());
+        case PSN_KILLACTIVE:
+            return asByteResult(page->onKillActive());
+        case PSN_WIZFINISH:
+            page->onKillActive();
+            return asByteResult(page->onWizardFinish());
+        case PSN_QUERYCANCEL:
+            return asByteResult(page->onQueryCancel());
+        case PSN_WIZNEXT:
+            return changePage(page, window, true);
+        case PSN_WIZBACK:
+            return changePage(page, window, false);
+        default:
+            return 0;
+        }
+    default:
+        return 0;
+    }
+}
+
+bool chooseFolder(char* buffer, HWND owner) {
+    BROWSEINFOA info;
+    ZeroMemory(&info, sizeof info);
+    info.hwndOwner = owner;
+    info.pidlRoot = nullptr;
+    info.pszDisplayName = buffer;
+    info.lpszTitle = nullptr;
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
+    if (!chosen) return false;
+    // The buffer holds the display name until the path replaces it: no path, no choice.
+    bool isPath = SHGetPathFromIDListA(chosen, buffer) != FALSE;
+    CoTaskMemFree(chosen);
+    if (!isPath) buffer[0] = '\0';
+    return isPath;
+}
