@@ -1,0 +1,74 @@
+#include "support/system.h"
+
+#include <windows.h>
+
+#include "support/sysmath.h"
+
+static bool queryVersion(OSVERSIONINFOA* info) {
+    ZeroMemory(info, sizeof *info);
+    info->dwOSVersionInfoSize = sizeof *info;  // 148
+    // On failure the zero-filled answer makes both version tests false.
+    return GetVersionExA(info) != FALSE;
+}
+
+bool isWindows9x() {
+    OSVERSIONINFOA info;
+    queryVersion(&info);
+    return info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
+}
+
+bool isWindowsVersion5OrLater() {
+    OSVERSIONINFOA info;
+    queryVersion(&info);
+    return info.dwMajorVersion >= 5;
+}
+
+// Width in pixels of a text in the stock GUI font.
+static int measureGuiText(const char* text, int length) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return 0;
+    HGDIOBJ previous = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size = {0, 0};
+    if (length > 0 && !GetTextExtentPoint32A(dc, text, length, &size)) size.cx = 0;
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    return size.cx;
+}
+
+int averageCharWidth() {
+    // Every label and button of the pages is sized through this: measure once per run.
+    static int kept = 0;
+    static bool measured = false;
+    if (!measured) {
+        static const char kSample[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        kept = averageWidthFromExtent(measureGuiText(kSample, 62));
+        // Without a measurement, fall back on the system font's width rather than zero,
+        // which would divide by zero in the conversions.
+        if (kept <= 0) kept = LOWORD(GetDialogBaseUnits());
+        if (kept <= 0) kept = 1;
+        measured = true;
+    }
+    return kept;
+}
+
+unsigned textWidthInDialogUnits(const char* text, bool button) {
+    unsigned average = static_cast<unsigned>(averageCharWidth());
+    int extent = text ? measureGuiText(text, lstrlenA(text)) : 0;
+    return extentToDialogUnits(static_cast<unsigned>(extent), average, button);
+}
+
+int dialogUnitsToPixels(int dialogUnits) {
+    return dialogUnitsToPixelsWith(dialogUnits, averageCharWidth());
+}
+
+double freeDiskSpace(const char* path) {
+    char root[4];
+    FreeSpaceQuestion question = freeSpaceQuestionFor(path, root);
+    if (question == NetworkPath) return static_cast<double>(kFreeSpaceCapBytes);
+    DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
+    if (!GetDiskFreeSpaceA(question == AskRoot ? root : nullptr, &sectorsPerCluster,
+                           &bytesPerSector, &freeClusters, &totalClusters))
+        return 0.0;
+    return freeSpaceFromClusters(freeClusters, sectorsPerCluster, bytesPerSector);
+}
