@@ -153,6 +153,7 @@ bool RegKey::readDword(const char* name, DWORD* value) {
 
 bool RegKey::writeString(const char* name, const char* text) {
     if (!handle_) return false;
+    if (!text) text = "";
     return RegSetValueExA(handle_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                           static_cast<DWORD>(boundedLength(text, 0x7FFFFFFF) + 1)) == ERROR_SUCCESS;
 }
