@@ -52,6 +52,8 @@ public:
     ~ScratchKey() {
         if (!created_.empty()) removeTree(root_, created_);
     }
+    ScratchKey(const ScratchKey&) = delete;
+    ScratchKey& operator=(const ScratchKey&) = delete;
 
 private:
     HKEY root_;

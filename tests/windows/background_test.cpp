@@ -51,6 +51,8 @@ public:
         DeleteObject(bitmap_);
         DeleteDC(dc_);
     }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
     HDC dc() const { return dc_; }
     COLORREF at(int x, int y) const { return GetPixel(dc_, x, y); }
 

@@ -17,6 +17,8 @@ struct Loaded {
     ~Loaded() {
         if (bitmap) DeleteObject(bitmap);
     }
+    Loaded(const Loaded&) = delete;
+    Loaded& operator=(const Loaded&) = delete;
     DIBSECTION section() const {
         DIBSECTION s;
         ZeroMemory(&s, sizeof s);
