@@ -37,7 +37,9 @@ bool RegKey::locate(RegLocation kind, const char* subkey, HKEY* root, char* path
         *root = kind == LocalMachine ? HKEY_LOCAL_MACHINE
               : kind == CurrentUser  ? HKEY_CURRENT_USER
                                      : HKEY_CLASSES_ROOT;
-        fits = copyText(path, capacity, subkey ? subkey : "");
+        // These kinds need a subkey: never hand out (or delete values of) a root itself.
+        if (!subkey || !subkey[0]) return false;
+        fits = copyText(path, capacity, subkey);
         break;
     default:
         *root = nullptr;
@@ -122,16 +124,21 @@ bool RegKey::readString(const char* name, char* buffer, DWORD capacity) {
 
 bool RegKey::readMultiString(const char* name, char* buffer, DWORD* size) {
     DWORD capacity = *size;
-    if (capacity < 2 || !readTyped(name, REG_MULTI_SZ, buffer, size)) return false;
-    // The stored data need not end in its two NULs. Add them behind the data when there is
-    // room; a value that fills the buffer without them fails.
-    DWORD n = *size;
-    if (n + 2 <= capacity) {
-        buffer[n] = buffer[n + 1] = '\0';
-        return true;
+    if (capacity < 2) return false;
+    if (!readTyped(name, REG_MULTI_SZ, buffer, size)) {
+        // Nothing usable was read: leave an empty list, and no size beyond the buffer.
+        buffer[0] = buffer[1] = '\0';
+        *size = 0;
+        return false;
     }
-    if (n >= 2 && buffer[n - 1] == '\0' && buffer[n - 2] == '\0') return true;
+    // The stored data need not end in its two NULs. Add what is missing behind the data
+    // when there is room; a value that fills the buffer without them fails.
+    DWORD n = *size;
+    DWORD end = capacity - n >= 2 ? n + 2 : capacity;
+    for (DWORD i = n; i < end; ++i) buffer[i] = '\0';
+    if (buffer[end - 1] == '\0' && buffer[end - 2] == '\0') return true;
     buffer[capacity - 2] = buffer[capacity - 1] = '\0';
+    *size = 0;
     return false;
 }
 
@@ -146,6 +153,7 @@ bool RegKey::readDword(const char* name, DWORD* value) {
 
 bool RegKey::writeString(const char* name, const char* text) {
     if (!handle_) return false;
+    if (!text) text = "";
     return RegSetValueExA(handle_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                           static_cast<DWORD>(boundedLength(text, 0x7FFFFFFF) + 1)) == ERROR_SUCCESS;
 }

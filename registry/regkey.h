@@ -9,9 +9,9 @@ enum RegLocation : unsigned char {
     FamilyUpdates = 2,  // HKCU ...\CurrentVersion\Updates
     FamilyProduct = 3,  // HKCU ...\CurrentVersion\<short name>
     FamilyRoot = 4,     // HKCU Software\DodazuVoze\NetMossel\CurrentVersion
-    LocalMachine = 5,   // HKLM, the subkey as given
-    CurrentUser = 6,    // HKCU, the subkey as given
-    ClassesRoot = 7,    // HKCR, the subkey as given
+    LocalMachine = 5,   // HKLM, the subkey as given (required)
+    CurrentUser = 6,    // HKCU, the subkey as given (required)
+    ClassesRoot = 7,    // HKCR, the subkey as given (required)
 };
 
 extern const char kFamilyRootPath[];  // "Software\DodazuVoze\NetMossel\CurrentVersion"
@@ -23,7 +23,9 @@ public:
     RegKey(const RegKey&) = delete;
     RegKey& operator=(const RegKey&) = delete;
 
-    // Opens (read-only) or opens-or-creates the key at a location; closes any open key first.
+    // Opens (read-only) or opens-or-creates the key at a location, with every missing level;
+    // closes any open key first. Fails for an unknown kind, a path over 1023 characters and
+    // kinds 5 to 7 without a subkey.
     bool open(RegLocation kind, const char* subkey, bool readOnly);
     void close();
     // Deletes the key (not its subkeys); leaves this object closed.
@@ -39,8 +41,8 @@ public:
     // Typed reads never convert. A string read always leaves a terminated text within the
     // capacity; a stored text that does not fit with its terminator fails.
     bool readString(const char* name, char* buffer, DWORD capacity);
-    // size: in the capacity, out the bytes read. The data always ends in two NULs within
-    // the capacity; a value that leaves no room for them fails.
+    // size: in the capacity, out the bytes read (0 on failure). The data always ends in two
+    // NULs within the capacity; a value that leaves no room for them fails.
     bool readMultiString(const char* name, char* buffer, DWORD* size);
     bool readBinary(const char* name, void* buffer, DWORD* size);
     bool readDword(const char* name, DWORD* value);

@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include "support/sysmath.h"
+
 static bool queryVersion(OSVERSIONINFOA* info) {
     ZeroMemory(info, sizeof *info);
     info->dwOSVersionInfoSize = sizeof *info;  // 148
+    // On failure the zero-filled answer makes both version tests false.
     return GetVersionExA(info) != FALSE;
 }
 
@@ -21,70 +24,51 @@ bool isWindowsVersion5OrLater() {
 }
 
 // Width in pixels of a text in the stock GUI font.
-static int measureText(const char* text, int length) {
+static int measureGuiText(const char* text, int length) {
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return 0;
     HGDIOBJ previous = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     SIZE size = {0, 0};
-    GetTextExtentPoint32A(dc, text, length, &size);
+    if (length > 0 && !GetTextExtentPoint32A(dc, text, length, &size)) size.cx = 0;
     SelectObject(dc, previous);
     DeleteDC(dc);
     return size.cx;
 }
 
-static int measureAverageWidth() {
-    static const char kSample[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    int width = (measureText(kSample, 62) + 31) / 62;
-    return width > 0 ? width : 1;  // never divide by zero when no font could be measured
-}
-
 int averageCharWidth() {
+    // Every label and button of the pages is sized through this: measure once per run.
+    static int kept = 0;
     static bool measured = false;
-    static int width = 0;
     if (!measured) {
-        width = measureAverageWidth();
+        static const char kSample[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        kept = averageWidthFromExtent(measureGuiText(kSample, 62));
+        // Without a measurement, fall back on the system font's width rather than zero,
+        // which would divide by zero in the conversions.
+        if (kept <= 0) kept = LOWORD(GetDialogBaseUnits());
+        if (kept <= 0) kept = 1;
         measured = true;
     }
-    return width;
+    return kept;
 }
 
 unsigned textWidthInDialogUnits(const char* text, bool button) {
-    static bool measured = false;
-    static unsigned average = 0;
-    if (!measured) {
-        average = static_cast<unsigned>(measureAverageWidth());
-        measured = true;
-    }
-    unsigned cx = static_cast<unsigned>(measureText(text, lstrlenA(text)));
-    unsigned width = (cx * 4 + average / 2) / average;
-    if (button) {
-        width += 14;
-        if (width < 50) width = 50;
-    }
-    return width;
+    unsigned average = static_cast<unsigned>(averageCharWidth());
+    int extent = text ? measureGuiText(text, lstrlenA(text)) : 0;
+    return extentToDialogUnits(static_cast<unsigned>(extent), average, button);
 }
 
-int dialogUnitsToPixels(int dialogUnits) { return (dialogUnits * averageCharWidth() + 2) / 4; }
+int dialogUnitsToPixels(int dialogUnits) {
+    return dialogUnitsToPixelsWith(dialogUnits, averageCharWidth());
+}
 
 double freeDiskSpace(const char* path) {
-    const double kCap = 4294967295.0;
     char root[4];
-    const char* rootArgument = nullptr;
-    int length = lstrlenA(path);
-    if (length > 2 && path[1] == ':') {
-        root[0] = path[0];
-        root[1] = ':';
-        root[2] = '\\';
-        root[3] = '\0';
-        rootArgument = root;
-    } else if (length > 2 && path[0] == '\\' && path[1] == '\\') {
-        return kCap;
-    }
-    DWORD sectorsPerCluster, bytesPerSector, freeClusters, totalClusters;
-    if (!GetDiskFreeSpaceA(rootArgument, &sectorsPerCluster, &bytesPerSector, &freeClusters,
-                           &totalClusters))
+    FreeSpaceQuestion question = freeSpaceQuestionFor(path, root);
+    if (question == NetworkPath) return static_cast<double>(kFreeSpaceCapBytes);
+    DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
+    if (!GetDiskFreeSpaceA(question == AskRoot ? root : nullptr, &sectorsPerCluster,
+                           &bytesPerSector, &freeClusters, &totalClusters))
         return 0.0;
-    double bytes = static_cast<double>(freeClusters) * static_cast<double>(sectorsPerCluster) *
-                   static_cast<double>(bytesPerSector);
-    return bytes > kCap ? kCap : bytes;
+    return freeSpaceFromClusters(freeClusters, sectorsPerCluster, bytesPerSector);
 }

@@ -1,0 +1,31 @@
+// Arithmetic behind the system queries, kept apart from the calls that feed it so it can
+// be checked without a display or a disk. Pure: no system calls.
+#pragma once
+#include <stdint.h>
+
+enum : uint32_t { kFreeSpaceCapBytes = 0xFFFFFFFFu };
+
+// Average character width from the extent of the 62 letters and digits, to the nearest
+// pixel with halves going up.
+int averageWidthFromExtent(int extent);
+// Width in horizontal dialog units of a text `extent` pixels wide: four units per average
+// character, to the nearest unit. As a push button: 14 more, at least 50. An average width
+// of 0 (no measurement) counts as 1.
+unsigned extentToDialogUnits(unsigned extent, unsigned averageWidth, bool button);
+// Pixels of `dialogUnits` (never negative) horizontal dialog units.
+int dialogUnitsToPixelsWith(int dialogUnits, int averageWidth);
+
+// Free bytes from the platform's three figures, multiplied in floating point and capped at
+// 4294967295.
+double freeSpaceFromClusters(uint32_t freeClusters, uint32_t sectorsPerCluster,
+                             uint32_t bytesPerSector);
+
+enum FreeSpaceQuestion {
+    AskCurrentDrive,  // no root: the system answers for the current drive
+    AskRoot,          // root holds "X:\"
+    NetworkPath,      // answered with the cap, without asking
+};
+// Which drive to ask about for a path: "X:..." longer than two characters asks for "X:\",
+// "\\..." longer than two characters is a network path, anything else (also "X:") the
+// current drive. `root` has room for 4 bytes.
+FreeSpaceQuestion freeSpaceQuestionFor(const char* path, char root[4]);

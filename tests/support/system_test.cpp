@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "support/system.h"
+#include "support/sysmath.h"
+
+namespace {
+
+// The 9x run uses a copy of this program whose name ends in "-9x.exe" (see wine-run.sh).
+bool runAsWindows98() {
+    char name[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, name, sizeof name);
+    std::string s(name, n);
+    return s.size() > 7 && lstrcmpiA(s.c_str() + s.size() - 7, "-9x.exe") == 0;
+}
+
+// Independent measurement in the stock GUI font.
+int guiExtent(const std::string& text) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return size.cx;
+}
+
+const char kAlnum[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+double rawFreeSpace(const char* root) {
+    DWORD spc = 0, bps = 0, freeClusters = 0, total = 0;
+    if (!GetDiskFreeSpaceA(root, &spc, &bps, &freeClusters, &total)) return -1.0;
+    return static_cast<double>(freeClusters) * spc * bps;
+}
+
+}  // namespace
+
+TEST(System, VersionFamilyMatchesTheRun) {
+    bool nine = runAsWindows98();
+    EXPECT_EQ(isWindows9x(), nine);
+    EXPECT_EQ(isWindowsVersion5OrLater(), !nine);
+}
+
+TEST(System, AverageWidthIsTheRoundedMeanOfTheAlphabet) {
+    int extent = guiExtent(kAlnum);
+    ASSERT_GT(extent, 62);
+    EXPECT_EQ(averageCharWidth(), (extent + 31) / 62);
+    EXPECT_GE(averageCharWidth(), 3);
+    EXPECT_LE(averageCharWidth(), 12);
+}
+
+TEST(System, TextWidthsInDialogUnits) {
+    // The alphabet is 62 average characters wide, give or take the rounding of the average.
+    unsigned alnum = textWidthInDialogUnits(kAlnum, false);
+    EXPECT_GE(alnum, 62u * 4 - 12);
+    EXPECT_LE(alnum, 62u * 4 + 12);
+    int avg = averageCharWidth();
+    EXPECT_EQ(alnum, (static_cast<unsigned>(guiExtent(kAlnum)) * 4 + avg / 2) / avg);
+    EXPECT_EQ(textWidthInDialogUnits(kAlnum, true), alnum + 14);
+    // Measured in the GUI font, not the system font: a wider text measures more.
+    EXPECT_GT(textWidthInDialogUnits("WWWWWWWWWW", false), textWidthInDialogUnits("iiiiiiiiii", false));
+    EXPECT_EQ(textWidthInDialogUnits("", false), 0u);
+    EXPECT_EQ(textWidthInDialogUnits("", true), 50u);
+    EXPECT_EQ(textWidthInDialogUnits("OK", true), 50u);
+}
+
+TEST(System, DialogUnitsToPixels) {
+    EXPECT_EQ(dialogUnitsToPixels(4), averageCharWidth());
+    EXPECT_EQ(dialogUnitsToPixels(0), 0);
+    EXPECT_EQ(dialogUnitsToPixels(400), 100 * averageCharWidth());
+}
+
+TEST(System, FreeSpaceOfADriveFollowsTheSystem) {
+    double raw = rawFreeSpace("C:\\");
+    ASSERT_GE(raw, 0.0);
+    double expected = raw > 4294967295.0 ? 4294967295.0 : raw;
+    EXPECT_EQ(freeDiskSpace("C:\\"), expected);
+    EXPECT_EQ(freeDiskSpace("C:\\no such folder\\deeper"), expected);
+    if (!runAsWindows98()) {
+        // This machine's C: has more than 4 GiB free.
+        EXPECT_EQ(freeDiskSpace("C:\\"), 4294967295.0);
+    }
+}
+
+TEST(System, NetworkPathAnswersTheCapWithoutAsking) {
+    // The server does not exist: asking the system would fail and answer 0.
+    EXPECT_EQ(freeDiskSpace("\\\\no-such-server-mossel\\share"), 4294967295.0);
+}
+
+TEST(System, UnknownDriveAnswersZero) {
+    EXPECT_EQ(freeDiskSpace("Q:\\setup"), 0.0);
+}

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "core/context.h"
+#include "tests/windows/bmp_fixture.h"
+#include "tests/windows/scratch_file.h"
+#include "windows/background.h"
+#include "windows/bitmap.h"
+
+namespace {
+
+// This build's colours.
+const COLORREF kBase = 0xCE8EE7;
+const COLORREF kLight = 0xEFD7FF;
+
+struct Rgb {
+    int r, g, b;
+};
+
+::testing::AssertionResult hasColour(COLORREF c, Rgb want) {
+    if (GetRValue(c) == want.r && GetGValue(c) == want.g && GetBValue(c) == want.b)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel is (" << int(GetRValue(c)) << ", " << int(GetGValue(c))
+                                         << ", " << int(GetBValue(c)) << "), expected (" << want.r << ", "
+                                         << want.g << ", " << want.b << ")";
+}
+
+// A 32-bit memory canvas of the given size, painted by drawBackground over `area`.
+class Canvas {
+public:
+    Canvas(int width, int height) {
+        BITMAPINFO info;
+        ZeroMemory(&info, sizeof info);
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits;
+        dc_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        old_ = SelectObject(dc_, bitmap_);
+        RECT all = {0, 0, width, height};
+        FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+    ~Canvas() {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    HDC dc() const { return dc_; }
+    COLORREF at(int x, int y) const { return GetPixel(dc_, x, y); }
+
+private:
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ old_;
+};
+
+class Background : public ::testing::Test {
+protected:
+    Background() : context_("PhoneMossel", "PhoneMossel", productTable, 1, kBase, kLight) {}
+    SetupContext context_;
+};
+
+}  // namespace
+
+TEST_F(Background, BandsRunFromTheLightColourToThreeQuartersOfTheBase) {
+    // 1020 rows over a rectangle 1019 high: bands of 4 rows, band 254 at rows 1016..1019.
+    Canvas canvas(8, 1020);
+    RECT area = {0, 0, 8, 1019};
+    drawBackground(&context_, canvas.dc(), &area);
+    EXPECT_TRUE(hasColour(canvas.at(0, 0), {255, 215, 239}));
+    EXPECT_TRUE(hasColour(canvas.at(7, 3), {255, 215, 239}));
+    EXPECT_FALSE(hasColour(canvas.at(0, 4), {255, 215, 239}));  // band 1 starts at row 4
+    EXPECT_TRUE(hasColour(canvas.at(0, 764), {194, 133, 175}));  // band 191
+    EXPECT_TRUE(hasColour(canvas.at(0, 1016), {174, 107, 155}));
+    EXPECT_TRUE(hasColour(canvas.at(7, 1019), {174, 107, 155}));
+}
+
+TEST_F(Background, ScreenOf768RowsShowsBands0To191) {
+    Canvas canvas(4, 768);
+    RECT area = {0, 0, 4, 768};
+    drawBackground(&context_, canvas.dc(), &area);
+    EXPECT_TRUE(hasColour(canvas.at(0, 0), {255, 215, 239}));
+    EXPECT_TRUE(hasColour(canvas.at(3, 767), {194, 133, 175}));
+    EXPECT_TRUE(hasColour(canvas.at(3, 764), {194, 133, 175}));
+    EXPECT_FALSE(hasColour(canvas.at(3, 763), {194, 133, 175}));
+}
+
+TEST_F(Background, ShortAreaGetsBandsOneRowHigh) {
+    Canvas canvas(2, 300);
+    RECT area = {0, 0, 2, 200};
+    drawBackground(&context_, canvas.dc(), &area);
+    EXPECT_TRUE(hasColour(canvas.at(0, 0), {255, 215, 239}));
+    EXPECT_TRUE(hasColour(canvas.at(0, 191), {194, 133, 175}));  // row = band
+    // Bands beyond the area are drawn too and left to clipping: band 254 at row 254.
+    EXPECT_TRUE(hasColour(canvas.at(0, 254), {174, 107, 155}));
+    EXPECT_TRUE(hasColour(canvas.at(0, 255), {0, 0, 0}));
+}
+
+TEST_F(Background, FillsToTheRightEdgeOnly) {
+    Canvas canvas(10, 300);
+    RECT area = {0, 0, 6, 254};
+    drawBackground(&context_, canvas.dc(), &area);
+    EXPECT_TRUE(hasColour(canvas.at(5, 0), {255, 215, 239}));
+    EXPECT_TRUE(hasColour(canvas.at(6, 0), {0, 0, 0}));
+}
+
+TEST_F(Background, OtherColoursFollowTheSameRule) {
+    context_.baseColour = RGB(3, 200, 255);
+    context_.lightColour = RGB(0, 255, 10);
+    Canvas canvas(1, 255);
+    RECT area = {0, 0, 1, 254};
+    drawBackground(&context_, canvas.dc(), &area);
+    EXPECT_TRUE(hasColour(canvas.at(0, 0), {0, 255, 10}));
+    EXPECT_TRUE(hasColour(canvas.at(0, 254), {3, 150, 192}));  // d - d/4
+    // Red at band 127: dark 3, light 0 -> 3 + (-3 * 127) / 254 = 3 - 1 (toward zero) = 2.
+    EXPECT_TRUE(hasColour(canvas.at(0, 127), {2, 202, 101}));
+}
+
+class BackgroundWindow : public Background {
+protected:
+    void TearDown() override {
+        if (window_) DestroyWindow(window_);
+        if (context_.backgroundBitmap) DeleteObject(context_.backgroundBitmap);
+        context_.backgroundBitmap = nullptr;
+    }
+    // Shows the window as the setup driver does and lets it paint.
+    void showMaximised() {
+        window_ = createBackgroundWindow("PhoneMossel Installation");
+        ASSERT_NE(window_, nullptr);
+        ShowWindow(window_, SW_MAXIMIZE);
+        UpdateWindow(window_);
+    }
+    COLORREF pixel(int x, int y) {
+        HDC dc = GetDC(window_);
+        COLORREF c = GetPixel(dc, x, y);
+        ReleaseDC(window_, dc);
+        return c;
+    }
+    HWND window_ = nullptr;
+};
+
+TEST_F(BackgroundWindow, ClassStyleAndTitle) {
+    window_ = createBackgroundWindow("PhoneMossel Installation");
+    ASSERT_NE(window_, nullptr);
+    char text[64], className[64];
+    GetWindowTextA(window_, text, sizeof text);
+    GetClassNameA(window_, className, sizeof className);
+    EXPECT_STREQ(text, "PhoneMossel Installation");
+    EXPECT_STREQ(className, "MOSSELSETUPWNDCLASS");
+    // WS_POPUP | WS_BORDER | WS_SYSMENU; the system adds clipping of siblings to popups.
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(window_, GWL_STYLE)) & ~DWORD(WS_CLIPSIBLINGS), 0x80880000u);
+    EXPECT_EQ(GetWindowLongA(window_, GWL_EXSTYLE) & ~WS_EX_WINDOWEDGE, 0);
+    EXPECT_FALSE(IsWindowVisible(window_));
+    WNDCLASSA windowClass;
+    ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), "MOSSELSETUPWNDCLASS", &windowClass));
+    EXPECT_EQ(windowClass.hbrBackground, nullptr);
+    EXPECT_EQ(windowClass.style, 0u);
+    EXPECT_EQ(windowClass.hCursor, LoadCursorA(nullptr, IDC_ARROW));
+    // A second window registers again harmlessly.
+    HWND second = createBackgroundWindow("again");
+    EXPECT_NE(second, nullptr);
+    DestroyWindow(second);
+}
+
+TEST_F(BackgroundWindow, MaximisedWindowShowsTheGradient) {
+    showMaximised();
+    EXPECT_TRUE(IsZoomed(window_));
+    RECT client;
+    GetClientRect(window_, &client);
+    RECT screen;
+    GetWindowRect(GetDesktopWindow(), &screen);
+    EXPECT_GE(client.right, screen.right - 2);
+    EXPECT_GE(client.bottom, screen.bottom - 2);
+    int h = client.bottom / 255 + 1;
+    EXPECT_TRUE(hasColour(pixel(client.right / 2, 0), {255, 215, 239}));
+    EXPECT_TRUE(hasColour(pixel(0, 0), {255, 215, 239}));  // no picture in the corner
+    EXPECT_TRUE(hasColour(pixel(client.right - 1, h), {254, 214, 238}));  // band 1
+}
+
+TEST_F(BackgroundWindow, PictureInTheTopLeftCorner) {
+    // A 24-bit picture of 40 x 30 in pure blue.
+    BmpFields f;
+    f.width = 40;
+    f.height = 30;
+    f.dataOffset = 54;
+    ScratchFile file("mossel-picture.bmp",
+                     bmpBytes(f, 54 + 120 * 30, [](size_t i) { return static_cast<unsigned char>((i - 54) % 3 == 0 ? 255 : 0); }));
+    context_.backgroundBitmap = loadBitmapFile(file.path());
+    ASSERT_NE(context_.backgroundBitmap, nullptr);
+    showMaximised();
+    EXPECT_TRUE(hasColour(pixel(0, 0), {0, 0, 255}));
+    EXPECT_TRUE(hasColour(pixel(39, 29), {0, 0, 255}));
+    EXPECT_TRUE(hasColour(pixel(40, 0), {255, 215, 239}));
+    EXPECT_FALSE(hasColour(pixel(0, 30), {0, 0, 255}));
+}
+
+TEST_F(BackgroundWindow, PaletteChangeRepaintsWithoutErasing) {
+    showMaximised();
+    RECT update;
+    EXPECT_FALSE(GetUpdateRect(window_, &update, FALSE));
+    SendMessageA(window_, WM_PALETTECHANGED, 0, 0);
+    ASSERT_TRUE(GetUpdateRect(window_, &update, FALSE));
+    RECT client;
+    GetClientRect(window_, &client);
+    EXPECT_TRUE(EqualRect(&update, &client));
+    UpdateWindow(window_);
+    EXPECT_FALSE(GetUpdateRect(window_, &update, FALSE));
+}

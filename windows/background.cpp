@@ -1,0 +1,81 @@
+#include "windows/background.h"
+
+#include "core/context.h"
+
+const char kBackgroundWindowClass[] = "MOSSELSETUPWNDCLASS";
+
+enum { kBandCount = 255, kIconId = 101 };
+
+// One channel of band `band`: from light at band 0 to dark = d - d/4 at band 254.
+static int bandChannel(int base, int light, int band) {
+    int dark = base - base / 4;
+    return (dark + ((light - dark) * (kBandCount - 1 - band)) / (kBandCount - 1)) & 0xFF;
+}
+
+void drawBackground(const SetupContext* context, HDC dc, const RECT* area) {
+    if (!context || !dc || !area) return;
+    const COLORREF base = context->baseColour;
+    const COLORREF light = context->lightColour;
+    // The bands always span at least the whole height; the ones below it are clipped away.
+    const int bandHeight = area->bottom / kBandCount + 1;
+    for (int band = 0; band < kBandCount; ++band) {
+        COLORREF colour = RGB(bandChannel(GetRValue(base), GetRValue(light), band),
+                              bandChannel(GetGValue(base), GetGValue(light), band),
+                              bandChannel(GetBValue(base), GetBValue(light), band));
+        HBRUSH brush = CreateSolidBrush(colour);
+        RECT strip;
+        SetRect(&strip, 0, band * bandHeight, area->right, (band + 1) * bandHeight);
+        FillRect(dc, &strip, brush);
+        DeleteObject(brush);
+    }
+}
+
+static void paintBackground(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (dc && currentContext) {
+        drawBackground(currentContext, dc, &client);
+        HBITMAP picture = currentContext->backgroundBitmap;
+        DIBSECTION section;
+        if (picture && GetObjectA(picture, sizeof section, &section) != 0) {
+            HDC memory = CreateCompatibleDC(dc);
+            if (memory) {
+                HGDIOBJ previous = SelectObject(memory, picture);
+                BitBlt(dc, 0, 0, section.dsBm.bmWidth, section.dsBm.bmHeight, memory, 0, 0, SRCCOPY);
+                SelectObject(memory, previous);
+                DeleteDC(memory);
+            }
+        }
+    }
+    EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK backgroundWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        paintBackground(window);
+        return 0;
+    case WM_PALETTECHANGED:
+        InvalidateRect(window, nullptr, FALSE);
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND createBackgroundWindow(const char* title) {
+    HINSTANCE module = GetModuleHandleA(nullptr);
+    WNDCLASSA windowClass;
+    ZeroMemory(&windowClass, sizeof windowClass);
+    windowClass.style = 0;
+    windowClass.lpfnWndProc = backgroundWindowProc;
+    windowClass.hInstance = module;
+    windowClass.hIcon = LoadIconA(module, MAKEINTRESOURCEA(kIconId));
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = nullptr;  // the window procedure paints every pixel
+    windowClass.lpszClassName = kBackgroundWindowClass;
+    RegisterClassA(&windowClass);
+    return CreateWindowExA(0, kBackgroundWindowClass, title, WS_POPUP | WS_BORDER | WS_SYSMENU,
+                           CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr, nullptr, module, nullptr);
+}
