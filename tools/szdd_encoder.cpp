@@ -1,7 +1,6 @@
 #include "tools/szdd_encoder.h"
 #include "payload/szdd.h"
 #include <stdint.h>
-#include <string.h>
 
 namespace {
 
@@ -22,8 +21,8 @@ unsigned hash3(const unsigned char* p, unsigned bits)
 std::vector<SzddMatch> szddLongestMatches(const unsigned char* data, size_t size)
 {
     std::vector<unsigned char> stream(kPrefix + size, ' ');
-    if (size != 0)
-        memcpy(stream.data() + kPrefix, data, size);
+    for (size_t i = 0; i < size; ++i)
+        stream[kPrefix + i] = data[i];
     const size_t total = stream.size();
     // Hash chains over every stream position that starts three bytes; every candidate
     // within the window is examined (stopping only at the longest possible length), so the

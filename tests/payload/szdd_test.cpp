@@ -7,36 +7,11 @@
 #include <vector>
 #include "payload/szdd.h"
 #include "tools/szdd_encoder.h"
+#include "tests/payload/szdd_cases.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-Bytes header(uint32_t length, unsigned char mode = 'A')
-{
-    Bytes b(kSzddMagic, kSzddMagic + 8);
-    b.push_back(mode);
-    b.push_back(0);
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<unsigned char>(length >> (8 * i)));
-    return b;
-}
-
-Bytes file(uint32_t length, const Bytes& data)
-{
-    Bytes b = header(length);
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
-}
-
-Bytes text(const char* s) { return Bytes(s, s + strlen(s)); }
-
-// A back-reference item: window position and length.
-void ref(Bytes& b, unsigned from, unsigned length)
-{
-    b.push_back(static_cast<unsigned char>(from & 0xFF));
-    b.push_back(static_cast<unsigned char>((from >> 8) << 4 | (length - 3)));
-}
+using namespace szddcases;
 
 // Expands in one call; false when the data ended too soon or the header was refused.
 bool expand(const Bytes& f, Bytes* out)
@@ -84,57 +59,6 @@ TEST(SzddHeader, AcceptsOnlyModeAWithTheMagic)
         bad[i] ^= 0x01;
         EXPECT_FALSE(parseSzddHeader(bad.data(), bad.size(), &length)) << i;
     }
-}
-
-struct Case {
-    const char* name;
-    Bytes data;
-    uint32_t length;
-    Bytes expected;
-};
-
-std::vector<Case> handMadeCases()
-{
-    std::vector<Case> cases;
-    cases.push_back({"empty", {}, 0, {}});
-    // Literals only, ending in the middle of a group.
-    cases.push_back({"literals", {0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0x01, 'i'}, 9,
-                     text("abcdefghi")});
-    // The initial window is all spaces, wherever the reference points.
-    {
-        Bytes d = {0x00};
-        ref(d, 0, 5);
-        ref(d, 4090, 18);
-        cases.push_back({"initial spaces", d, 23, Bytes(23, ' ')});
-    }
-    // "ab" at 4080 and 4081, then a copy of 6 from 4080 that reads what it writes.
-    {
-        Bytes d = {0x03, 'a', 'b'};
-        ref(d, 4080, 6);
-        cases.push_back({"overlap", d, 8, text("abababab")});
-    }
-    // A reference starting just behind the write position repeats one byte.
-    {
-        Bytes d = {0x01, 'x'};
-        ref(d, 4080, 18);
-        cases.push_back({"run", d, 19, Bytes(19, 'x')});
-    }
-    // Eighteen literals fill 4080..4095 and wrap to 0 and 1; a copy from 4094 crosses the end.
-    {
-        Bytes d = {0xFF, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 0xFF, 'I', 'J', 'K', 'L', 'M',
-                   'N', 'O', 'P', 0x03, 'Q', 'R'};
-        ref(d, 4094, 4);
-        cases.push_back({"wrap", d, 22, text("ABCDEFGHIJKLMNOPQROPQR")});
-    }
-    // Data after the expanded length is never decoded.
-    cases.push_back({"trailing", {0xFF, 'a', 'b', 'c', 'd'}, 2, text("ab")});
-    // The last reference is cut at the expanded length.
-    {
-        Bytes d = {0x01, 'z'};
-        ref(d, 4080, 10);
-        cases.push_back({"cut reference", d, 4, Bytes(4, 'z')});
-    }
-    return cases;
 }
 
 TEST(SzddDecoder, HandMadeFiles)
