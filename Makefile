@@ -5,7 +5,7 @@ CROSS := $(BUILD)/cross
 JOBS ?= 2
 export MOSSEL_BUILD := $(BUILD)
 
-.PHONY: all bootstrap build native cross prefix test run bench clean
+.PHONY: all bootstrap build native cross prefix test run bench bench-payload clean
 
 all: build
 
@@ -34,6 +34,10 @@ test: build prefix
 
 run: build prefix
 	@tools/run-setup.sh $(CROSS)/setup.exe
+
+# Payload codec figures: compressed sizes against mscompress, decoder throughput.
+bench-payload: build prefix
+	@tools/with-display.sh tools/bench-payload.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -18,7 +18,12 @@ extern const unsigned char kSzddMagic[8];
 bool parseSzddHeader(const unsigned char* bytes, size_t size, uint32_t* expandedLength);
 
 // Expands the data that follows the header, fed in pieces of any size. Output stops at the
-// expanded length: data beyond it is never decoded.
+// expanded length: data beyond it is never delivered.
+//
+// It decodes into a linear history buffer rather than the 4096-byte ring itself: the last
+// 4096 bytes before the decoding point are the ring's content, so a back-reference is a
+// copy from a distance of 1 to 4096, which can move eight bytes at a time, and the decoded
+// bytes leave in one copy.
 class SzddDecoder {
 public:
     explicit SzddDecoder(uint32_t expandedLength);
@@ -34,13 +39,23 @@ public:
     bool finished() const { return remaining_ == 0; }
 
 private:
-    unsigned char window_[kSzddWindowSize];
-    unsigned position_;     // next write position in the window
+    enum {
+        kWork = 4096,                    // decoded bytes between two slides of the history
+        kOvershoot = 8 * kSzddMaxMatch,  // one group past the point where decoding stops
+        kSlack = 24,                     // a back-reference's copy may run this far ahead
+        kBufferSize = kSzddWindowSize + kWork + kOvershoot + kSlack,
+    };
+    const unsigned char* decodeItems(const unsigned char* in, const unsigned char* inEnd,
+                                     size_t stopAt);
+
+    unsigned char history_[kBufferSize];
+    size_t decoded_;        // end of the decoded bytes in history_
+    size_t delivered_;      // end of the bytes handed out
+    unsigned ringOffset_;   // history index i is ring position (i + ringOffset_) mod 4096
     unsigned flags_;        // flag bits still to use, above them a marker bit; 1: none left
-    unsigned copyFrom_;     // back-reference being copied: window position and bytes left
-    unsigned copyLeft_;
     int pendingLow_;        // first byte of a back-reference whose second has not come, or -1
-    uint32_t remaining_;    // expanded bytes still to produce
+    uint32_t remaining_;    // expanded bytes still to hand out
+    uint32_t undecoded_;    // expanded bytes still to decode
 };
 
 // Expands a whole SZDD file held in memory into `output` (at least the header's expanded
