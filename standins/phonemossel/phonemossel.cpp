@@ -5,6 +5,7 @@
 namespace {
 
 const char kClassName[] = "PhoneMosselWindow";
+const int kLabelId = 100;  // the static text that names the loaded file
 char shownText[400];
 
 // The file named after "/load:" (blanks and surrounding quotes removed), or null.
@@ -29,16 +30,14 @@ const char* loadArgument(char* commandLine)
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
+    case WM_CREATE: {
         RECT area;
         GetClientRect(window, &area);
-        InflateRect(&area, -12, -12);
-        SetBkMode(dc, TRANSPARENT);
-        DrawTextA(dc, shownText, -1, &area, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
-        EndPaint(window, &paint);
-        return 0;
+        HWND label = CreateWindowExA(0, "STATIC", shownText, WS_CHILD | WS_VISIBLE | SS_NOPREFIX,
+                                     12, 12, area.right - 24, area.bottom - 24, window,
+                                     reinterpret_cast<HMENU>(kLabelId), nullptr, nullptr);
+        SendMessageA(label, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), 0);
+        return label ? 0 : -1;
     }
     case WM_DESTROY:
         PostQuitMessage(0);
