@@ -5,7 +5,7 @@ CROSS := $(BUILD)/cross
 JOBS ?= 2
 export MOSSEL_BUILD := $(BUILD)
 
-.PHONY: all bootstrap build native cross prefix test run bench-setup clean
+.PHONY: all bootstrap build native cross prefix test run bench-setup bench-payload clean
 
 all: build
 
@@ -38,6 +38,10 @@ run: build prefix
 # Installer size and timings under Wine (figures for the README).
 bench-setup: build prefix
 	@tools/bench-setup.sh
+
+# Payload codec figures: compressed sizes against mscompress, decoder throughput.
+bench-payload: build prefix
+	@tools/with-display.sh tools/bench-payload.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
