@@ -14,13 +14,14 @@
 #include "support/system.h"
 #include "support/text.h"
 #include "windows/background.h"
+#include "windows/bitmap.h"
 #include "windows/progress.h"
-#include "wizard/installoptions.h"
-#include "wizard/licence.h"
-#include "wizard/notice.h"
-#include "wizard/proxypage.h"
-#include "wizard/sheet.h"
-#include "wizard/userdetails.h"
+#include "wizard/install_options_page.h"
+#include "wizard/licence_page.h"
+#include "wizard/notice_page.h"
+#include "wizard/proxy_page.h"
+#include "wizard/user_details_page.h"
+#include "wizard/wizard.h"
 
 bool companionBitmapPath(const char* modulePath, char* buffer, size_t capacity) {
     size_t length = boundedLength(modulePath, kPathCapacity);
@@ -109,7 +110,7 @@ void SetupDriver::run() {
         sheet.addPage(&proxy);
 
         // -1 means the sheet could not be shown: like a cancel, nothing is installed.
-        int result = sheet.run();
+        INT_PTR result = sheet.run();
         if (result > 0) {
             for (unsigned i = 0; i < context_.productCount; ++i) {
                 if (!context_.selected[i]) continue;

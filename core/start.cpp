@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "core/catalogue.h"
+#include "core/driver.h"
 
 void fillProductTable(ProductDescriptor table[1]) {
     table[0] = productTable[0];
@@ -19,4 +20,5 @@ void start() {
     InitCommonControls();
     SetupContext context(table[0].displayName, table[0].productName, table, 1, 0xCE8EE7,
                          0xEFD7FF);
+    SetupDriver(context).run();
 }

@@ -21,7 +21,11 @@ shots="$MOSSEL_BUILD/screenshots"
 mkdir -p "$shots"
 rm -f "$shots"/page*.bmp "$shots"/message.bmp
 winpath() { echo "Z:$1" | tr / '\\'; }
-"$WINE" "$walkthrough" "$(winpath "$setup")" "$(winpath "$shots")"
+# Inside a Wine desktop, which maximises the background window as a window manager would.
+log="$shots/walkthrough.log"
+"$WINE" explorer /desktop=mossel,1024x768 "$walkthrough" "$(winpath "$setup")" "$(winpath "$shots")" >"$log" 2>&1
+cat "$log"
+grep -q "^walkthrough: cancelled before installing" "$log"
 rc=$?
 "$WINESERVER" -k >/dev/null 2>&1
 for bmp in "$shots"/*.bmp; do
