@@ -72,6 +72,13 @@ protected:
         return sheet;
     }
 
+    static void fillInstallOptions(HWND page, const Answers& answers) {
+        setChecked(page, 701, answers.desktopIcon);
+        setChecked(page, 707, false);
+        setChecked(page, 708, answers.secondList);
+        setChecked(page, 709, false);
+    }
+
     // Walks the pages filling in the answers, up to the proxy page.
     bool walkToProxyPage(HWND sheet, const Answers& answers, bool expectNotice) {
         if (!waitForPage(sheet, kLicence, kWait)) return false;
@@ -88,9 +95,7 @@ protected:
         setControlText(page, 609, answers.zip);
         pressSheetButton(sheet, kNext);
         if (!waitForPage(sheet, kInstallOptions, kWait)) return false;
-        page = currentPage(sheet);
-        if (isControlChecked(page, 701) != answers.desktopIcon) clickControl(page, 701);
-        if (isControlChecked(page, 708) != answers.secondList) clickControl(page, 708);
+        fillInstallOptions(currentPage(sheet), answers);
         pressSheetButton(sheet, kNext);
         if (!waitForPage(sheet, kProxy, kWait)) return false;
         page = currentPage(sheet);
@@ -139,7 +144,7 @@ protected:
             {valueEntry(kUpdatesKey, "email"), stringData(answers.email)},
             {valueEntry(kUpdatesKey, "company"), stringData(answers.company)},
             {valueEntry(kUpdatesKey, "zip"), stringData(answers.zip)},
-            {valueEntry(kUpdatesKey, "country"), stringData("United States of America")},
+            {valueEntry(kUpdatesKey, "country"), stringData("United States")},  // the match name
             {valueEntry(kUpdatesKey, "HTTPProxyType"), dwordData(answers.proxyType)},
             {valueEntry(kUpdatesKey, "HTTPProxyServer"), stringData(answers.proxyHost)},
             {valueEntry(kUpdatesKey, "HTTPProxyPort"), dwordData(atoi(answers.proxyPort.c_str()))},
@@ -166,9 +171,13 @@ protected:
              stringData(windowsDirectory() + "\\PhoneMosselUninstall.exe " + dir)},
         };
         if (answers.secondList) v.push_back({valueEntry(kUpdatesKey, "Subscribe"), dwordData(16)});
-        if (!testingWindows9x())
+        if (!testingWindows9x()) {
             v.push_back({valueEntry(std::string(kCurrentVersion) + "\\Shell Extensions\\Approved", kClsid),
                          stringData("NetMossel")});
+            // Looking for pending renames leaves this key behind, empty.
+            v.push_back({keyEntry("HKLM\\System\\CurrentControlSet\\Control\\Session Manager\\"
+                                  "FileRenameOperations"), ""});
+        }
         return v;
     }
 
@@ -223,9 +232,11 @@ TEST_F(EndToEnd, ReinstallationOverAnExistingInstallation) {
     EXPECT_EQ(controlText(page, 608), answers.email);
     pressSheetButton(sheet, kNext);
     ASSERT_TRUE(waitForPage(sheet, kInstallOptions, kWait));
+    fillInstallOptions(currentPage(sheet), answers);
     pressSheetButton(sheet, kNext);
     ASSERT_TRUE(waitForPage(sheet, kProxy, kWait));
     EXPECT_EQ(controlText(currentPage(sheet), 805), answers.proxyHost);
+    EXPECT_EQ(controlText(currentPage(sheet), 807), answers.proxyPort);
     EXPECT_EQ(finish(sheet), successText());
 
     EXPECT_TRUE(compareSnapshots(first, takeSnapshot()).empty());
@@ -320,31 +331,40 @@ INSTANTIATE_TEST_SUITE_P(Pages, CancelOnPage,
                          ::testing::Values(kLicence, kUserDetails, kInstallOptions, kProxy));
 
 TEST_F(EndToEnd, CopyFailureRollsBackEverything) {
+    // A reinstallation while the program is running: its file is held open without sharing.
+    Answers answers;
+    answers.desktopIcon = false;
+    RegistrySnapshot clean = before_;
+    ASSERT_EQ(install(answers), successText());
     std::string dir = defaultInstallDir();
-    CreateDirectoryA((dir + "\\..").c_str(), nullptr);
-    CreateDirectoryA(dir.c_str(), nullptr);
-    std::string exe = dir + "\\PhoneMossel.exe";
-    HANDLE held = CreateFileA(exe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
+    HANDLE held = CreateFileA((dir + "\\PhoneMossel.exe").c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    before_ = takeSnapshot();
 
-    std::string text = install();
+    std::string text = install(answers);
     CloseHandle(held);
     EXPECT_EQ(text,
               "Installation failed - Unable to copy PhoneMossel.exe. Ensure that all instances of "
               "PhoneMossel are closed. If PhoneMossel isn't running, we recommend a reboot before "
               "installing.");
-    // Nothing stays but the deletion of the uninstaller, deferred to the next restart.
-    for (const RegistryChange& change : changes()) {
-        bool deferral = change.entry.find("PENDINGFILERENAMEOPERATIONS") != std::string::npos;
+
+    // The rollback takes everything away; only the uninstaller's deletion waits for the
+    // next restart (and the NT family's empty FileRenameOperations key stays).
+    for (const RegistryChange& change : compareSnapshots(clean, takeSnapshot())) {
+        bool deferral = change.entry.find("PENDINGFILERENAMEOPERATIONS") != std::string::npos ||
+                        change.entry.find("FILERENAMEOPERATIONS\\") != std::string::npos ||
+                        change.entry == keyEntry(std::string(kCurrentVersion) + "\\explorer\\FindExtensions");
         EXPECT_TRUE(deferral) << "left behind: " << change.entry << " = " << change.after;
     }
     EXPECT_FALSE(fileExists(dir + "\\PhoneMossel.hlp"));
+    EXPECT_FALSE(fileExists(systemDirectory() + "\\NetMossel.dll"));
+    EXPECT_TRUE(fileExists(uninstaller));
     if (testingWindows9x()) {
-        std::string wininit = readFile(windowsDirectory() + "\\wininit.ini");
-        EXPECT_NE(wininit.find("[Rename]"), std::string::npos);
+        EXPECT_NE(readFile(windowsDirectory() + "\\wininit.ini").find("NUL="), std::string::npos);
     }
+    restartWindows();
+    EXPECT_FALSE(fileExists(uninstaller));
 }
 
 TEST_F(EndToEnd, TooLittleTemporarySpaceStopsBeforeAnyWindow) {

@@ -20,6 +20,9 @@ std::string typedData(DWORD type, const BYTE* data, DWORD size) {
 
 void walk(HKEY root, const std::string& rootName, const std::string& path,
           RegistrySnapshot& snapshot) {
+    // Wine's own settings (and its volatile "Temporary System Parameters") are not part of
+    // the Windows registry an installation is judged by.
+    if (rootName == "HKCU" && lstrcmpiA(path.c_str(), "Software\\Wine") == 0) return;
     HKEY key;
     if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
     std::string name = path.empty() ? rootName : rootName + "\\" + path;

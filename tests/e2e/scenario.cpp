@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/e2e/ui.h"
+
 #include <set>
 
 bool testingWindows9x() {
@@ -24,9 +26,14 @@ std::string installerUnderTest() {
     std::string name = testingWindows9x() ? "setup-9x.exe" : "setup.exe";
     std::string copy = "C:\\mossel-e2e\\" + name;
     if (!CopyFileA(source.c_str(), copy.c_str(), FALSE)) return "";
-    if (testingWindows9x())
-        setStringValue(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\" + name, "Version",
-                       "win98");
+    // The installed uninstaller must see the same family as the installer.
+    if (testingWindows9x()) {
+        for (const char* program : {name.c_str(), "PhoneMosselUninstall.exe"})
+            setStringValue(HKEY_CURRENT_USER, std::string("Software\\Wine\\AppDefaults\\") + program,
+                           "Version", "win98");
+    } else {
+        deleteTree(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\PhoneMosselUninstall.exe");
+    }
     return copy;
 }
 
@@ -79,6 +86,12 @@ std::string standInFile(const std::string& name) {
     for (char& c : path)
         if (c == '/') c = '\\';
     return path;
+}
+
+void restartWindows() {
+    SetupProcess boot;
+    ASSERT_TRUE(boot.startCommandLine("wineboot.exe -r"));
+    EXPECT_TRUE(boot.waitForExit(60000));
 }
 
 void deleteTree(HKEY root, const std::string& path) { SHDeleteKeyA(root, path.c_str()); }
@@ -136,7 +149,7 @@ void removeInstallation() {
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager",
                       0, KEY_ALL_ACCESS, &session) == ERROR_SUCCESS) {
         RegDeleteValueA(session, "PendingFileRenameOperations");
-        RegDeleteValueA(session, "FileRenameOperations");
+        RegDeleteKeyA(session, "FileRenameOperations");
         RegCloseKey(session);
     }
     DeleteFileA((windowsDirectory() + "\\wininit.ini").c_str());
@@ -162,7 +175,10 @@ void expectChangesExactly(const std::vector<RegistryChange>& changes,
     for (const RegistryChange& change : changes) {
         bool isKey = change.entry.size() >= 1 && change.entry.back() == '\\' &&
                      change.entry.find("\\\\") == std::string::npos;
-        if (isKey && change.before.empty() && allowedKeys.count(change.entry)) continue;
+        if (isKey && change.before.empty() && allowedKeys.count(change.entry)) {
+            seen.insert(change.entry);
+            continue;
+        }
         bool matched = false;
         for (const auto& value : expected) {
             if (value.first == change.entry) {

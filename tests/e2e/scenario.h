@@ -23,6 +23,9 @@ std::string readFile(const std::string& path);
 // A built stand-in payload file, or "" when the build did not say where they are.
 std::string standInFile(const std::string& name);
 
+// A restart of the Wine prefix: pending renames and wininit.ini are carried out.
+void restartWindows();
+
 // Removes everything an installation of PhoneMossel or an earlier run may have left.
 void removeInstallation();
 void deleteTree(HKEY root, const std::string& path);
@@ -30,8 +33,8 @@ bool setStringValue(HKEY root, const std::string& key, const std::string& name,
                     const std::string& value);
 
 typedef std::vector<std::pair<std::string, std::string>> ExpectedValues;
-// Every change must be one of the expected values (with its data) or a key on the path to
-// one; every expected value must be there. Failures are reported through gtest.
+// Every change must be one of the expected values (with its data), an expected new key
+// (a keyEntry with data ""), or a key on the path to one; every expected entry must be there. Failures are reported through gtest.
 void expectChangesExactly(const std::vector<RegistryChange>& changes,
                           const ExpectedValues& expected);
 

@@ -5,15 +5,19 @@
 
 #include <vector>
 
-SetupProcess::~SetupProcess() {
+SetupProcess::~SetupProcess() { release(); }
+
+void SetupProcess::release() {
     if (info_.hProcess) {
         if (running()) TerminateProcess(info_.hProcess, 1);
         CloseHandle(info_.hProcess);
         CloseHandle(info_.hThread);
     }
+    info_ = PROCESS_INFORMATION();
 }
 
 bool SetupProcess::start(const std::string& exePath) {
+    release();
     std::string commandLine = "\"" + exePath + "\"";
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
@@ -24,6 +28,7 @@ bool SetupProcess::start(const std::string& exePath) {
 }
 
 bool SetupProcess::startCommandLine(const std::string& commandLine) {
+    release();
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
     STARTUPINFOA startup = {};
@@ -181,6 +186,12 @@ void setControlText(HWND page, int id, const std::string& text) {
 std::string controlText(HWND page, int id) { return windowText(GetDlgItem(page, id)); }
 
 void clickControl(HWND page, int id) { SendMessageA(GetDlgItem(page, id), BM_CLICK, 0, 0); }
+
+void setChecked(HWND page, int id, bool checked) {
+    HWND box = GetDlgItem(page, id);
+    SendMessageA(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+}
 
 bool isControlChecked(HWND page, int id) {
     return SendMessageA(GetDlgItem(page, id), BM_GETCHECK, 0, 0) == BST_CHECKED;

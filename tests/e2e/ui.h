@@ -14,7 +14,7 @@ public:
     SetupProcess(const SetupProcess&) = delete;
     SetupProcess& operator=(const SetupProcess&) = delete;
 
-    // Starts the program; false when it cannot be started.
+    // Starts the program (ending one this object started before); false when it cannot.
     bool start(const std::string& exePath);
     // Starts a whole command line, as the shell runs a stored command.
     bool startCommandLine(const std::string& commandLine);
@@ -34,6 +34,7 @@ public:
     HWND findAnyWindow() const;
 
 private:
+    void release();
     PROCESS_INFORMATION info_ = {};
 };
 
@@ -55,6 +56,8 @@ bool sheetButtonVisible(HWND sheet, int buttonId);
 void setControlText(HWND page, int id, const std::string& text);
 std::string controlText(HWND page, int id);
 void clickControl(HWND page, int id);
+// Ticks or clears a check box and tells the page, as a click would.
+void setChecked(HWND page, int id, bool checked);
 bool isControlChecked(HWND page, int id);
 void selectComboIndex(HWND page, int id, int index);
 

@@ -46,13 +46,6 @@ std::string runAndAnswer(const std::string& commandLine, int answer) {
     return texts;
 }
 
-// A restart of the Wine prefix: pending renames and wininit.ini are carried out.
-void restartWindows() {
-    SetupProcess boot;
-    ASSERT_TRUE(boot.startCommandLine("wineboot.exe -r"));
-    EXPECT_TRUE(boot.waitForExit(60000));
-}
-
 // Installs with every default; the installer's own test covers the wizard itself.
 bool installWithDefaults(const std::string& installer) {
     SetupProcess setup;
@@ -71,8 +64,14 @@ bool installWithDefaults(const std::string& installer) {
     return setup.waitForExit(kWait) && complete;
 }
 
-bool isDeferral(const RegistryChange& change) {
-    return change.entry.find("PENDINGFILERENAMEOPERATIONS") != std::string::npos;
+// What a removal keeps by design: the uninstaller's deletion at the next restart, the
+// parent of the family's Find-menu key, and the NT family's empty FileRenameOperations key.
+bool keptByDesign(const RegistryChange& change) {
+    return change.entry.find("PENDINGFILERENAMEOPERATIONS") != std::string::npos ||
+           change.entry == keyEntry("HKLM\\System\\CurrentControlSet\\Control\\Session Manager\\"
+                                    "FileRenameOperations") ||
+           change.entry == keyEntry("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\explorer\\"
+                                    "FindExtensions");
 }
 
 class Uninstall : public ::testing::Test {
@@ -103,7 +102,7 @@ TEST_F(Uninstall, RemovesWhatTheInstallationWrote) {
 
     // Only the deferred deletion of the uninstaller itself stays behind.
     for (const RegistryChange& change : compareSnapshots(before, takeSnapshot())) {
-        EXPECT_TRUE(isDeferral(change)) << "left behind: " << change.entry << " = " << change.after;
+        EXPECT_TRUE(keptByDesign(change)) << "left behind: " << change.entry << " = " << change.after;
     }
     EXPECT_FALSE(fileExists(defaultInstallDir()));
     EXPECT_FALSE(fileExists(systemDirectory() + "\\NetMossel.dll"));
