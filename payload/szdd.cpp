@@ -39,8 +39,10 @@ inline void copyReference(unsigned char* to, unsigned bias, unsigned from, unsig
     if (distance >= 8) {
         // Eight bytes at a time, each read ahead of what this copy writes; the bytes
         // written past the length are decoded over before anything reads them.
-        for (unsigned done = 0; done < length; done += 8)
-            memcpy(to + done, source + done, 8);
+        memcpy(to, source, 8);
+        memcpy(to + 8, source + 8, 8);
+        if (length > 16)
+            memcpy(to + 16, source + 16, 8);
     } else if (distance == 1) {
         // A run of one byte, common in code padding and flat picture rows.
         uint64_t run = source[0] * 0x0101010101010101ull;
@@ -75,23 +77,36 @@ const unsigned char* SzddDecoder::decodeItems(const unsigned char* in,
     if (stopAt > end)
         stopAt = end;
     while (at < stopAt) {
-        // Whole groups while the input surely holds one: a flag byte and eight items of at
-        // most two bytes each.
+        // Whole groups while the input surely holds one: a flag byte, eight items of at most
+        // two bytes each, and the eight bytes a run of literals copies.
         if (flags == 1 && pendingLow_ < 0) {
             unsigned char* out = history + at;
             unsigned char* const stop = history + stopAt;
-            while (inEnd - in >= 17 && out < stop) {
+            while (inEnd - in >= 24 && out < stop) {
+                // Items in turn: a run of literals (consecutive 1 bits) moves in one
+                // eight-byte copy, then comes one back-reference.
+                // A run of literals (consecutive 1 bits) moves in one eight-byte copy, then
+                // comes one back-reference. Above the group's items the flags are 0, so a
+                // run never reaches past them.
                 unsigned groupFlags = *in++;
-                for (int item = 0; item < 8; ++item, groupFlags >>= 1) {
-                    if (groupFlags & 1) {
-                        *out++ = *in++;
-                    } else {
-                        unsigned from = in[0] | (in[1] & 0xF0u) << 4;
-                        unsigned length = (in[1] & 0x0Fu) + kSzddMinMatch;
-                        in += 2;
-                        copyReference(out, bias, from, length);
-                        out += length;
-                    }
+                unsigned items = 8;
+                for (;;) {
+                    unsigned literals = unsigned(__builtin_ctz(~groupFlags));
+                    memcpy(out, in, 8);
+                    out += literals;
+                    in += literals;
+                    groupFlags >>= literals;
+                    items -= literals;
+                    if (items == 0)
+                        break;
+                    unsigned from = in[0] | (in[1] & 0xF0u) << 4;
+                    unsigned length = (in[1] & 0x0Fu) + kSzddMinMatch;
+                    in += 2;
+                    copyReference(out, bias, from, length);
+                    out += length;
+                    groupFlags >>= 1;
+                    if (--items == 0)
+                        break;
                 }
             }
             at = size_t(out - history);

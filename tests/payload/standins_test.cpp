@@ -5,6 +5,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <gtest/gtest.h>
+#include <string.h>
 #include <string>
 
 namespace {
@@ -82,6 +83,33 @@ TEST(PhoneMossel, ShowsTheFileGivenWithLoad)
     EXPECT_STREQ("Search file: C:\\Searches\\Plumbers in Lyon.pms", text);
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 10000));
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+// The help viewer reads the help file: its window caption starts with the file's title.
+TEST(PhoneMosselHelp, OpensInTheHelpViewer)
+{
+    char windows[MAX_PATH];
+    ASSERT_NE(0u, GetWindowsDirectoryA(windows, sizeof windows));
+    std::string commandLine = std::string("\"") + windows + "\\winhlp32.exe\" \"" + kStandins +
+                              "PhoneMossel.hlp\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process));
+    // The viewer's window appears first; its caption follows once the file is read.
+    char caption[300] = "";
+    for (int i = 0; i < 100 && strncmp(caption, "PhoneMossel Help", 16) != 0; ++i) {
+        Sleep(50);
+        HWND window = FindWindowA("MS_WINHELP", nullptr);
+        if (window)
+            GetWindowTextA(window, caption, sizeof caption);
+    }
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 10000);
+    EXPECT_EQ(0, strncmp(caption, "PhoneMossel Help", 16)) << caption;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
 }
