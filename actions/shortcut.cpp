@@ -9,14 +9,20 @@
 #include "support/paths.h"
 #include "support/text.h"
 
+// The three interface ids this file needs. Linking them from the platform's GUID library
+// would bring in its whole table, several times the size of the installer's own code.
+static const CLSID kShellLinkClass = {0x00021401, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+static const IID kShellLinkA = {0x000214EE, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+static const IID kPersistFile = {0x0000010B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
 bool createShellLink(const char* target, const char* linkPath, const char* description) {
     CoInitialize(nullptr);
     IShellLinkA* link = nullptr;
-    HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                      IID_IShellLinkA, reinterpret_cast<void**>(&link));
+    HRESULT result = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
+                                      kShellLinkA, reinterpret_cast<void**>(&link));
     if (SUCCEEDED(result)) {
         IPersistFile* file = nullptr;
-        result = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+        result = link->QueryInterface(kPersistFile, reinterpret_cast<void**>(&file));
         if (SUCCEEDED(result)) {
             WCHAR widePath[kPathCapacity];
             // A link path that does not convert within the buffer is not saved at all.
