@@ -12,12 +12,14 @@ while read -r size; do payload=$((payload + size)); done < <(
   wrestool -l "$setup" | grep -- '--type=.CUSTOM.' | sed -n 's/.*size=\([0-9]*\).*/\1/p')
 echo "setup.exe: $total bytes in all, $((total - payload)) bytes without its payload ($(( (total - payload + 1023) / 1024 )) KiB; payload $payload bytes)"
 winpath() { echo "Z:$1" | tr / '\\'; }
+# Inside a Wine desktop: under a bare X server Wine waits for every new window to be
+# mapped by a window manager that is not there, which would swamp the figures.
 run() {
-  "$WINE" "$cross/tests/e2e/bench.exe" "$(winpath "$setup")" "$(winpath "$cross/tests/e2e/msgbox_only.exe")" "${RUNS:-5}"
+  "$WINE" explorer /desktop=bench,1024x768 "$cross/tests/e2e/bench.exe" "$(winpath "$setup")" "$(winpath "$cross/tests/e2e/msgbox_only.exe")" "${RUNS:-5}"
 }
 if [ -z "${DISPLAY:-}" ]; then
   "$here/with-display.sh" bash -c "$(declare -f winpath run); WINE='$WINE' cross='$cross' setup='$setup' here='$here'; run"
 else
   run
 fi
-"$WINESERVER" -k >/dev/null 2>&1
+"$WINESERVER" -k >/dev/null 2>&1 || true
