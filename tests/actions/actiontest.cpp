@@ -66,36 +66,9 @@ bool keyExists(HKEY root, const char* key) {
 
 std::string sz(const std::string& text) { return text + std::string(1, '\0'); }
 
-std::string windowsDirectory() {
-    char dir[MAX_PATH];
-    GetWindowsDirectoryA(dir, sizeof dir);
-    return dir;
-}
-
-std::string systemDirectory() {
-    char dir[MAX_PATH];
-    GetSystemDirectoryA(dir, sizeof dir);
-    return dir;
-}
-
-std::string tempDirectory() {
-    char dir[MAX_PATH];
-    GetTempPathA(sizeof dir, dir);
-    return dir;
-}
-
-void removeTree(const std::string& directory) {
-    std::string from = directory + std::string(2, '\0');
-    SHFILEOPSTRUCTA op = {};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
-    SHFileOperationA(&op);
-}
-
 std::string scratchDirectory(const char* name) {
     std::string dir = tempDirectory() + "mossel-" + name;
-    removeTree(dir);
+    removeDirectoryTree(dir);
     createDirectoryTree(dir.c_str());
     return dir;
 }

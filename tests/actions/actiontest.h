@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/context.h"
+#include "tests/common/folders.h"
 
 // The live context, with installDir set for every product. Destroyed with the object.
 class TestContext {
@@ -31,12 +32,8 @@ StoredValue storedValue(HKEY root, const char* key, const char* name);
 bool keyExists(HKEY root, const char* key);
 // REG_SZ data as stored, terminator included.
 std::string sz(const std::string& text);
-std::string windowsDirectory();
-std::string systemDirectory();
-std::string tempDirectory();  // GetTempPathA, with its trailing backslash
 // A scratch folder of the test under the temporary directory, created empty.
 std::string scratchDirectory(const char* name);
-void removeTree(const std::string& directory);
 bool fileExists(const std::string& path);
 std::string fileContent(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);

@@ -27,7 +27,7 @@ protected:
     void TearDown() override {
         DeleteFileA(extension.c_str());
         DeleteFileA(uninstaller.c_str());
-        removeTree(root);
+        removeDirectoryTree(root);
     }
     // Holds a file open without any sharing until the object goes.
     struct Held {
@@ -128,7 +128,7 @@ TEST_F(CopyTest, FailuresOfTheOtherFilesNameThem) {
         {uninstaller, "Unable to copy " + uninstaller, 5},
     };
     for (const Case& c : cases) {
-        removeTree(root + "\\Tools");
+        removeDirectoryTree(root + "\\Tools");
         DeleteFileA(extension.c_str());
         progressLog.clear();
         CreateDirectoryA((root + "\\Tools").c_str(), nullptr);

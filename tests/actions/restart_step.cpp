@@ -80,7 +80,7 @@ int expectFresh() {
 int cleanup() {
     DeleteFileA(uninstaller().c_str());
     DeleteFileA(extension().c_str());
-    removeTree(tempDirectory() + "mossel-restart");
+    removeDirectoryTree(tempDirectory() + "mossel-restart");
     removeFamilyRegistry();
     return 0;
 }

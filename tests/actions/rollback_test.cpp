@@ -56,8 +56,8 @@ protected:
         DeleteFileA(extension.c_str());
         DeleteFileA(uninstaller.c_str());
         DeleteFileA(qka.c_str());
-        removeTree(familyTemp);
-        removeTree(root);
+        removeDirectoryTree(familyTemp);
+        removeDirectoryTree(root);
     }
 
     // What a completed installation leaves: files, registry entries, family settings.

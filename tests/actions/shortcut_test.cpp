@@ -66,7 +66,7 @@ TEST(Shortcut, DesktopLinkPointsAtTheInstalledProgram) {
     EXPECT_EQ(contents.path, dir + "\\PhoneMossel.exe");
     EXPECT_EQ(contents.description, "PhoneMossel");
     DeleteFileA(link.c_str());
-    removeTree(dir);
+    removeDirectoryTree(dir);
 }
 
 TEST(Shortcut, UnselectedProductGetsNoLink) {
@@ -84,5 +84,5 @@ TEST(Shortcut, CreateShellLinkReportsTheSave) {
     EXPECT_EQ(loadLink(dir + "\\a.LNK").path, "C:\\x\\target.exe");
     // A folder that does not exist cannot hold the link.
     EXPECT_FALSE(createShellLink("C:\\x\\target.exe", (dir + "\\missing\\a.LNK").c_str(), "d"));
-    removeTree(dir);
+    removeDirectoryTree(dir);
 }

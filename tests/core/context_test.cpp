@@ -6,6 +6,7 @@
 
 #include "core/catalogue.h"
 #include "core/context.h"
+#include "tests/common/folders.h"
 #include "support/text.h"
 
 namespace {
@@ -17,18 +18,6 @@ ProductDescriptor filledDescriptor() {
     d.forMenuText = txtForMenu.text;
     d.findHelpText = txtFindHelp.text;
     return d;
-}
-
-std::string windowsDirectory() {
-    char dir[MAX_PATH];
-    GetWindowsDirectoryA(dir, sizeof dir);
-    return dir;
-}
-
-std::string systemDirectory() {
-    char dir[MAX_PATH];
-    GetSystemDirectoryA(dir, sizeof dir);
-    return dir;
 }
 
 }  // namespace

@@ -37,18 +37,6 @@ std::string installerUnderTest() {
     return copy;
 }
 
-std::string windowsDirectory() {
-    char dir[MAX_PATH];
-    GetWindowsDirectoryA(dir, sizeof dir);
-    return dir;
-}
-
-std::string systemDirectory() {
-    char dir[MAX_PATH];
-    GetSystemDirectoryA(dir, sizeof dir);
-    return dir;
-}
-
 std::string desktopDirectory() {
     char dir[MAX_PATH] = "";
     SHGetSpecialFolderPathA(nullptr, dir, CSIDL_DESKTOPDIRECTORY, FALSE);
@@ -107,24 +95,6 @@ bool setStringValue(HKEY root, const std::string& key, const std::string& name,
                                  static_cast<DWORD>(value.size() + 1));
     RegCloseKey(handle);
     return status == ERROR_SUCCESS;
-}
-
-static void removeDirectoryTree(const std::string& dir) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string full = dir + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                removeDirectoryTree(full);
-            else
-                DeleteFileA(full.c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(dir.c_str());
 }
 
 void removeInstallation() {

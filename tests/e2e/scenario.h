@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/common/folders.h"
 #include "tests/e2e/regsnap.h"
 
 // The installer under test as a Windows path, copied so that Wine reports the same Windows
@@ -14,8 +15,6 @@
 std::string installerUnderTest();
 bool testingWindows9x();
 
-std::string windowsDirectory();
-std::string systemDirectory();
 std::string desktopDirectory();
 std::string defaultInstallDir();  // ProgramFilesDir\DodazuVoze\PhoneMossel
 bool fileExists(const std::string& path);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/paths.h"
+#include "tests/common/folders.h"
 #include "support/text.h"
 
 namespace {
@@ -16,29 +17,11 @@ public:
         char temp[MAX_PATH];
         GetTempPathA(sizeof temp, temp);
         path_ = std::string(temp) + "mossel-paths-test";
-        removeTree(path_);
+        removeDirectoryTree(path_);
         CreateDirectoryA(path_.c_str(), nullptr);
     }
-    ~ScratchDir() { removeTree(path_); }
+    ~ScratchDir() { removeDirectoryTree(path_); }
     const std::string& path() const { return path_; }
-
-    static void removeTree(const std::string& dir) {
-        WIN32_FIND_DATAA f;
-        HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &f);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                std::string name = f.cFileName;
-                if (name == "." || name == "..") continue;
-                std::string full = dir + "\\" + name;
-                if (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    removeTree(full);
-                else
-                    DeleteFileA(full.c_str());
-            } while (FindNextFileA(h, &f));
-            FindClose(h);
-        }
-        RemoveDirectoryA(dir.c_str());
-    }
 
 private:
     std::string path_;
