@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include "actions/deletionlists.h"
+#include "actions/removal.h"
 #include "core/context.h"
 #include "registry/regkey.h"
 #include "support/paths.h"
@@ -54,12 +55,7 @@ static char* readWholeFile(HANDLE file, DWORD* size) {
 }
 
 static void cancelInWininit(SetupContext& context) {
-    char path[1024];
-    UINT n = GetWindowsDirectoryA(path, sizeof path);
-    if (n == 0 || n >= sizeof path || !appendPathComponent(path, sizeof path, "wininit.ini"))
-        return;
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = openWininit(OPEN_EXISTING);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD size = 0;
     char* data = readWholeFile(file, &size);

@@ -166,13 +166,17 @@ void removeInstalledFiles(SetupContext& context) {
     }
 }
 
-void rewriteDeferredDeletionKeys() {
+HANDLE openWininit(DWORD creation) {
     char path[1024];
     UINT n = GetWindowsDirectoryA(path, sizeof path);
     if (n == 0 || n >= sizeof path || !appendPathComponent(path, sizeof path, "wininit.ini"))
-        return;
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        return INVALID_HANDLE_VALUE;
+    return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, creation,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void rewriteDeferredDeletionKeys() {
+    HANDLE file = openWininit(OPEN_ALWAYS);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD size = GetFileSize(file, nullptr);
     char* data = size != INVALID_FILE_SIZE ? static_cast<char*>(heapAlloc(size + 1)) : nullptr;

@@ -1,6 +1,7 @@
 // Rollback: every selected product's registry entries and files taken off the system; the
 // items the product family shares only when no family product is left.
 #pragma once
+#include <windows.h>
 
 class SetupContext;
 
@@ -12,5 +13,8 @@ void removeRegistryEntries(SetupContext& context);
 // files when no family product remains. The uninstaller is always, the shell extension when
 // it cannot be deleted, left for deletion at the next restart.
 void removeInstalledFiles(SetupContext& context);
+// "wininit.ini" of the Windows directory, opened for reading and writing without sharing
+// (`creation` as for CreateFileA); INVALID_HANDLE_VALUE when it cannot be.
+HANDLE openWininit(DWORD creation);
 // Turns the temporary "QK<hex>" keys of "wininit.ini" into "NUL", the key of a deletion.
 void rewriteDeferredDeletionKeys();
