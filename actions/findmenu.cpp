@@ -55,5 +55,9 @@ void registerFindMenuExtension(SetupContext& context) {
 
 void notifyTaskbar() {
     HWND taskbar = FindWindowExA(nullptr, nullptr, "Shell_TrayWnd", nullptr);
-    if (taskbar) SendMessageA(taskbar, WM_COMMAND, 0x0001A065, 0);
+    // A hung shell must not hang the installation: give up after a few seconds.
+    DWORD_PTR answer = 0;
+    if (taskbar)
+        SendMessageTimeoutA(taskbar, WM_COMMAND, 0x0001A065, 0, SMTO_ABORTIFHUNG, kTaskbarTimeout,
+                            &answer);
 }

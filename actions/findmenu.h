@@ -6,6 +6,7 @@ class SetupContext;
 // The extension's class and in-process server, the shared FindExtensions\Mossels node, one
 // subkey per selected product, and on the NT family the shell's approval.
 void registerFindMenuExtension(SetupContext& context);
+enum { kTaskbarTimeout = 5000 };  // milliseconds a hung taskbar may keep us waiting
 // Asks the taskbar to refresh its menus; nothing without a taskbar.
 void notifyTaskbar();
 

@@ -16,7 +16,8 @@ static const IID kShellLinkA = {0x000214EE, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}
 static const IID kPersistFile = {0x0000010B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 bool createShellLink(const char* target, const char* linkPath, const char* description) {
-    CoInitialize(nullptr);
+    // Only a successful initialisation (S_FALSE included) is balanced by CoUninitialize.
+    HRESULT com = CoInitialize(nullptr);
     IShellLinkA* link = nullptr;
     HRESULT result = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
                                       kShellLinkA, reinterpret_cast<void**>(&link));
@@ -37,7 +38,7 @@ bool createShellLink(const char* target, const char* linkPath, const char* descr
         }
         link->Release();
     }
-    CoUninitialize();
+    if (SUCCEEDED(com)) CoUninitialize();
     return SUCCEEDED(result);
 }
 

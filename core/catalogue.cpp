@@ -6,6 +6,25 @@
 
 char SetupString::emptyText[1] = {0};
 
+char* narrowed(const wchar_t* wide, unsigned codePage) {
+    // Characters the code page lacks become "*". The UTF-8 code page refuses both the flags
+    // and a default character (and needs neither): ask again without them.
+    const DWORD flags = WC_COMPOSITECHECK | WC_DISCARDNS;
+    DWORD used = flags;
+    const char* fallback = "*";
+    int m = WideCharToMultiByte(codePage, used, wide, -1, nullptr, 0, fallback, nullptr);
+    if (m == 0) {
+        used = 0;
+        fallback = nullptr;
+        m = WideCharToMultiByte(codePage, used, wide, -1, nullptr, 0, nullptr, nullptr);
+    }
+    char* converted = static_cast<char*>(heapAlloc(m + 1));
+    if (!converted) return nullptr;
+    if (m > 0) WideCharToMultiByte(codePage, used, wide, -1, converted, m + 1, fallback, nullptr);
+    converted[m] = '\0';
+    return converted;
+}
+
 void SetupString::build(const char* literal, unsigned sourceCodePage) {
     release();
     int n = MultiByteToWideChar(sourceCodePage, 0, literal, -1, nullptr, 0);
@@ -14,14 +33,8 @@ void SetupString::build(const char* literal, unsigned sourceCodePage) {
         if (!wide) return;
         MultiByteToWideChar(sourceCodePage, 0, literal, -1, wide, n + 1);
         wide[n] = 0;
-        const DWORD flags = WC_COMPOSITECHECK | WC_DISCARDNS;
-        int m = WideCharToMultiByte(CP_ACP, flags, wide, -1, nullptr, 0, "*", nullptr);
-        char* converted = static_cast<char*>(heapAlloc(m + 1));
-        if (converted) {
-            WideCharToMultiByte(CP_ACP, flags, wide, -1, converted, m + 1, "*", nullptr);
-            converted[m] = '\0';
-            text = converted;
-        }
+        char* converted = narrowed(wide, CP_ACP);
+        if (converted) text = converted;
         heapFree(wide);
         return;
     }

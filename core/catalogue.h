@@ -4,6 +4,10 @@
 
 // A heap-owned text converted from a Windows-1252 literal into the ANSI code page; never
 // null (it reads "" before it is built).
+// A text in `codePage` on the heap (heapFree), characters it cannot represent given as "*";
+// null when the heap is exhausted.
+char* narrowed(const wchar_t* wide, unsigned codePage);
+
 class SetupString {
 public:
     constexpr SetupString() : text(emptyText) {}

@@ -78,6 +78,8 @@ SetupContext::~SetupContext() {
     heapFree(selected);
     heapFree(displayName);
     heapFree(productName);
+    // The accessors must not reach a context that is gone.
+    if (currentContext == this) currentContext = nullptr;
 }
 
 void SetupContext::setError(const char* templ, const char* a1, const char* a2) {

@@ -38,7 +38,8 @@ enum { kErrorTextCapacity = 1024 };
 
 class SetupContext {
 public:
-    // Becomes currentContext. The descriptors are copied; the table need not outlive it.
+    // Becomes currentContext until destroyed. The descriptors are copied; the table need
+    // not outlive it.
     SetupContext(const char* displayName, const char* productName,
                  const ProductDescriptor* table, unsigned count, COLORREF baseColour,
                  COLORREF lightColour);

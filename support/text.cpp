@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "support/message.h"
+
 void* heapAlloc(size_t size) { return HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size); }
 
 void heapFree(void* block) {
@@ -33,43 +35,11 @@ char* duplicateString(const char* text) {
     return copy;
 }
 
-static const char* argumentFor(char digit, const char* const args[4]) {
-    if (digit >= '1' && digit <= '4') return args[digit - '1'];
-    return nullptr;
-}
-
 char* ExpandMessage(const char* templ, const char* a1, const char* a2, const char* a3,
                     const char* a4) {
     const char* const args[4] = {a1, a2, a3, a4};
-    size_t size = 1;
-    for (const char* p = templ; *p; ++p) {
-        if (*p == '%' && isDigit(p[1])) {
-            const char* arg = argumentFor(p[1], args);
-            if (arg) size += lstrlenA(arg);
-            ++p;
-        } else {
-            ++size;
-        }
-    }
-    char* out = static_cast<char*>(heapAlloc(size));
-    if (!out) return nullptr;
-    char* w = out;
-    for (const char* p = templ; *p; ++p) {
-        if (*p != '%') {
-            *w++ = *p;
-        } else if (p[1] == '\0') {
-            *w++ = '%';  // a trailing "%" stands for itself; never step over the terminator
-        } else if (isDigit(p[1])) {
-            const char* arg = argumentFor(p[1], args);
-            if (arg)
-                for (; *arg; ++arg) *w++ = *arg;
-            ++p;
-        } else {
-            *w++ = p[1];
-            ++p;
-        }
-    }
-    *w = '\0';
+    char* out = static_cast<char*>(heapAlloc(expandedMessageSize(templ, args)));
+    if (out) writeExpandedMessage(out, templ, args);
     return out;
 }
 

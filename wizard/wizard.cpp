@@ -218,7 +218,6 @@ bool WizardPanelPage::onPaint(HDC dc) {
         SelectClipRgn(dc, nullptr);
         if (clip) DeleteObject(clip);
         SelectPalette(dc, previous, FALSE);
-        UnrealizeObject(previous);
     }
     return WizardPage::onPaint(dc);
 }
@@ -367,11 +366,13 @@ bool chooseFolder(char* buffer, HWND owner) {
     info.pszDisplayName = buffer;
     info.lpszTitle = nullptr;
     info.ulFlags = BIF_RETURNONLYFSDIRS;
+    // The folder browser is a COM object: the thread must be initialised while it runs.
+    HRESULT com = CoInitialize(nullptr);
     LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
-    if (!chosen) return false;
     // The buffer holds the display name until the path replaces it: no path, no choice.
-    bool isPath = SHGetPathFromIDListA(chosen, buffer) != FALSE;
-    CoTaskMemFree(chosen);
+    bool isPath = chosen && SHGetPathFromIDListA(chosen, buffer) != FALSE;
+    if (chosen) CoTaskMemFree(chosen);
+    if (SUCCEEDED(com)) CoUninitialize();
     if (!isPath) buffer[0] = '\0';
     return isPath;
 }

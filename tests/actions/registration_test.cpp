@@ -224,3 +224,53 @@ TEST(Family, TheNineXRunReallySeesNineX) {
     std::string name(module);
     EXPECT_EQ(runningAs9x(), name.size() > 7 && name.substr(name.size() - 7) == "-9x.exe");
 }
+
+namespace {
+
+// A taskbar that never answers: its window belongs to a thread that stops pumping.
+struct HungTaskbar {
+    HANDLE created = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HWND window = nullptr;
+    HANDLE thread = nullptr;
+
+    static DWORD WINAPI run(void* self) {
+        HungTaskbar& t = *static_cast<HungTaskbar*>(self);
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "Shell_TrayWnd";
+        RegisterClassA(&wc);
+        t.window = CreateWindowExA(0, "Shell_TrayWnd", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                   wc.hInstance, nullptr);
+        SetEvent(t.created);
+        WaitForSingleObject(t.release, INFINITE);  // hung: no messages are handled
+        DestroyWindow(t.window);
+        return 0;
+    }
+    HungTaskbar() { thread = CreateThread(nullptr, 0, run, this, 0, nullptr); }
+    ~HungTaskbar() {
+        SetEvent(release);
+        WaitForSingleObject(thread, 60000);
+        CloseHandle(thread);
+        CloseHandle(created);
+        CloseHandle(release);
+    }
+};
+
+DWORD WINAPI notifyOnce(void*) {
+    notifyTaskbar();
+    return 0;
+}
+
+}  // namespace
+
+TEST(Taskbar, AHungTaskbarDoesNotHangTheNotification) {
+    HungTaskbar taskbar;
+    ASSERT_EQ(WaitForSingleObject(taskbar.created, 60000), WAIT_OBJECT_0);
+    ASSERT_NE(taskbar.window, nullptr);
+    HANDLE notifier = CreateThread(nullptr, 0, notifyOnce, nullptr, 0, nullptr);
+    // It gives up after its time-out; a plain send would wait for ever.
+    EXPECT_EQ(WaitForSingleObject(notifier, 120000), WAIT_OBJECT_0);
+    CloseHandle(notifier);
+}

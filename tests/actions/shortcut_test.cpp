@@ -86,3 +86,16 @@ TEST(Shortcut, CreateShellLinkReportsTheSave) {
     EXPECT_FALSE(createShellLink("C:\\x\\target.exe", (dir + "\\missing\\a.LNK").c_str(), "d"));
     removeDirectoryTree(dir);
 }
+
+TEST(Shortcut, CreateShellLinkLeavesTheCallersComAsItWas) {
+    // The thread is already in the multithreaded apartment: CoInitialize fails there, and
+    // the link must not undo an initialisation that is not its own.
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+    std::string dir = scratchDirectory("shelllinkcom");
+    createShellLink("C:\\x\\target.exe", (dir + "\\a.LNK").c_str(), "d");
+    // Still initialised by this test: a second initialisation only counts up (S_FALSE).
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE);
+    CoUninitialize();
+    CoUninitialize();
+    removeDirectoryTree(dir);
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/catalogue.h"
+#include "support/text.h"
 
 TEST(Catalogue, TextsAreTheLiteralsByteForByte) {
     EXPECT_STREQ(txtYes.text, "&Yes");
@@ -93,4 +94,24 @@ TEST(Catalogue, RebuildKeepsTheTextsAndTheTable) {
     buildCatalogue();
     EXPECT_STREQ(txtYes.text, "&Yes");
     EXPECT_EQ(countryTable[0].displayName, txtCountryOther.text);
+}
+
+TEST(Catalogue, EveryTargetCodePageGivesTheWholeText) {
+    // The UTF-8 code page refuses the flags and default character the others take; the text
+    // must come out whole there too, and "*" where a code page lacks a character.
+    const wchar_t wide[] = {L'c', L'a', L'f', 0x00E9, L' ', 0x4E2D, L'!', 0};
+    struct Case {
+        unsigned codePage;
+        const char* expected;
+    } cases[] = {
+        {CP_UTF8, "caf\xc3\xa9 \xe4\xb8\xad!"},
+        {1252, "caf\xe9 *!"},
+        {437, "caf\x82 *!"},
+    };
+    for (const Case& c : cases) {
+        char* text = narrowed(wide, c.codePage);
+        ASSERT_NE(text, nullptr) << c.codePage;
+        EXPECT_STREQ(text, c.expected) << c.codePage;
+        heapFree(text);
+    }
 }

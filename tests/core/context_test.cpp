@@ -22,6 +22,16 @@ ProductDescriptor filledDescriptor() {
 
 }  // namespace
 
+TEST(Context, DestructionLeavesNoDanglingCurrentContext) {
+    ProductDescriptor d = filledDescriptor();
+    {
+        SetupContext context(d.displayName, d.productName, &d, 1, 0, 0);
+        EXPECT_EQ(currentContext, &context);
+    }
+    EXPECT_EQ(currentContext, nullptr);
+    EXPECT_STREQ(contextDisplayName(), "");
+}
+
 TEST(Context, AccessorsWithoutAContextAnswerEmpty) {
     currentContext = nullptr;
     EXPECT_STREQ(contextDisplayName(), "");

@@ -27,6 +27,7 @@ const ExpandCase kExpandCases[] = {
     {"%0%5%9.", "a", "b", "."},
     {"", "a", nullptr, ""},
     {"%1", "copy of the argument", nullptr, "copy of the argument"},
+    {"abcdef%%1", "", nullptr, "abcdef%1"},
 };
 
 }  // namespace
