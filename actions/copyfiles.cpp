@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "actions/footprint.h"
 #include "core/catalogue.h"
 #include "core/context.h"
 #include "payload/payload.h"
@@ -25,15 +26,22 @@ static bool canBeOpened(const char* path) {
     return true;
 }
 
-// Expands one resource into product `index`'s install directory.
-static bool extractInstalled(PayloadReader& reader, const SetupContext& context, unsigned index,
-                             int id, const char* fileName) {
-    const char* path = installedFilePath(context, index, fileName);
-    return path && reader.extractResource(id, path);
+// Expands one resource to a path, recording the file first.
+static bool extractTo(PayloadReader& reader, Footprint* footprint, int id, const char* path) {
+    return path && (!footprint || footprint->recordFile(path)) && reader.extractResource(id, path);
 }
 
-static bool copyProduct(SetupContext& context, ProgressDialog& progress, unsigned index) {
+// Expands one resource into product `index`'s install directory.
+static bool extractInstalled(PayloadReader& reader, Footprint* footprint,
+                             const SetupContext& context, unsigned index, int id,
+                             const char* fileName) {
+    return extractTo(reader, footprint, id, installedFilePath(context, index, fileName));
+}
+
+static bool copyProduct(SetupContext& context, ProgressDialog& progress, Footprint* footprint,
+                        unsigned index) {
     const ProductRecord& product = context.products[index];
+    if (footprint && product.installDir) footprint->recordDirectory(product.installDir);
     if (!product.installDir || !createDirectoryTree(product.installDir)) {
         context.setError(txtCannotCreateDir.text);
         return false;
@@ -45,7 +53,8 @@ static bool copyProduct(SetupContext& context, ProgressDialog& progress, unsigne
     announce(progress, "NetMossel.dll");
     const char* extension = context.shellExtensionPath;
     if (!extension ||
-        (!canBeOpened(extension) && !reader.extractResource(kPayloadShellExtension, extension))) {
+        (!canBeOpened(extension) &&
+         !extractTo(reader, footprint, kPayloadShellExtension, extension))) {
         context.setError(txtCannotCopy.text, "NetMossel.dll");
         return false;
     }
@@ -55,25 +64,25 @@ static bool copyProduct(SetupContext& context, ProgressDialog& progress, unsigne
         context.setError(txtCannotCopy.text, product.exeFile);
         return false;
     }
-    if (!extractInstalled(reader, context, index, base, product.exeFile)) {
+    if (!extractInstalled(reader, footprint, context, index, base, product.exeFile)) {
         context.setError(txtCannotCopyInUse.text, product.exeFile, product.displayName);
         return false;
     }
 
     announce(progress, product.helpFile);
-    if (!extractInstalled(reader, context, index, base + 1, product.helpFile)) {
+    if (!extractInstalled(reader, footprint, context, index, base + 1, product.helpFile)) {
         context.setError(txtCannotCopy.text, product.helpFile);
         return false;
     }
 
     announce(progress, product.helpContentsFile);
-    if (!extractInstalled(reader, context, index, base + 2, product.helpContentsFile)) {
+    if (!extractInstalled(reader, footprint, context, index, base + 2, product.helpContentsFile)) {
         context.setError(txtCannotCopy.text, product.helpContentsFile);
         return false;
     }
 
     announce(progress, "uninstall");
-    if (!product.uninstallerPath || !reader.extractResource(base + 3, product.uninstallerPath)) {
+    if (!extractTo(reader, footprint, base + 3, product.uninstallerPath)) {
         context.setError(txtCannotCopy.text, product.uninstallerPath ? product.uninstallerPath
                                                                      : "uninstall");
         return false;
@@ -81,9 +90,9 @@ static bool copyProduct(SetupContext& context, ProgressDialog& progress, unsigne
     return true;
 }
 
-bool copyProductFiles(SetupContext& context, ProgressDialog& progress) {
+bool copyProductFiles(SetupContext& context, ProgressDialog& progress, Footprint* footprint) {
     for (unsigned i = 0; i < context.productCount; ++i) {
-        if (context.selected[i] && !copyProduct(context, progress, i)) return false;
+        if (context.selected[i] && !copyProduct(context, progress, footprint, i)) return false;
     }
     return true;
 }

@@ -61,9 +61,10 @@ size_t blankPendingDeletionLines(char* data, size_t size, PathMatcher matches, v
 }
 
 // Length of the text at `offset`; false when no NUL ends it within `size`.
-static bool terminatedLength(const char* data, size_t size, size_t offset, size_t* length) {
+template <typename Char>
+static bool terminatedLength(const Char* data, size_t size, size_t offset, size_t* length) {
     for (size_t i = offset; i < size; ++i) {
-        if (data[i] == '\0') {
+        if (data[i] == 0) {
             *length = i - offset;
             return true;
         }
@@ -71,7 +72,8 @@ static bool terminatedLength(const char* data, size_t size, size_t offset, size_
     return false;
 }
 
-size_t removePendingRenamePairs(char* data, size_t* size, PathMatcher matches, void* cookie) {
+template <typename Char, typename Matcher>
+static size_t removePairs(Char* data, size_t* size, Matcher matches, void* cookie) {
     size_t removed = 0;
     size_t pair = 0;
     while (pair < *size) {
@@ -81,7 +83,7 @@ size_t removePendingRenamePairs(char* data, size_t* size, PathMatcher matches, v
         if (!terminatedLength(data, *size, target, &targetLength)) break;
         size_t pairEnd = target + targetLength + 1;
         if (matches(data + pair, cookie)) {
-            moveBytes(data + pair, data + pairEnd, *size - pairEnd);
+            moveBytes(data + pair, data + pairEnd, (*size - pairEnd) * sizeof(Char));
             *size -= pairEnd - pair;
             ++removed;
         } else {
@@ -89,4 +91,22 @@ size_t removePendingRenamePairs(char* data, size_t* size, PathMatcher matches, v
         }
     }
     return removed;
+}
+
+size_t removePendingRenamePairs(char* data, size_t* size, PathMatcher matches, void* cookie) {
+    return removePairs(data, size, matches, cookie);
+}
+
+size_t removePendingRenamePairsWide(char16_t* data, size_t* units, WidePathMatcher matches,
+                                    void* cookie) {
+    return removePairs(data, units, matches, cookie);
+}
+
+bool containsWide(const char16_t* text, const char16_t* part) {
+    for (;; ++text) {
+        size_t i = 0;
+        while (part[i] && text[i] == part[i]) ++i;
+        if (part[i] == 0) return true;
+        if (*text == 0) return false;
+    }
 }

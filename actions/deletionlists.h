@@ -6,10 +6,13 @@
 
 // Decides whether a path names one of the installed files; `cookie` is the caller's.
 typedef bool (*PathMatcher)(const char* path, void* cookie);
+// The same for UTF-16 paths, as the NT family keeps its pending operations.
+typedef bool (*WidePathMatcher)(const char16_t* path, void* cookie);
 
 enum {
     kWininitLineCapacity = 1024,      // a "wininit.ini" line is read into this many bytes
     kPendingRenameCapacity = 16384,   // bytes of "PendingFileRenameOperations" examined
+    kPendingRenameCapacityWide = 2 * kPendingRenameCapacity,  // the same read in UTF-16
 };
 
 // Turns every temporary key "QK<hex digit>" that starts a line (after blanks) into "NUL",
@@ -31,3 +34,8 @@ const char* deletionLinePath(const char* line);
 // at an empty source, the end of the data, or a pair not terminated within the data.
 // Returns the pairs removed.
 size_t removePendingRenamePairs(char* data, size_t* size, PathMatcher matches, void* cookie);
+// The same over UTF-16 data of *units 16-bit units: exactly the stored characters stay.
+size_t removePendingRenamePairsWide(char16_t* data, size_t* units, WidePathMatcher matches,
+                                    void* cookie);
+// Whether `text` contains `part` (letter case counts); an empty part is in every text.
+bool containsWide(const char16_t* text, const char16_t* part);

@@ -37,10 +37,6 @@ static bool matchesShortPath(const char* path, void* context) {
     return namesInstalledFile(*static_cast<SetupContext*>(context), path, true);
 }
 
-static bool matchesFullPath(const char* path, void* context) {
-    return namesInstalledFile(*static_cast<SetupContext*>(context), path, false);
-}
-
 // Reads a whole file; the caller frees the block. Null when it cannot be read.
 static char* readWholeFile(HANDLE file, DWORD* size) {
     *size = GetFileSize(file, nullptr);
@@ -69,29 +65,65 @@ static void cancelInWininit(SetupContext& context) {
     CloseHandle(file);
 }
 
+// The candidates as UTF-16, for comparing with what the NT family stores.
+struct WideCandidates {
+    enum { kMax = 8 };
+    wchar_t paths[kMax][kPathCapacity];
+    unsigned count;
+
+    explicit WideCandidates(const SetupContext& context) : count(0) {
+        for (unsigned i = 0; i < context.productCount; ++i)
+            if (context.selected[i]) add(context.products[i].uninstallerPath);
+        add(context.shellExtensionPath);
+    }
+    void add(const char* path) {
+        if (path && count < kMax &&
+            MultiByteToWideChar(CP_ACP, 0, path, -1, paths[count], kPathCapacity) > 0)
+            ++count;
+    }
+    bool named(const wchar_t* text) const {
+        for (unsigned i = 0; i < count; ++i)
+            if (containsWide(reinterpret_cast<const char16_t*>(text),
+                             reinterpret_cast<const char16_t*>(paths[i])))
+                return true;
+        return false;
+    }
+    static bool matches(const char16_t* text, void* self) {
+        return static_cast<WideCandidates*>(self)->named(reinterpret_cast<const wchar_t*>(text));
+    }
+};
+
+// Other programs' entries are read and written in UTF-16, so that names and paths with any
+// characters stay exactly as they were. Keys are only opened for writing when something of
+// ours is there to remove: looking must not create them.
 static void cancelInSessionManager(SetupContext& context) {
+    WideCandidates candidates(context);
     RegKey key(context.products[0].shortName);
-    if (key.open(LocalMachine, kFileRenameOperationsKey, false)) {
-        char name[1024];
-        DWORD index = 0;
-        while (key.enumValueName(index, name, sizeof name)) {
-            if (namesInstalledFile(context, name, false) && key.deleteValue(name)) {
-                index = 0;  // the values have moved up
-            } else {
-                ++index;
-            }
+    if (key.open(LocalMachine, kFileRenameOperationsKey, true)) {
+        RegKey writer(context.products[0].shortName);
+        wchar_t name[1024];
+        // The values move up as ours go; every index is looked at once more at most.
+        for (DWORD index = 0, guard = 0; guard < 100000 && key.enumValueNameWide(index, name, 1024);
+             ++guard) {
+            bool removed = candidates.named(name) &&
+                           (writer.isOpen() ||
+                            writer.open(LocalMachine, kFileRenameOperationsKey, false)) &&
+                           writer.removeValueWide(name);
+            if (!removed) ++index;
         }
     }
 
-    if (!key.open(LocalMachine, kSessionManagerKey, false) ||
-        !key.valueExists("PendingFileRenameOperations"))
+    if (!key.open(LocalMachine, kSessionManagerKey, true) ||
+        !key.valueExistsWide(L"PendingFileRenameOperations"))
         return;
-    char* data = static_cast<char*>(heapAlloc(kPendingRenameCapacity));
-    DWORD size = kPendingRenameCapacity;
-    if (data && key.readMultiString("PendingFileRenameOperations", data, &size)) {
-        size_t length = size;
-        if (removePendingRenamePairs(data, &length, matchesFullPath, &context) > 0)
-            key.writeMultiString("PendingFileRenameOperations", data, static_cast<DWORD>(length));
+    char16_t* data = static_cast<char16_t*>(heapAlloc(kPendingRenameCapacityWide));
+    DWORD size = kPendingRenameCapacityWide;
+    if (data && key.readMultiStringWide(L"PendingFileRenameOperations", data, &size)) {
+        size_t units = size / 2;
+        if (removePendingRenamePairsWide(data, &units, WideCandidates::matches, &candidates) > 0 &&
+            key.open(LocalMachine, kSessionManagerKey, false))
+            key.writeMultiStringWide(L"PendingFileRenameOperations", data,
+                                     static_cast<DWORD>(units * 2));
     }
     heapFree(data);
     key.close();

@@ -77,22 +77,24 @@ void registerFileType(SetupContext& context, const char* typeName, const char* d
 
 void unregisterFileType(SetupContext& context, const char* typeName) {
     RegKey key(context.products[0].shortName);
-    char extensionKey[kKeyCapacity];
-    if (!joinText(extensionKey, sizeof extensionKey, ".", typeName)) return;
+    char extensionKey[kKeyCapacity], ownType[kKeyCapacity];
+    if (!joinText(extensionKey, sizeof extensionKey, ".", typeName) ||
+        !joinText(ownType, sizeof ownType, typeName, "File"))
+        return;
     if (!key.open(ClassesRoot, extensionKey, true)) return;
-    char fileTypeKey[kPathCapacity];
-    if (key.readString("", fileTypeKey, sizeof fileTypeKey) && fileTypeKey[0]) {
-        static const char* const kLeavesFirst[] = {"\\DefaultIcon", "\\shell\\open\\command",
-                                                   "\\shell\\open", "\\shell", ""};
-        RegKey deleter(context.products[0].shortName);
-        char subkey[kKeyCapacity];
-        for (const char* leaf : kLeavesFirst) {
-            if (joinText(subkey, sizeof subkey, fileTypeKey, leaf))
-                deleter.deleteKey(ClassesRoot, subkey);
-        }
-    }
+    // The extension may have been given to another file type since (by the user, say):
+    // that type and the association are someone else's and stay; only our own type goes.
+    char named[kPathCapacity];
+    bool associatedWithUs = !key.readString("", named, sizeof named) || named[0] == '\0' ||
+                            lstrcmpiA(named, ownType) == 0;
     key.close();
-    key.deleteKey(ClassesRoot, extensionKey);
+    static const char* const kLeavesFirst[] = {"\\DefaultIcon", "\\shell\\open\\command",
+                                               "\\shell\\open", "\\shell", ""};
+    char subkey[kKeyCapacity];
+    for (const char* leaf : kLeavesFirst) {
+        if (joinText(subkey, sizeof subkey, ownType, leaf)) key.deleteKey(ClassesRoot, subkey);
+    }
+    if (associatedWithUs) key.deleteKey(ClassesRoot, extensionKey);
 }
 
 static void registerProduct(SetupContext& context, unsigned index) {
@@ -105,7 +107,7 @@ static void registerProduct(SetupContext& context, unsigned index) {
         char iconLocation[kKeyCapacity], openCommand[kKeyCapacity];
         const char* program = installedFilePath(context, index, product.exeFile);
         if (program && joinText(iconLocation, sizeof iconLocation, program, ",-10000") &&
-            joinText(openCommand, sizeof openCommand, program, " /load:%1")) {
+            joinText(openCommand, sizeof openCommand, "\"", program, "\" /load:%1")) {
             char* description = ExpandMessage(txtSearchSuffix.text, product.displayName);
             if (description) registerFileType(context, typeName, description, iconLocation,
                                               openCommand);

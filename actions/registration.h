@@ -13,5 +13,6 @@ void removeLegacyMachineKey(SetupContext& context, const char* shortName);
 // icon and open command.
 void registerFileType(SetupContext& context, const char* typeName, const char* description,
                       const char* iconLocation, const char* openCommand);
-// Deletes the file-type key the extension names (leaves first), then the extension key.
+// Deletes the product's own file-type key (leaves first), and the extension key unless it
+// now names another file type, which is left alone with its association.
 void unregisterFileType(SetupContext& context, const char* typeName);

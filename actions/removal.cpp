@@ -12,6 +12,7 @@
 #include "core/context.h"
 #include "registry/regkey.h"
 #include "support/paths.h"
+#include "support/pathscan.h"
 #include "support/system.h"
 #include "support/text.h"
 
@@ -102,15 +103,22 @@ static bool scheduleDeletion(const char* path, const char* temporaryKey) {
     return WritePrivateProfileStringA("Rename", temporaryKey, shortPath, "wininit.ini") != FALSE;
 }
 
+void scheduleDeletionAtRestart(const char* path) {
+    if (scheduleDeletion(path, "QK1")) {
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, "wininit.ini");
+        rewriteDeferredDeletionKeys();
+    }
+}
+
 static void removeInstallDirectory(const char* installDir) {
     char directory[kPathCapacity];
     if (!installDir || !copyText(directory, sizeof directory, installDir)) return;
     int length = lstrlenA(directory);
-    if (length > 0 && directory[length - 1] == '\\') directory[length - 1] = '\0';
+    if (length > 0 && endsWithSeparator(directory, isLeadByte)) directory[length - 1] = '\0';
     for (;;) {
         // A bare "X:" names the drive's current directory, never one of ours.
         if (lstrlenA(directory) <= 2 || !RemoveDirectoryA(directory)) return;
-        char* slash = StrRChrA(directory, nullptr, '\\');
+        char* slash = const_cast<char*>(lastSeparator(directory, isLeadByte));
         if (!slash) return;
         *slash = '\0';
     }

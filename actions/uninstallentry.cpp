@@ -20,11 +20,13 @@ void writeUninstallEntries(SetupContext& context) {
             !key.open(LocalMachine, subkey, false))
             continue;
         key.writeString("DisplayName", product.displayName);
-        // The uninstaller takes the whole rest of its command line as the directory.
+        // The program's path is quoted, or a blank in it would make Windows start another
+        // program; the uninstaller takes the whole rest of its command line as the directory.
         char command[1024];
         if (product.uninstallerPath && product.installDir &&
-            copyText(command, sizeof command, product.uninstallerPath) &&
-            appendText(command, sizeof command, " ") &&
+            copyText(command, sizeof command, "\"") &&
+            appendText(command, sizeof command, product.uninstallerPath) &&
+            appendText(command, sizeof command, "\" ") &&
             appendText(command, sizeof command, product.installDir))
             key.writeString("UninstallString", command);
     }

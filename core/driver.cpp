@@ -1,10 +1,10 @@
 #include "core/driver.h"
 
 #include "actions/copyfiles.h"
+#include "actions/footprint.h"
 #include "actions/findmenu.h"
 #include "actions/pending.h"
 #include "actions/registration.h"
-#include "actions/removal.h"
 #include "actions/shortcut.h"
 #include "actions/uninstallentry.h"
 #include "core/catalogue.h"
@@ -125,9 +125,12 @@ void SetupDriver::run() {
             progress.create(context_.backgroundWindow);
             progress.setRange(static_cast<WORD>(5 * selectedProductCount() + 4));
 
-            if (!copyProductFiles(context_, progress)) {
-                removeRegistryEntries(context_);
-                removeInstalledFiles(context_);
+            // A failure puts back exactly what was there before, an earlier installation
+            // included: everything the run may touch is recorded before its first change.
+            Footprint footprint;
+            footprint.recordRegistry(context_);
+            if (!copyProductFiles(context_, progress, &footprint)) {
+                footprint.restore();
                 failed = true;
             }
             if (!failed) {
@@ -135,8 +138,7 @@ void SetupDriver::run() {
                 progress.setStatus(txtModifyingRegistry.text);
                 if (!sheet.commitAll()) {
                     context_.setError(txtCannotUpdateRegistry.text);
-                    removeRegistryEntries(context_);
-                    removeInstalledFiles(context_);
+                    footprint.restore();
                     failed = true;
                 }
             }
@@ -151,6 +153,7 @@ void SetupDriver::run() {
                 cancelPendingDeletions(context_);
                 progress.step();
                 progress.setStatus(txtSetupComplete.text);
+                footprint.discard();
             }
             progress.destroy();
 

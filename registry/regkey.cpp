@@ -71,12 +71,19 @@ void RegKey::close() {
     handle_ = nullptr;
 }
 
+RegKey::DeleteKeyCall RegKey::platformDeleteKey = RegDeleteKeyA;
+
 bool RegKey::deleteKey(RegLocation kind, const char* subkey) {
     close();
     HKEY root;
     char path[kRegPathCapacity];
     if (!locate(kind, subkey, &root, path, sizeof path) || path[0] == '\0') return false;
-    return RegDeleteKeyA(root, path) == ERROR_SUCCESS;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    handle_ = key;
+    bool leaf = !hasSubkeys();
+    close();
+    return leaf && platformDeleteKey(root, path) == ERROR_SUCCESS;
 }
 
 bool RegKey::hasSubkeys() {
@@ -184,4 +191,70 @@ bool RegKey::enumValueName(DWORD index, char* name, DWORD capacity) {
         return false;
     name[capacity - 1] = '\0';
     return true;
+}
+
+bool RegKey::queryInfo(DWORD* subkeys, DWORD* longestSubkey, DWORD* values, DWORD* longestName,
+                       DWORD* longestData) {
+    if (!handle_) return false;
+    return RegQueryInfoKeyA(handle_, nullptr, nullptr, nullptr, subkeys, longestSubkey, nullptr,
+                            values, longestName, longestData, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+bool RegKey::enumSubkeyName(DWORD index, char* name, DWORD capacity) {
+    if (!handle_ || capacity == 0) return false;
+    DWORD length = capacity;
+    if (RegEnumKeyExA(handle_, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    name[capacity - 1] = '\0';
+    return true;
+}
+
+bool RegKey::enumValue(DWORD index, char* name, DWORD nameCapacity, DWORD* type, void* data,
+                       DWORD* size) {
+    if (!handle_ || nameCapacity == 0) return false;
+    DWORD length = nameCapacity;
+    if (RegEnumValueA(handle_, index, name, &length, nullptr, type, static_cast<BYTE*>(data),
+                      size) != ERROR_SUCCESS)
+        return false;
+    name[nameCapacity - 1] = '\0';
+    return true;
+}
+
+bool RegKey::writeValue(const char* name, DWORD type, const void* data, DWORD size) {
+    if (!handle_) return false;
+    return RegSetValueExA(handle_, name, 0, type, static_cast<const BYTE*>(data), size) ==
+           ERROR_SUCCESS;
+}
+
+bool RegKey::enumValueNameWide(DWORD index, wchar_t* name, DWORD capacity) {
+    if (!handle_ || capacity == 0) return false;
+    DWORD length = capacity;
+    if (RegEnumValueW(handle_, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    name[capacity - 1] = 0;
+    return true;
+}
+
+bool RegKey::removeValueWide(const wchar_t* name) {
+    return handle_ && RegDeleteValueW(handle_, name) == ERROR_SUCCESS;
+}
+
+bool RegKey::valueExistsWide(const wchar_t* name) {
+    return handle_ &&
+           RegQueryValueExW(handle_, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+bool RegKey::readMultiStringWide(const wchar_t* name, void* data, DWORD* size) {
+    if (!handle_) return false;
+    DWORD type = 0;
+    return RegQueryValueExW(handle_, name, nullptr, &type, static_cast<BYTE*>(data), size) ==
+               ERROR_SUCCESS &&
+           type == REG_MULTI_SZ;
+}
+
+bool RegKey::writeMultiStringWide(const wchar_t* name, const void* data, DWORD size) {
+    return handle_ && RegSetValueExW(handle_, name, 0, REG_MULTI_SZ,
+                                     static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
 }

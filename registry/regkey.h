@@ -28,7 +28,8 @@ public:
     // kinds 5 to 7 without a subkey.
     bool open(RegLocation kind, const char* subkey, bool readOnly);
     void close();
-    // Deletes the key (not its subkeys); leaves this object closed.
+    // Deletes the key when it has no subkeys; leaves this object closed. A key with subkeys
+    // is never handed to the platform: on the 9x family its deletion takes them all along.
     bool deleteKey(RegLocation kind, const char* subkey);
     bool isOpen() const { return handle_ != nullptr; }
 
@@ -54,6 +55,30 @@ public:
 
     // Name of the value at an index, cut to the capacity; true on success.
     bool enumValueName(DWORD index, char* name, DWORD capacity);
+
+    // Raw access for recording and restoring keys as they were. Sizes are in bytes.
+    // Counts and the longest subkey name, value name and value data (characters, bytes).
+    bool queryInfo(DWORD* subkeys, DWORD* longestSubkey, DWORD* values, DWORD* longestName,
+                   DWORD* longestData);
+    bool enumSubkeyName(DWORD index, char* name, DWORD capacity);
+    // The value at an index with its type and data; *size: in the capacity, out the bytes.
+    bool enumValue(DWORD index, char* name, DWORD nameCapacity, DWORD* type, void* data,
+                   DWORD* size);
+    bool writeValue(const char* name, DWORD type, const void* data, DWORD size);
+
+    // The same in UTF-16, for values other programs keep that must survive exactly (the
+    // NT family only). removeValueWide is true only when a value was really deleted.
+    bool enumValueNameWide(DWORD index, wchar_t* name, DWORD capacity);
+    bool removeValueWide(const wchar_t* name);
+    bool valueExistsWide(const wchar_t* name);
+    // Exactly the stored bytes of a REG_MULTI_SZ value; *size: in the capacity, out the bytes.
+    bool readMultiStringWide(const wchar_t* name, void* data, DWORD* size);
+    bool writeMultiStringWide(const wchar_t* name, const void* data, DWORD size);
+
+    // The platform's key deletion. Tests replace it to give the deletion the 9x family's
+    // recursive semantics, which Wine does not have.
+    typedef LONG(WINAPI* DeleteKeyCall)(HKEY root, const char* path);
+    static DeleteKeyCall platformDeleteKey;
 
     HKEY handle() const { return handle_; }
 

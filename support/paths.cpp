@@ -2,12 +2,15 @@
 
 #include <windows.h>
 
+#include "support/pathscan.h"
 #include "support/text.h"
+
+bool isLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
 
 bool appendPathComponent(char* path, size_t capacity, const char* name) {
     size_t used = boundedLength(path, capacity);
     if (used == capacity) return false;
-    bool needSlash = used == 0 || path[used - 1] != '\\';
+    bool needSlash = used == 0 || !endsWithSeparator(path, isLeadByte);
     size_t nameLength = lstrlenA(name);
     if (used + (needSlash ? 1 : 0) + nameLength + 1 > capacity) return false;
     if (needSlash) path[used++] = '\\';
@@ -15,17 +18,15 @@ bool appendPathComponent(char* path, size_t capacity, const char* name) {
     return true;
 }
 
-static char* findChar(char* text, char c) {
-    for (; *text; ++text)
-        if (*text == c) return text;
-    return nullptr;
+static char* findSeparatorIn(char* text) {
+    return const_cast<char*>(findSeparator(text, isLeadByte));
 }
 
 bool createDirectoryTree(const char* path) {
     char work[kPathCapacity];
     if (!copyText(work, sizeof work, path)) return false;
     size_t length = lstrlenA(work);
-    if (length == 0 || work[length - 1] != '\\') {
+    if (length == 0 || !endsWithSeparator(work, isLeadByte)) {
         if (length + 2 > sizeof work) return false;
         work[length++] = '\\';
         work[length] = '\0';
@@ -33,7 +34,7 @@ bool createDirectoryTree(const char* path) {
 
     char* level;
     if (work[0] == '\\' && work[1] == '\\') {
-        char* serverEnd = findChar(work + 2, '\\');
+        char* serverEnd = findSeparatorIn(work + 2);
         if (!serverEnd) return false;
         level = serverEnd + 1;
     } else if (IsCharAlphaA(work[0]) && work[1] == ':' && work[2] == '\\') {
@@ -43,7 +44,7 @@ bool createDirectoryTree(const char* path) {
     }
 
     for (;;) {
-        char* slash = findChar(level, '\\');
+        char* slash = findSeparatorIn(level);
         if (!slash) return true;
         *slash = '\0';
         if (!CreateDirectoryA(work, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
@@ -68,6 +69,9 @@ void deleteMatchingFiles(const char* directory, const char* pattern) {
     HANDLE find = FindFirstFileA(search, &found);
     if (find == INVALID_HANDLE_VALUE) return;
     do {
+        // The search also matches the 8.3 alias ("notes.qkaz" may be NOTES~1.QKA): only the
+        // long name counts.
+        if (!wildcardMatches(found.cFileName, pattern)) continue;
         char file[kPathCapacity];
         if (copyText(file, sizeof file, directory) &&
             appendPathComponent(file, sizeof file, found.cFileName))

@@ -4,6 +4,9 @@
 
 enum { kPathCapacity = 260 };  // every path buffer of the installer (MAX_PATH)
 
+// Whether a byte starts a two-byte character in the ANSI code page.
+bool isLeadByte(unsigned char c);
+
 // Appends "\" (unless the path already ends with one) and the name. False, with the path
 // unchanged, when the result would not fit in `capacity` bytes.
 bool appendPathComponent(char* path, size_t capacity, const char* name);
@@ -13,5 +16,5 @@ bool createDirectoryTree(const char* path);
 // The temporary path joined with "dodazuvoze"; false when there is no temporary path or
 // the result does not fit.
 bool getSetupTempDirectory(char* buffer, size_t capacity);
-// Deletes the files of a directory whose names match a wildcard pattern.
+// Deletes the files of a directory whose long names match a wildcard pattern.
 void deleteMatchingFiles(const char* directory, const char* pattern);

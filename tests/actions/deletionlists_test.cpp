@@ -184,3 +184,41 @@ TEST(RenamePairs, FullSizedValue) {
     EXPECT_EQ(removed(cut, "\\??\\C:\\m", &count), cut);
     EXPECT_EQ(count, 0u);
 }
+
+namespace {
+
+std::u16string widePairs(std::initializer_list<const char16_t*> texts) {
+    std::u16string data;
+    for (const char16_t* t : texts) data.append(t).push_back(u'\0');
+    data.push_back(u'\0');
+    return data;
+}
+
+bool containsPart(const char16_t* path, void* part) {
+    return containsWide(path, static_cast<const char16_t*>(part));
+}
+
+}  // namespace
+
+TEST(RenamePairs, WideDataKeepsEveryOtherCharacterExactly) {
+    // Another program's entries hold characters no ANSI code page has: they stay unit for unit.
+    std::u16string in = widePairs({u"\\??\\C:\\\u0141\u00f3d\u017a\\a.tmp", u"",
+                                   u"\\??\\C:\\windows\\PhoneMosselUninstall.exe", u"",
+                                   u"\\??\\D:\\\u65e5\u672c\\x", u"\\??\\D:\\\u65e5\u672c\\y"});
+    size_t units = in.size();
+    const char16_t ours[] = u"C:\\windows\\PhoneMosselUninstall.exe";
+    EXPECT_EQ(removePendingRenamePairsWide(&in[0], &units, containsPart,
+                                           const_cast<char16_t*>(ours)),
+              1u);
+    EXPECT_EQ(in.substr(0, units),
+              widePairs({u"\\??\\C:\\\u0141\u00f3d\u017a\\a.tmp", u"", u"\\??\\D:\\\u65e5\u672c\\x",
+                         u"\\??\\D:\\\u65e5\u672c\\y"}));
+}
+
+TEST(RenamePairs, WideContainment) {
+    EXPECT_TRUE(containsWide(u"\\??\\C:\\a\\b.exe", u"C:\\a\\b.exe"));
+    EXPECT_FALSE(containsWide(u"\\??\\c:\\a\\b.exe", u"C:\\a\\b.exe"));  // letter case counts
+    EXPECT_FALSE(containsWide(u"C:\\a", u"C:\\a\\b"));
+    EXPECT_TRUE(containsWide(u"anything", u""));
+    EXPECT_FALSE(containsWide(u"", u"x"));
+}

@@ -64,9 +64,9 @@ TEST_F(RegistrationTest, ProductEntriesMatchTheirTable) {
          std::string("\x00\x00\x01\x00", 4)},
         {HKEY_CLASSES_ROOT, "PhoneMosselSearchFile\\DefaultIcon", "", REG_SZ,
          sz(program + ",-10000")},
-        // Unquoted although the path holds a blank.
+        // Quoted: the path holds a blank, and C:\\Program.exe must never be the one started.
         {HKEY_CLASSES_ROOT, "PhoneMosselSearchFile\\shell\\open\\command", "", REG_SZ,
-         sz(program + " /load:%1")},
+         sz("\"" + program + "\" /load:%1")},
         {HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone",
          "Distributor", REG_SZ, sz("DodazuVoze")},
     };
@@ -138,16 +138,26 @@ TEST_F(RegistrationTest, LegacyMachineKeysGoWhenNoProductIsLeft) {
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze"));
 }
 
-TEST_F(RegistrationTest, UnregisterDeletesTheKeyTheExtensionNames) {
+TEST_F(RegistrationTest, UnregisterLeavesAnotherProgramsFileType) {
     TestContext context(installDir);
     registerFileType(*context, "PhoneMosselSearch", "d", "i", "o");
-    // The extension names another key: that one goes, the computed one stays.
+    // The user gave the extension to another file type: that type and the association stay
+    // exactly as they are; our own type goes.
     setBinary(HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "", REG_SZ, "OtherFile", 10);
+    setBinary(HKEY_CLASSES_ROOT, "OtherFile\\DefaultIcon", "", REG_SZ, "i", 2);
     setBinary(HKEY_CLASSES_ROOT, "OtherFile\\shell\\open\\command", "", REG_SZ, "x", 2);
     unregisterFileType(*context, "PhoneMosselSearch");
+    EXPECT_EQ(storedValue(HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "").data, sz("OtherFile"));
+    EXPECT_EQ(storedValue(HKEY_CLASSES_ROOT, "OtherFile\\DefaultIcon", "").data, sz("i"));
+    EXPECT_EQ(storedValue(HKEY_CLASSES_ROOT, "OtherFile\\shell\\open\\command", "").data, sz("x"));
+    EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile"));
+    SHDeleteKeyA(HKEY_CLASSES_ROOT, "OtherFile");
+    SHDeleteKeyA(HKEY_CLASSES_ROOT, ".PhoneMosselSearch");
+    // Ours again: both keys go.
+    registerFileType(*context, "PhoneMosselSearch", "d", "i", "o");
+    unregisterFileType(*context, "PhoneMosselSearch");
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, ".PhoneMosselSearch"));
-    EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, "OtherFile"));
-    EXPECT_TRUE(keyExists(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile\\DefaultIcon"));
+    EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile"));
     // Nothing registered: nothing changes, nothing fails.
     unregisterFileType(*context, "PhoneMosselSearch");
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, ".PhoneMosselSearch"));
@@ -193,7 +203,7 @@ TEST_F(RegistrationTest, UninstallEntryMatchesItsTableAndFollowsAReinstall) {
     const Expected rows[] = {
         {HKEY_LOCAL_MACHINE, kUninstall, "DisplayName", REG_SZ, sz("PhoneMossel")},
         {HKEY_LOCAL_MACHINE, kUninstall, "UninstallString", REG_SZ,
-         sz(uninstaller + " " + installDir)},
+         sz("\"" + uninstaller + "\" " + installDir)},
     };
     expectTable(rows, 2);
     setBinary(HKEY_LOCAL_MACHINE, kUninstall, "Other", REG_SZ, "o", 2);
@@ -202,7 +212,7 @@ TEST_F(RegistrationTest, UninstallEntryMatchesItsTableAndFollowsAReinstall) {
         writeUninstallEntries(*context);
     }
     EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, kUninstall, "UninstallString").data,
-              sz(uninstaller + " D:\\Tools\\PhoneMossel"));
+              sz("\"" + uninstaller + "\" D:\\Tools\\PhoneMossel"));
     EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, kUninstall, "Other").data, sz("o"));
 }
 

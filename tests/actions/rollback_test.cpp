@@ -283,8 +283,8 @@ TEST_F(PendingTest, SessionManagerPairsNamingTheFreshFilesAreRemoved) {
     TestContext context(installDir);
     cancelPendingDeletions(*context);
     EXPECT_EQ(pendingRenameData(), pairs({"\\??\\C:\\a.tmp", "", "\\??\\C:\\c.tmp", "", upper, ""}));
-    // The rename-operations key is made when there was none.
-    EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, kRenames));
+    // Looking for rename operations does not make their key.
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kRenames));
     SHDeleteKeyA(HKEY_LOCAL_MACHINE, kRenames);
 }
 
@@ -339,4 +339,149 @@ TEST_F(PendingTest, RollbackThenReinstallCancelsTheScheduledDeletions) {
     install(*context);
     cancelPendingDeletions(*context);
     EXPECT_FALSE(deletionScheduled(uninstaller));
+}
+
+namespace {
+
+std::wstring widePairs(std::initializer_list<std::wstring> texts) {
+    std::wstring data;
+    for (const std::wstring& t : texts) data.append(t).push_back(L'\0');
+    data.push_back(L'\0');
+    return data;
+}
+
+const wchar_t kSessionManagerW[] = L"System\\CurrentControlSet\\Control\\Session Manager";
+
+void setPendingWide(const std::wstring& data) {
+    HKEY k;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManagerW, 0, KEY_ALL_ACCESS, &k),
+              ERROR_SUCCESS);
+    RegSetValueExW(k, L"PendingFileRenameOperations", 0, REG_MULTI_SZ,
+                   reinterpret_cast<const BYTE*>(data.data()),
+                   static_cast<DWORD>(data.size() * sizeof(wchar_t)));
+    RegCloseKey(k);
+}
+
+std::wstring pendingWide() {
+    std::wstring data(20000, L'\0');
+    HKEY k;
+    DWORD size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManagerW, 0, KEY_READ, &k) != ERROR_SUCCESS)
+        return L"";
+    if (RegQueryValueExW(k, L"PendingFileRenameOperations", nullptr, nullptr,
+                         reinterpret_cast<BYTE*>(&data[0]), &size) != ERROR_SUCCESS)
+        size = 0;
+    RegCloseKey(k);
+    data.resize(size / sizeof(wchar_t));
+    return data;
+}
+
+std::wstring widen(const std::string& text) {
+    std::wstring wide(text.size() + 1, L'\0');
+    wide.resize(MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0],
+                                    static_cast<int>(wide.size())) - 1);
+    return wide;
+}
+
+struct CancelRun {
+    SetupContext* context;
+    static DWORD WINAPI run(void* self) {
+        cancelPendingDeletions(*static_cast<CancelRun*>(self)->context);
+        return 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(PendingTest, OtherProgramsPendingOperationsSurviveExactly) {
+    if (runningAs9x()) GTEST_SKIP() << "the NT family keeps its deletions in the registry";
+    // Paths in characters that no ANSI code page holds all of.
+    const std::wstring polish = L"\\??\\C:\\\u0141\u00f3d\u017a\\stary.tmp";
+    const std::wstring japanese = L"\\??\\D:\\\u65e5\u672c\\\u30d5\u30a1\u30a4\u30eb";
+    setPendingWide(widePairs({polish, L"", L"\\??\\" + widen(uninstaller), L"", japanese,
+                              japanese + L".new"}));
+    TestContext context(installDir);
+    cancelPendingDeletions(*context);
+    EXPECT_TRUE(pendingWide() == widePairs({polish, L"", japanese, japanese + L".new"}));
+}
+
+TEST_F(PendingTest, RenameOperationNamesOutsideTheCodePageEndTheScan) {
+    if (runningAs9x()) GTEST_SKIP() << "the NT family keeps its deletions in the registry";
+    SHDeleteKeyA(HKEY_LOCAL_MACHINE, kRenames);
+    HKEY k;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRenames, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &k, nullptr), ERROR_SUCCESS);
+    // A name that holds our uninstaller's path and a character the ANSI code page lacks,
+    // and another program's name of that kind.
+    const std::wstring ours = L"\\??\\" + widen(uninstaller) + L"\u4e2d";
+    const std::wstring theirs = L"\\??\\C:\\\u4e2d\u6587.tmp";
+    for (const std::wstring& name : {ours, theirs})
+        RegSetValueExW(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), 2);
+    RegCloseKey(k);
+    TestContext context(installDir);
+    CancelRun run = {&*context};
+    HANDLE thread = CreateThread(nullptr, 0, CancelRun::run, &run, 0, nullptr);
+    // A scan that starts over for ever never ends: it must within a generous deadline.
+    ASSERT_EQ(WaitForSingleObject(thread, 120000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\"
+                            L"Session Manager\\FileRenameOperations", 0, KEY_READ, &k),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(k, ours.c_str(), nullptr, nullptr, nullptr, nullptr),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExW(k, theirs.c_str(), nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+    SHDeleteKeyA(HKEY_LOCAL_MACHINE, kRenames);
+}
+
+namespace {
+
+// The 9x family's key deletion, which takes every subkey along.
+LONG WINAPI recursiveDelete(HKEY root, const char* path) {
+    return static_cast<LONG>(SHDeleteKeyA(root, path));
+}
+
+struct NineXDeletion {
+    RegKey::DeleteKeyCall saved = RegKey::platformDeleteKey;
+    NineXDeletion() { RegKey::platformDeleteKey = recursiveDelete; }
+    ~NineXDeletion() { RegKey::platformDeleteKey = saved; }
+};
+
+}  // namespace
+
+TEST_F(RollbackTest, KeysWithSubkeysSurviveEvenWhereDeletionIsRecursive) {
+    // Another vendor's product below the family's keys, machine-wide and per user, and a
+    // key the product made below its own settings.
+    const char kOtherMachine[] = "Software\\DodazuVoze\\OtherVendorProduct\\Settings";
+    const char kOtherUser[] = "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Web\\Options";
+    TestContext context(installDir);
+    install(*context);
+    createKey(HKEY_LOCAL_MACHINE, kOtherMachine);
+    createKey(HKEY_CURRENT_USER, kOtherUser);
+    createKey(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone\\History");
+    NineXDeletion recursive;
+    rollBack(*context);
+    EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, kOtherMachine));
+    EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, kOtherUser));
+    EXPECT_TRUE(keyExists(HKEY_CURRENT_USER,
+                          "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone\\History"));
+    // Ours without subkeys still go.
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstall));
+    EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile"));
+    RegKey key("Phone");
+    EXPECT_FALSE(key.deleteKey(CurrentUser, "Software\\DodazuVoze"));
+    EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, kOtherUser));
+}
+
+TEST_F(RollbackTest, UserFilesMatchedOnlyByTheirShortNameStay) {
+    // "notes.qkaz" has an 8.3 alias ending in ".QKA" that "*.qka" also matches.
+    const std::string notes = tempDirectory() + "mossel notes.qkaz";
+    writeFile(notes, "the user's");
+    TestContext context(installDir);
+    install(*context);
+    rollBack(*context);
+    EXPECT_TRUE(fileExists(notes));
+    EXPECT_FALSE(fileExists(qka));
+    DeleteFileA(notes.c_str());
 }

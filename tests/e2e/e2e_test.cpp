@@ -155,7 +155,7 @@ protected:
             {valueEntry(fileType, "NeverShowExt"), stringData("")},
             {valueEntry(fileType, "EditFlags"), "3:00000100"},
             {valueEntry(fileType + "\\DefaultIcon", ""), stringData(exe + ",-10000")},
-            {valueEntry(fileType + "\\shell\\open\\command", ""), stringData(exe + " /load:%1")},
+            {valueEntry(fileType + "\\shell\\open\\command", ""), stringData("\"" + exe + "\" /load:%1")},
             {valueEntry(clsid, ""), stringData("NetMossel Find Menu Extension")},
             {valueEntry(clsid + "\\InProcServer32", ""),
              stringData(systemDirectory() + "\\NetMossel.dll")},
@@ -168,15 +168,12 @@ protected:
             {valueEntry(std::string(kCurrentVersion) + "\\Uninstall\\PhoneMossel", "DisplayName"),
              stringData("PhoneMossel")},
             {valueEntry(std::string(kCurrentVersion) + "\\Uninstall\\PhoneMossel", "UninstallString"),
-             stringData(windowsDirectory() + "\\PhoneMosselUninstall.exe " + dir)},
+             stringData("\"" + windowsDirectory() + "\\PhoneMosselUninstall.exe\" " + dir)},
         };
         if (answers.secondList) v.push_back({valueEntry(kUpdatesKey, "Subscribe"), dwordData(16)});
         if (!testingWindows9x()) {
             v.push_back({valueEntry(std::string(kCurrentVersion) + "\\Shell Extensions\\Approved", kClsid),
                          stringData("NetMossel")});
-            // Looking for pending renames leaves this key behind, empty.
-            v.push_back({keyEntry("HKLM\\System\\CurrentControlSet\\Control\\Session Manager\\"
-                                  "FileRenameOperations"), ""});
         }
         return v;
     }

@@ -1,0 +1,22 @@
+// Scanning paths by characters rather than bytes, and matching file names against wildcard
+// patterns. Pure: the code page's lead bytes come in as a predicate, so double-byte code
+// pages can be exercised natively.
+#pragma once
+#include <stddef.h>
+
+// True for a byte that starts a two-byte character in the code page in use.
+typedef bool (*LeadByteTest)(unsigned char c);
+
+// The character after the one at `text` (a lead byte takes its trail byte along, unless
+// the text ends there).
+const char* nextCharacter(const char* text, LeadByteTest isLead);
+// The first "\" character at or after `text`, or null. A trail byte 0x5C is no separator.
+const char* findSeparator(const char* text, LeadByteTest isLead);
+// The last "\" character of `text`, or null.
+const char* lastSeparator(const char* text, LeadByteTest isLead);
+// Whether the last character of `text` is a "\".
+bool endsWithSeparator(const char* text, LeadByteTest isLead);
+
+// Whether a file name matches a pattern of "*" (any run) and "?" (one character), ASCII
+// letters compared without case. "*.*" matches every name, also one without a dot.
+bool wildcardMatches(const char* name, const char* pattern);
