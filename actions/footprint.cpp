@@ -435,7 +435,12 @@ bool Footprint::recordFile(const char* path) {
         return false;
     }
     DWORD attributes = GetFileAttributesA(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    // A directory of that name is someone else's: never written, never deleted.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        heapFree(grown);
+        return false;
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
         // The old content waits in a temporary file of ours until the run has ended.
         char temp[kPathCapacity];
         DWORD n = GetTempPathA(sizeof temp, temp);

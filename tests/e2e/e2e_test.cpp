@@ -4,7 +4,11 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/regsnap.h"
 #include "tests/e2e/scenario.h"
@@ -30,6 +34,7 @@ struct Answers {
     int proxyType = 1;  // CERN
     std::string proxyHost = "proxy.example.org";
     std::string proxyPort = "8080";
+    std::string installPath;  // "" keeps the proposed one
 };
 
 std::string successText() {
@@ -73,6 +78,7 @@ protected:
     }
 
     static void fillInstallOptions(HWND page, const Answers& answers) {
+        if (!answers.installPath.empty()) setControlText(page, 704, answers.installPath);
         setChecked(page, 701, answers.desktopIcon);
         setChecked(page, 707, false);
         setChecked(page, 708, answers.secondList);
@@ -327,41 +333,162 @@ TEST_P(CancelOnPage, InstallsAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Pages, CancelOnPage,
                          ::testing::Values(kLicence, kUserDetails, kInstallOptions, kProxy));
 
-TEST_F(EndToEnd, CopyFailureRollsBackEverything) {
-    // A reinstallation while the program is running: its file is held open without sharing.
+// Makes writing one destination fail: an existing file is held open without sharing, as a
+// running program holds its file; where there is none, a folder of that name stands there.
+class Blocker {
+public:
+    explicit Blocker(const std::string& path) : path_(path) {
+        handle_ = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle_ == INVALID_HANDLE_VALUE) folder_ = CreateDirectoryA(path.c_str(), nullptr) != 0;
+    }
+    ~Blocker() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+        if (folder_) RemoveDirectoryA(path_.c_str());
+    }
+    Blocker(const Blocker&) = delete;
+    Blocker& operator=(const Blocker&) = delete;
+    bool blocking() const { return handle_ != INVALID_HANDLE_VALUE || folder_; }
+
+private:
+    std::string path_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    bool folder_ = false;
+};
+
+struct CopyFailure {
+    std::string path;
+    std::string message;
+};
+
+std::vector<CopyFailure> copyFailures(const std::string& dir) {
+    std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
+    return {
+        {systemDirectory() + "\\NetMossel.dll", "Unable to copy NetMossel.dll"},
+        {dir + "\\PhoneMossel.exe",
+         "Unable to copy PhoneMossel.exe. Ensure that all instances of PhoneMossel are closed. If "
+         "PhoneMossel isn't running, we recommend a reboot before installing"},
+        {dir + "\\PhoneMossel.hlp", "Unable to copy PhoneMossel.hlp"},
+        {dir + "\\PhoneMossel.cnt", "Unable to copy PhoneMossel.cnt"},
+        {uninstaller, "Unable to copy " + uninstaller},
+    };
+}
+
+std::string failedText(const std::string& reason) {
+    return "Installation failed - " + reason + ".";
+}
+
+// The files an installation owns, and what each holds now ("" when it is missing).
+std::map<std::string, std::string> ownedFiles() {
+    std::string dir = defaultInstallDir();
+    std::map<std::string, std::string> files;
+    for (const std::string& path :
+         {dir + "\\PhoneMossel.exe", dir + "\\PhoneMossel.hlp", dir + "\\PhoneMossel.cnt",
+          dir + "\\PhoneMossel.gid", windowsDirectory() + "\\PhoneMosselUninstall.exe",
+          systemDirectory() + "\\NetMossel.dll", windowsDirectory() + "\\wininit.ini"})
+        files[path] = fileExists(path) ? readFile(path) : "";
+    return files;
+}
+
+TEST_F(EndToEnd, FailedReinstallationLeavesTheEarlierInstallationWorking) {
     Answers answers;
     answers.desktopIcon = false;
-    RegistrySnapshot clean = before_;
     ASSERT_EQ(install(answers), successText());
+    // An earlier version: every file of it differs from what this setup carries.
     std::string dir = defaultInstallDir();
-    std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
-    HANDLE held = CreateFileA((dir + "\\PhoneMossel.exe").c_str(), GENERIC_READ, 0, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-
-    std::string text = install(answers);
-    CloseHandle(held);
-    EXPECT_EQ(text,
-              "Installation failed - Unable to copy PhoneMossel.exe. Ensure that all instances of "
-              "PhoneMossel are closed. If PhoneMossel isn't running, we recommend a reboot before "
-              "installing.");
-
-    // The rollback takes everything away; only the uninstaller's deletion waits for the
-    // next restart (and the NT family's empty FileRenameOperations key stays).
-    for (const RegistryChange& change : compareSnapshots(clean, takeSnapshot())) {
-        bool deferral = change.entry.find("PENDINGFILERENAMEOPERATIONS") != std::string::npos ||
-                        change.entry.find("FILERENAMEOPERATIONS\\") != std::string::npos ||
-                        change.entry == keyEntry(std::string(kCurrentVersion) + "\\explorer\\FindExtensions");
-        EXPECT_TRUE(deferral) << "left behind: " << change.entry << " = " << change.after;
+    for (const std::string& path : {dir + "\\PhoneMossel.exe", dir + "\\PhoneMossel.hlp",
+                                    dir + "\\PhoneMossel.cnt", dir + "\\PhoneMossel.gid",
+                                    windowsDirectory() + "\\PhoneMosselUninstall.exe"}) {
+        HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE) << path;
+        std::string content = "earlier version of " + path;
+        DWORD written = 0;
+        WriteFile(f, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+        CloseHandle(f);
     }
-    EXPECT_FALSE(fileExists(dir + "\\PhoneMossel.hlp"));
-    EXPECT_FALSE(fileExists(systemDirectory() + "\\NetMossel.dll"));
-    EXPECT_TRUE(fileExists(uninstaller));
-    if (testingWindows9x()) {
-        EXPECT_NE(readFile(windowsDirectory() + "\\wininit.ini").find("NUL="), std::string::npos);
+    const RegistrySnapshot earlier = takeSnapshot();
+    const std::map<std::string, std::string> earlierFiles = ownedFiles();
+
+    // The user changes the details this time; the run fails at each file in turn.
+    answers.name = "Changed Name";
+    answers.proxyHost = "other.example.org";
+    for (const CopyFailure& failure : copyFailures(dir)) {
+        SCOPED_TRACE(failure.path);
+        {
+            Blocker blocker(failure.path);
+            ASSERT_TRUE(blocker.blocking());
+            EXPECT_EQ(install(answers), failedText(failure.message));
+        }
+        for (const RegistryChange& change : compareSnapshots(earlier, takeSnapshot()))
+            ADD_FAILURE() << "changed: " << change.entry << " [" << change.before << "] -> ["
+                          << change.after << "]";
+        EXPECT_TRUE(ownedFiles() == earlierFiles);
+    }
+    // Nothing of the earlier installation waits for the restart to be deleted.
+    restartWindows();
+    EXPECT_TRUE(ownedFiles() == earlierFiles);
+    EXPECT_TRUE(compareSnapshots(earlier, takeSnapshot()).empty());
+}
+
+TEST_F(EndToEnd, FailedFreshInstallationChangesNothing) {
+    std::string dir = defaultInstallDir();
+    // The blockers inside the install folder need it to be there before.
+    ASSERT_EQ(SHCreateDirectoryExA(nullptr, dir.c_str(), nullptr), ERROR_SUCCESS);
+    const RegistrySnapshot clean = takeSnapshot();
+    const std::map<std::string, std::string> cleanFiles = ownedFiles();
+    for (const CopyFailure& failure : copyFailures(dir)) {
+        SCOPED_TRACE(failure.path);
+        {
+            Blocker blocker(failure.path);
+            ASSERT_TRUE(blocker.blocking());
+            EXPECT_EQ(install(), failedText(failure.message));
+        }
+        for (const RegistryChange& change : compareSnapshots(clean, takeSnapshot()))
+            ADD_FAILURE() << "changed: " << change.entry << " [" << change.before << "] -> ["
+                          << change.after << "]";
+        EXPECT_TRUE(ownedFiles() == cleanFiles);
     }
     restartWindows();
-    EXPECT_FALSE(fileExists(uninstaller));
+    EXPECT_TRUE(compareSnapshots(clean, takeSnapshot()).empty());
+    EXPECT_TRUE(ownedFiles() == cleanFiles);
+    EXPECT_TRUE(fileExists(dir));
+}
+
+TEST_F(EndToEnd, FailedInstallationKeepsAnEmptyFolderThatWasThere) {
+    // The user's empty folder: the failed installation below it must not take it along.
+    const std::string tools = "C:\\mossel-e2e-tools";
+    removeDirectoryTree(tools);
+    ASSERT_TRUE(CreateDirectoryA(tools.c_str(), nullptr));
+    Answers answers;
+    answers.installPath = tools + "\\PhoneMossel";
+    std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
+    {
+        Blocker blocker(uninstaller);  // the last file: the others are written by then
+        ASSERT_TRUE(blocker.blocking());
+        EXPECT_EQ(install(answers), failedText("Unable to copy " + uninstaller));
+    }
+    EXPECT_TRUE(fileExists(tools));
+    EXPECT_FALSE(fileExists(answers.installPath));
+    EXPECT_TRUE(changes().empty());
+    removeDirectoryTree(tools);
+}
+
+TEST_F(EndToEnd, KilledSetupLeavesAStateTheNextRunInstallsOver) {
+    Answers answers;
+    HWND sheet = startWizard();
+    ASSERT_TRUE(sheet && walkToProxyPage(sheet, answers, false));
+    pressSheetButton(sheet, kFinish);
+    // End it as soon as the copy step has written something (or whatever it reached).
+    std::string program = defaultInstallDir() + "\\PhoneMossel.exe";
+    for (DWORD waited = 0; waited < 60000 && !fileExists(program) && !setup_.findMessageBox();
+         waited += 10)
+        Sleep(10);
+    setup_.terminate();
+    EXPECT_FALSE(setup_.running());
+
+    EXPECT_EQ(install(answers), successText());
+    expectChangesExactly(changes(), completeInstallation(answers));
+    expectInstalledFiles();
 }
 
 TEST_F(EndToEnd, TooLittleTemporarySpaceStopsBeforeAnyWindow) {

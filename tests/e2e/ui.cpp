@@ -37,6 +37,13 @@ bool SetupProcess::startCommandLine(const std::string& commandLine) {
                           &startup, &info_) != 0;
 }
 
+void SetupProcess::terminate() {
+    if (info_.hProcess) {
+        TerminateProcess(info_.hProcess, 1);
+        WaitForSingleObject(info_.hProcess, 30000);
+    }
+}
+
 bool SetupProcess::running() const {
     return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
 }

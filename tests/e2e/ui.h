@@ -21,6 +21,8 @@ public:
     // Waits for the process to end; false on time-out (the process is then killed).
     bool waitForExit(DWORD milliseconds, DWORD* exitCode = nullptr);
     bool running() const;
+    // Ends the process at once, as the task manager would.
+    void terminate();
     DWORD id() const { return info_.dwProcessId; }
 
     // The wizard sheet, once shown; null on time-out.

@@ -93,7 +93,7 @@ TEST_F(Uninstall, RemovesWhatTheInstallationWrote) {
     RegistrySnapshot before = takeSnapshot();
     ASSERT_TRUE(installWithDefaults(installer_));
     std::string command = uninstallString();
-    ASSERT_EQ(command, uninstaller() + " " + defaultInstallDir());
+    ASSERT_EQ(command, "\"" + uninstaller() + "\" " + defaultInstallDir());
 
     std::string texts = runAndAnswer(command, IDYES);
     EXPECT_NE(texts.find("Are you sure you want to completely remove PhoneMossel from " +
@@ -128,6 +128,27 @@ TEST_F(Uninstall, KeepsTheSharedItemsForAnotherFamilyProduct) {
     EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kMossels) + "\\PhoneMossel").c_str(),
                             0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(fileExists(defaultInstallDir()));
+}
+
+TEST_F(Uninstall, LeavesAnotherProgramsFileTypeAlone) {
+    ASSERT_TRUE(installWithDefaults(installer_));
+    // The user gave the product's extension to another file type since.
+    const std::string other = "MosselE2eOtherFile";
+    ASSERT_TRUE(setStringValue(HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "", other));
+    ASSERT_TRUE(setStringValue(HKEY_CLASSES_ROOT, other + "\\DefaultIcon", "", "notepad.exe,0"));
+    ASSERT_TRUE(setStringValue(HKEY_CLASSES_ROOT, other + "\\shell\\open\\command", "",
+                               "notepad.exe %1"));
+    RegistrySnapshot associated = takeSnapshot();
+    runAndAnswer(uninstallString(), IDYES);
+    // The other type and the association stay as they were; our own type is gone.
+    for (const RegistryChange& change : compareSnapshots(associated, takeSnapshot())) {
+        EXPECT_EQ(change.entry.find("MOSSELE2EOTHERFILE"), std::string::npos) << change.entry;
+        EXPECT_EQ(change.entry.find(".PHONEMOSSELSEARCH"), std::string::npos) << change.entry;
+    }
+    HKEY key;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile", 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
+    deleteTree(HKEY_CLASSES_ROOT, other);
 }
 
 TEST_F(Uninstall, DecliningChangesNothing) {
