@@ -4,8 +4,12 @@ NATIVE := $(BUILD)/native
 CROSS := $(BUILD)/cross
 JOBS ?= 2
 export MOSSEL_BUILD := $(BUILD)
+# Signing: `make build MOSSEL_SIGN=cert.pem:key.pem` signs setup.exe and its uninstaller;
+# the cross tree keeps the setting until `make build MOSSEL_SIGN=` clears it.
+SIGN_OPTION := $(if $(filter command line environment,$(origin MOSSEL_SIGN)),"-DMOSSEL_SIGN=$(MOSSEL_SIGN)")
 
-.PHONY: all bootstrap build native cross prefix test run bench-setup bench-payload clean
+.PHONY: all bootstrap build native cross prefix test run bench-setup bench-payload \
+        check-reproducible clean
 
 all: build
 
@@ -20,6 +24,7 @@ cross: native
 	@[ -f $(CROSS)/CMakeCache.txt ] || cmake -S . -B $(CROSS) \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake \
 	  -DMOSSEL_NATIVE_TOOLS=$(NATIVE)/tools >/dev/null
+	@$(if $(SIGN_OPTION),cmake -S . -B $(CROSS) $(SIGN_OPTION) >/dev/null)
 	@cmake --build $(CROSS) -j $(JOBS)
 
 build: native cross
@@ -42,6 +47,10 @@ bench-setup: build prefix
 # Payload codec figures: compressed sizes against mscompress, decoder throughput.
 bench-payload: build prefix
 	@tools/with-display.sh tools/bench-payload.sh $(BUILD)
+
+# Builds the sources a second time in another folder and compares setup.exe byte for byte.
+check-reproducible: build
+	@tools/check-reproducible.sh --work $(BUILD)/reproducible $(CROSS)/setup.exe
 
 clean:
 	rm -rf $(BUILD)
