@@ -1,13 +1,8 @@
 #include "core/driver.h"
 
-#include "actions/copyfiles.h"
-#include "actions/footprint.h"
-#include "actions/findmenu.h"
-#include "actions/pending.h"
-#include "actions/registration.h"
-#include "actions/shortcut.h"
-#include "actions/uninstallentry.h"
+#include "actions/install.h"
 #include "core/catalogue.h"
+#include "core/choices.h"
 #include "payload/payload.h"
 #include "registry/regkey.h"
 #include "support/paths.h"
@@ -97,12 +92,14 @@ void SetupDriver::run() {
         ShowWindow(context_.backgroundWindow, SW_MAXIMIZE);
         UpdateWindow(context_.backgroundWindow);
 
+        SetupChoices choices;
+        loadDefaultChoices(choices);
         WizardSheet sheet(context_.backgroundWindow, title_);
         LicencePage licence(wizardBitmap, context_.lightColour);
         NoticePage notice(wizardBitmap, context_.lightColour);
-        UserDetailsPage userDetails(wizardBitmap, context_.lightColour);
-        InstallOptionsPage installOptions(wizardBitmap, context_.lightColour);
-        ProxyPage proxy(wizardBitmap, context_.lightColour);
+        UserDetailsPage userDetails(wizardBitmap, context_.lightColour, choices);
+        InstallOptionsPage installOptions(wizardBitmap, context_.lightColour, choices);
+        ProxyPage proxy(wizardBitmap, context_.lightColour, choices);
         sheet.addPage(&licence);
         if (earlierVersionFound()) sheet.addPage(&notice);
         sheet.addPage(&userDetails);
@@ -112,49 +109,10 @@ void SetupDriver::run() {
         // -1 means the sheet could not be shown: like a cancel, nothing is installed.
         INT_PTR result = sheet.run();
         if (result > 0) {
-            for (unsigned i = 0; i < context_.productCount; ++i) {
-                if (!context_.selected[i]) continue;
-                char* dir = static_cast<char*>(heapAlloc(kPathCapacity));
-                if (dir) installOptions.copyInstallPath(dir, kPathCapacity);
-                context_.products[i].installDir = dir;
-            }
-            context_.setError(txtUnknownError.text);
-            bool failed = false;
-
             ProgressDialog progress;
             progress.create(context_.backgroundWindow);
-            progress.setRange(static_cast<WORD>(5 * selectedProductCount() + 4));
-
-            // A failure puts back exactly what was there before, an earlier installation
-            // included: everything the run may touch is recorded before its first change.
-            Footprint footprint;
-            footprint.recordRegistry(context_);
-            if (!copyProductFiles(context_, progress, &footprint)) {
-                footprint.restore();
-                failed = true;
-            }
-            if (!failed) {
-                progress.step();
-                progress.setStatus(txtModifyingRegistry.text);
-                if (!sheet.commitAll()) {
-                    context_.setError(txtCannotUpdateRegistry.text);
-                    footprint.restore();
-                    failed = true;
-                }
-            }
-            if (!failed) {
-                registerProductEntries(context_);
-                progress.step();
-                progress.setStatus(txtAddingFindMenu.text);
-                if (installOptions.wantsDesktopIcon()) createDesktopShortcuts(context_);
-                registerFindMenuExtension(context_);
-                notifyTaskbar();
-                writeUninstallEntries(context_);
-                cancelPendingDeletions(context_);
-                progress.step();
-                progress.setStatus(txtSetupComplete.text);
-                footprint.discard();
-            }
+            progress.setRange(static_cast<WORD>(installationSteps()));
+            bool failed = !installProducts(context_, choices, progress);
             progress.destroy();
 
             char message[1024];

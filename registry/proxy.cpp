@@ -6,7 +6,7 @@
 #include "registry/regkey.h"
 #include "support/bytes.h"
 
-ProxySetting proxyTable[kProxyRowCount] = {
+const ProxySetting kProxyRows[kProxyRowCount] = {
     {0, "HTTP", 802, 3, 0, "", -1},
     {0, "FTP", 814, 7, 0, "", -1},
     {0, "NNTP", 820, 2, 0, "", -1},
@@ -89,9 +89,8 @@ bool detectBrowserProxy(const char* protocol, bool* enabled, char* server, int* 
            fromNetscape(protocol, enabled, server, port) || browserInstalled();
 }
 
-void loadProxySetting(BrowserProxySnapshot* snapshot, const char* protocol, int row,
-                      int enabledType) {
-    ProxySetting& setting = proxyTable[row];
+void loadProxySetting(BrowserProxySnapshot* snapshot, ProxySetting& setting, const char* protocol,
+                      bool firstRow, int enabledType) {
     char serverName[kValueNameCapacity], portName[kValueNameCapacity],
         useName[kValueNameCapacity], typeName[kValueNameCapacity];
     valueName(serverName, protocol, "ProxyServer");
@@ -113,7 +112,7 @@ void loadProxySetting(BrowserProxySnapshot* snapshot, const char* protocol, int 
         bool enabled = false;
         bool found = detectBrowserProxy(protocol, &enabled, setting.server, &setting.port);
         setting.type = enabled ? enabledType : 0;
-        if (found && row == 0 && snapshot) {
+        if (found && firstRow && snapshot) {
             snapshot->known = 1;
             snapshot->type = setting.type;
             copyText(snapshot->server, sizeof snapshot->server, setting.server);
@@ -123,11 +122,12 @@ void loadProxySetting(BrowserProxySnapshot* snapshot, const char* protocol, int 
     key.close();
 }
 
-bool saveProxySettings() {
+bool saveProxySettings(const ProxySetting* rows, int count) {
     RegKey key(productShortName(0));
     if (!key.open(FamilyUpdates, nullptr, false)) return true;
     char name[kValueNameCapacity];
-    for (ProxySetting& row : proxyTable) {
+    for (int i = 0; i < count; ++i) {
+        const ProxySetting& row = rows[i];
         if (!row.active) continue;
         valueName(name, row.protocol, "ProxyType");
         key.writeDword(name, static_cast<DWORD>(row.type));

@@ -8,6 +8,7 @@ enum {
     kProxyProtocolCapacity = 19,
     kProxyServerCapacity = 256,
     kProxyListCapacity = 1024,  // Internet Explorer's "ProxyServer" text as read
+    kProxyRowCount = 4,         // HTTP, FTP, NNTP, IRC; only HTTP is ever shown and stored
 };
 
 // One protocol row of the proxy page.

@@ -76,7 +76,6 @@ bool WizardPage::onQueryCancel() {
 
 bool WizardPage::onKillActive() { return false; }
 bool WizardPage::onCommand(WORD, WORD, HWND) { return false; }
-bool WizardPage::commit() { return true; }
 
 void WizardPage::setCheck(int id, bool checked) {
     SendDlgItemMessageA(window_, id, BM_SETCHECK, checked ? 1 : 0, 0);
@@ -270,13 +269,6 @@ INT_PTR WizardSheet::run() {
     INT_PTR result = PropertySheetA(&header);
     heapFree(records);
     return result;
-}
-
-bool WizardSheet::commitAll() {
-    for (unsigned i = 0; i < sheetPages.count; ++i) {
-        if (!sheetPages.pages[i]->commit()) return false;
-    }
-    return true;
 }
 
 // ---- the dialog procedure ----

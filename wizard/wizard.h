@@ -23,7 +23,6 @@ public:
     virtual bool onQueryCancel();   // asks the cancel question; true keeps the wizard open
     virtual bool onKillActive();    // pages read their controls into their fields here
     virtual bool onCommand(WORD code, WORD id, HWND control);
-    virtual bool commit();
 
     HWND window() const { return window_; }
     int templateId() const { return templateId_; }
@@ -85,8 +84,6 @@ public:
     bool addPage(WizardPage* page);
     // Runs the wizard modally: positive when finished, 0 when cancelled, -1 when it failed.
     INT_PTR run();
-    // Commits every page in order; false at the first page that fails.
-    bool commitAll();
 
 private:
     HWND parent_;
