@@ -67,6 +67,7 @@ SetupString txtFindMenu, txtForMenu, txtFindHelp, txtInstallationTitle, txtInsta
 SetupString txtBack, txtNext, txtFinish, txtCancel, txtConfirmCancel;
 SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
     txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete;
+SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop;
 
 CountryEntry countryTable[kCountryRows];
 
@@ -336,6 +337,16 @@ const CatalogueItem kGroup4[] = {
      "%1 was removed, but some of its files could not be deleted. Please delete %2 by hand."},
 };
 
+const CatalogueItem kGroup5[] = {
+    {&txtBadCommandLine,
+     "The command line is not valid: %1\r\n\r\nThe switches are /SILENT or /VERYSILENT, "
+     "/DIR=\"folder\", /LOG=\"file\", /NOICONS and /SUBSCRIBE=weekly,bestof,announce."},
+    {&txtInstallingTo, "Installing %1 into %2"},
+    {&txtInstallSucceeded, "Installation complete."},
+    {&txtLowSpaceStop,
+     "There is not enough free space on the drive of %1. Nothing was installed."},
+};
+
 template <size_t N>
 void buildGroup(const CatalogueItem (&group)[N]) {
     for (const CatalogueItem& item : group) item.entry->build(item.literal);
@@ -373,6 +384,7 @@ void buildCatalogue() {
     buildGroup(kGroup2);
     buildGroup(kGroup3);
     buildGroup(kGroup4);
+    buildGroup(kGroup5);
 }
 
 void releaseCatalogue() {
@@ -381,4 +393,5 @@ void releaseCatalogue() {
     releaseGroup(kGroup2);
     releaseGroup(kGroup3);
     releaseGroup(kGroup4);
+    releaseGroup(kGroup5);
 }

@@ -48,6 +48,8 @@ extern SetupString txtBack, txtNext, txtFinish, txtCancel, txtConfirmCancel;
 // Group 4: the uninstaller.
 extern SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
     txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete;
+// Group 5: unattended installation and its log.
+extern SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop;
 
 struct CountryEntry {
     const char* matchName;    // plain English name, compared with the locale's country

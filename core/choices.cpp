@@ -77,4 +77,5 @@ void loadDefaultChoices(SetupChoices& choices) {
     choices.browser.server[0] = '\0';
     choices.browser.port = -1;
     loadProxySetting(&choices.browser, choices.proxies[0], "HTTP", true, 1);
+    choices.proxies[0].active = 1;  // the HTTP row is the one shown and stored
 }

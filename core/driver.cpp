@@ -3,6 +3,9 @@
 #include "actions/install.h"
 #include "core/catalogue.h"
 #include "core/choices.h"
+#include "core/command_line.h"
+#include "core/uninstaller.h"
+#include "support/log.h"
 #include "payload/payload.h"
 #include "registry/regkey.h"
 #include "support/paths.h"
@@ -56,18 +59,65 @@ void SetupDriver::messageBox(HWND owner, const char* text, UINT type) const {
     MessageBoxA(owner, text, title_, type);
 }
 
-void SetupDriver::run() {
+namespace {
+
+// Reports each step to the log, and to the dialog when there is one.
+class LoggedProgress final : public InstallProgress {
+public:
+    LoggedProgress(SetupLog& log, InstallProgress* shown) : log_(log), shown_(shown) {}
+    void step() override {
+        if (shown_) shown_->step();
+    }
+    void setStatus(const char* text) override {
+        log_.line(text);
+        if (shown_) shown_->setStatus(text);
+    }
+
+private:
+    SetupLog& log_;
+    InstallProgress* shown_;
+};
+
+}  // namespace
+
+void SetupDriver::report(const char* text, UINT type, bool badInput) {
+    log_->line(text);
+    if (ui_ == UiFull || (ui_ == UiSilent && badInput)) messageBox(nullptr, text, type);
+}
+
+int SetupDriver::run() {
     expandMessageInto(title_, sizeof title_, txtInstallationTitle.text, context_.displayName);
+    char message[1024];
+
+    CommandLine line;
+    char bad[kPathCapacity];
+    CommandLineError lineError =
+        parseCommandLine(commandLineTail(GetCommandLineA()), false, &line, bad, sizeof bad);
+    SetupLog log(line.logFile);  // also when a later switch is bad: it logs why
+    log_ = &log;
+    ui_ = line.ui;
+    if (lineError != CommandLineOk) {
+        // Bad input is always told, unless no window may show at all.
+        expandMessageInto(message, sizeof message, txtBadCommandLine.text, bad);
+        report(message, MB_OK | MB_ICONHAND, true);
+        return kExitBadCommandLine;
+    }
 
     // The temporary directory may be missing on a fresh profile.
     char path[kPathCapacity];
     DWORD n = GetTempPathA(sizeof path, path);
     if (n != 0 && n < sizeof path) createDirectoryTree(path);
 
-    n = GetModuleFileNameA(nullptr, path, sizeof path);
-    char picture[kPathCapacity];
-    if (n != 0 && n < sizeof path && companionBitmapPath(path, picture, sizeof picture))
-        context_.backgroundBitmap = loadBitmapFile(picture);
+    SetupChoices choices;
+    loadDefaultChoices(choices);
+    // Unattended, no mailing list is joined unless a switch says so.
+    if (line.subscribe != kSubscribeNotGiven) {
+        choices.mailingLists = line.subscribe;
+    } else if (ui_ != UiFull) {
+        choices.mailingLists = 0;
+    }
+    if (line.noIcons) choices.desktopIcon = false;
+    if (line.installDir[0]) copyText(choices.installPath, sizeof choices.installPath, line.installDir);
 
     PayloadReader payload;
     HBITMAP wizardBitmap = nullptr;
@@ -77,23 +127,26 @@ void SetupDriver::run() {
     if (n != 0 && n < sizeof tempDir && GetTempFileNameA(tempDir, "QK", 0, tempFile)) {
         if (requiredSpace(true) > freeDiskSpace(tempFile)) {
             DeleteFileA(tempFile);
-            messageBox(nullptr, txtInsufficientSpace.text, MB_OK | MB_ICONHAND);
-            if (context_.backgroundBitmap) DeleteObject(context_.backgroundBitmap);
-            context_.backgroundBitmap = nullptr;
-            return;
+            report(txtInsufficientSpace.text, MB_OK | MB_ICONHAND, false);
+            return kExitNoSpace;
         }
-        if (payload.extractResource(kPayloadWizardBitmap, tempFile))
+        if (ui_ == UiFull && payload.extractResource(kPayloadWizardBitmap, tempFile))
             wizardBitmap = loadBitmapFile(tempFile);
         DeleteFileA(tempFile);
     }
+    if (ui_ != UiFull) return runUnattended(choices);
 
+    n = GetModuleFileNameA(nullptr, path, sizeof path);
+    char picture[kPathCapacity];
+    if (n != 0 && n < sizeof path && companionBitmapPath(path, picture, sizeof picture))
+        context_.backgroundBitmap = loadBitmapFile(picture);
+
+    int code = kExitCancelled;
     context_.backgroundWindow = createBackgroundWindow(title_);
     if (context_.backgroundWindow) {
         ShowWindow(context_.backgroundWindow, SW_MAXIMIZE);
         UpdateWindow(context_.backgroundWindow);
 
-        SetupChoices choices;
-        loadDefaultChoices(choices);
         WizardSheet sheet(context_.backgroundWindow, title_);
         LicencePage licence(wizardBitmap, context_.lightColour);
         NoticePage notice(wizardBitmap, context_.lightColour);
@@ -112,14 +165,16 @@ void SetupDriver::run() {
             ProgressDialog progress;
             progress.create(context_.backgroundWindow);
             progress.setRange(static_cast<WORD>(installationSteps()));
-            bool failed = !installProducts(context_, choices, progress);
+            LoggedProgress logged(log, &progress);
+            bool failed = !installProducts(context_, choices, logged);
             progress.destroy();
 
-            char message[1024];
             if (failed) {
                 expandMessageInto(message, sizeof message, txtInstallFailed.text,
                                   context_.errorText);
+                log.line(message);
                 messageBox(context_.backgroundWindow, message, MB_OK | MB_ICONHAND);
+                code = kExitFailed;
             } else {
                 bool search = isWindowsVersion5OrLater();
                 char entry[256];
@@ -128,7 +183,9 @@ void SetupDriver::run() {
                 expandMessageInto(message, sizeof message, txtInstallComplete.text,
                                   context_.displayName,
                                   search ? txtMenuSearch.text : txtMenuFind.text, entry);
+                log.line(txtInstallSucceeded.text);
                 messageBox(context_.backgroundWindow, message, MB_OK | MB_ICONASTERISK);
+                code = kExitSuccess;
             }
         }
         DestroyWindow(context_.backgroundWindow);
@@ -139,4 +196,40 @@ void SetupDriver::run() {
     if (wizardBitmap) DeleteObject(wizardBitmap);
     if (context_.backgroundBitmap) DeleteObject(context_.backgroundBitmap);
     context_.backgroundBitmap = nullptr;
+    return code;
+}
+
+int SetupDriver::runUnattended(const SetupChoices& choices) {
+    char message[1024];
+    // The path is checked as the options page checks it; a bad one is bad input.
+    if (!InstallOptionsPage::testInstallPath(choices.installPath)) {
+        expandMessageInto(message, sizeof message, txtBadCommandLine.text, choices.installPath);
+        log_->line(message);
+        report(txtPathNotAccessible.text, MB_OK | MB_ICONHAND, true);
+        return kExitBadCommandLine;
+    }
+    if (requiredSpace(false) > freeDiskSpace(choices.installPath)) {
+        expandMessageInto(message, sizeof message, txtLowSpaceStop.text, choices.installPath);
+        report(message, MB_OK | MB_ICONHAND, false);
+        return kExitNoSpace;
+    }
+    expandMessageInto(message, sizeof message, txtInstallingTo.text, context_.displayName,
+                      choices.installPath);
+    log_->line(message);
+
+    ProgressDialog progress;
+    if (ui_ == UiSilent) {
+        progress.create(nullptr);
+        progress.setRange(static_cast<WORD>(installationSteps()));
+    }
+    LoggedProgress logged(*log_, ui_ == UiSilent ? &progress : nullptr);
+    bool installed = installProducts(context_, choices, logged);
+    progress.destroy();
+    if (!installed) {
+        expandMessageInto(message, sizeof message, txtInstallFailed.text, context_.errorText);
+        log_->line(message);
+        return kExitFailed;
+    }
+    log_->line(txtInstallSucceeded.text);
+    return kExitSuccess;
 }

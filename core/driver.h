@@ -2,7 +2,11 @@
 #pragma once
 #include <windows.h>
 
+#include "core/command_line.h"
 #include "core/context.h"
+
+class SetupLog;
+struct SetupChoices;
 
 class SetupDriver {
 public:
@@ -10,13 +14,20 @@ public:
     SetupDriver(const SetupDriver&) = delete;
     SetupDriver& operator=(const SetupDriver&) = delete;
 
-    void run();
+    // The whole run; returns the process exit code (ExitCode).
+    int run();
 
 private:
     void messageBox(HWND owner, const char* text, UINT type) const;
+    // Writes to the log, and shows the text unless the run is silent; bad input is also
+    // shown in a silent run, never in a very silent one.
+    void report(const char* text, UINT type, bool badInput);
+    int runUnattended(const SetupChoices& choices);
 
     SetupContext& context_;
     char title_[260];
+    SetupLog* log_ = nullptr;
+    UiLevel ui_ = UiFull;
 };
 
 // The companion picture's path: `modulePath` with ".bmp" for a final ".exe" (any case).

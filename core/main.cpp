@@ -1,7 +1,4 @@
-#include "core/context.h"
 #include "core/process_entry.h"
+#include "core/start.h"
 
-int programMain() {
-    start();
-    return 0;
-}
+int programMain() { return runSetup(); }

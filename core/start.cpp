@@ -14,11 +14,13 @@ void fillProductTable(ProductDescriptor table[1]) {
     table[0].findHelpText = txtFindHelp.text;
 }
 
-void start() {
+int runSetup() {
     ProductDescriptor table[1];
     fillProductTable(table);
     InitCommonControls();
     SetupContext context(table[0].displayName, table[0].productName, table, 1, 0xCE8EE7,
                          0xEFD7FF);
-    SetupDriver(context).run();
+    return SetupDriver(context).run();
 }
+
+void start() { runSetup(); }

@@ -4,3 +4,5 @@
 
 // Copies this build's product table (one entry) and fills in its catalogue texts.
 void fillProductTable(ProductDescriptor table[1]);
+// What start() does, with the process exit code (ExitCode) as its result.
+int runSetup();

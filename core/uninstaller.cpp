@@ -5,8 +5,10 @@
 #include "actions/removal.h"
 #include "actions/shortcut.h"
 #include "core/catalogue.h"
+#include "core/command_line.h"
 #include "core/context.h"
 #include "core/start.h"
+#include "support/log.h"
 #include "support/paths.h"
 #include "support/text.h"
 
@@ -51,11 +53,30 @@ int runUninstaller(const char* tail) {
     char message[1024];
     expandMessageInto(title, sizeof title, txtUninstallTitle.text, context.displayName);
 
+    // Switches first (/SILENT, /VERYSILENT, /LOG=), then the install directory.
+    CommandLine line;
+    char bad[kPathCapacity];
+    CommandLineError lineError = parseCommandLine(tail, true, &line, bad, sizeof bad);
+    SetupLog log(line.logFile);
+    const bool quiet = line.ui != UiFull;
+    auto tell = [&](const char* text, UINT type) {
+        log.line(text);
+        if (!quiet) MessageBoxA(nullptr, text, title, type);
+    };
+    if (lineError != CommandLineOk || line.installDir[0] || line.noIcons ||
+        line.subscribe != kSubscribeNotGiven) {
+        expandMessageInto(message, sizeof message, txtBadCommandLine.text,
+                          lineError != CommandLineOk ? bad : tail);
+        log.line(message);
+        if (line.ui != UiVerySilent) MessageBoxA(nullptr, message, title, MB_OK | MB_ICONHAND);
+        return kExitBadCommandLine;
+    }
+
     char dir[kPathCapacity];
-    if (!installDirFromCommandLine(tail, dir, sizeof dir)) {
+    if (!installDirFromCommandLine(line.rest, dir, sizeof dir)) {
         expandMessageInto(message, sizeof message, txtUninstallNoDirectory.text, context.displayName);
-        MessageBoxA(nullptr, message, title, MB_OK | MB_ICONHAND);
-        return 1;
+        tell(message, MB_OK | MB_ICONHAND);
+        return kExitFailed;
     }
     char program[kPathCapacity];
     if (!copyText(program, sizeof program, dir) ||
@@ -63,14 +84,15 @@ int runUninstaller(const char* tail) {
         !isFile(program)) {
         expandMessageInto(message, sizeof message, txtUninstallNotInstalled.text,
                           context.displayName, dir);
-        MessageBoxA(nullptr, message, title, MB_OK | MB_ICONHAND);
-        return 1;
+        tell(message, MB_OK | MB_ICONHAND);
+        return kExitFailed;
     }
     expandMessageInto(message, sizeof message, txtUninstallConfirm.text, context.displayName, dir);
-    if (MessageBoxA(nullptr, message, title, MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
+    if (!quiet && MessageBoxA(nullptr, message, title, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return kExitCancelled;
 
     char* installDir = static_cast<char*>(heapAlloc(kPathCapacity));
-    if (!installDir) return 1;
+    if (!installDir) return kExitFailed;
     copyText(installDir, kPathCapacity, dir);
     context.products[0].installDir = installDir;
     removeRegistryEntries(context);
@@ -81,6 +103,6 @@ int runUninstaller(const char* tail) {
     expandMessageInto(message, sizeof message,
                       complete ? txtUninstallComplete.text : txtUninstallIncomplete.text,
                       context.displayName, dir);
-    MessageBoxA(nullptr, message, title, MB_OK | (complete ? MB_ICONASTERISK : MB_ICONEXCLAMATION));
-    return complete ? 0 : 1;
+    tell(message, MB_OK | (complete ? MB_ICONASTERISK : MB_ICONEXCLAMATION));
+    return complete ? kExitSuccess : kExitFailed;
 }

@@ -9,5 +9,6 @@ bool installDirFromCommandLine(const char* tail, char* buffer, size_t capacity);
 // What follows the program name on a command line.
 const char* commandLineTail(const char* commandLine);
 
-// Asks, removes and reports; returns the process exit code (0 removed or declined).
+// Asks, removes and reports; returns the process exit code (ExitCode: 0 removed, 2 declined).
+// /SILENT and /VERYSILENT before the directory remove without asking or reporting.
 int runUninstaller(const char* commandLineTail);

@@ -46,9 +46,9 @@ int InstallOptionsPage::nextPageId() { return productOffersFeature("news") ? 0 :
 void InstallOptionsPage::readControls() {
     getItemText(kPathEdit, choices_.installPath, sizeof choices_.installPath);
     choices_.desktopIcon = isChecked(kDesktopIcon);
-    choices_.mailingLists = (isChecked(kFirstList) ? kListWeekly : 0) |
-                    (isChecked(kSecondList) ? kListBestOf : 0) |
-                    (isChecked(kThirdList) ? kListAnnounce : 0);
+    choices_.mailingLists = (isChecked(kFirstList) ? kListWeekly : 0u) |
+                            (isChecked(kSecondList) ? kListBestOf : 0u) |
+                            (isChecked(kThirdList) ? kListAnnounce : 0u);
 }
 
 bool InstallOptionsPage::onKillActive() {
