@@ -3,12 +3,12 @@
 #include <windows.h>
 
 #include "actions/footprint.h"
-#include "core/catalogue.h"
-#include "core/context.h"
+#include "model/catalogue.h"
+#include "model/context.h"
 #include "payload/payload.h"
 #include "support/paths.h"
 #include "support/text.h"
-#include "core/install_progress.h"
+#include "model/install_progress.h"
 
 static void announce(InstallProgress& progress, const char* name) {
     progress.step();

@@ -8,10 +8,10 @@
 #include "actions/settings.h"
 #include "actions/shortcut.h"
 #include "actions/uninstallentry.h"
-#include "core/catalogue.h"
-#include "core/choices.h"
-#include "core/context.h"
-#include "core/install_progress.h"
+#include "model/catalogue.h"
+#include "model/choices.h"
+#include "model/context.h"
+#include "model/install_progress.h"
 #include "support/text.h"
 
 unsigned installationSteps() { return 5 * selectedProductCount() + 4; }

@@ -1,8 +1,8 @@
 #include "actions/settings.h"
 
-#include "core/choices.h"
-#include "core/context.h"
-#include "registry/proxy.h"
+#include "model/choices.h"
+#include "model/context.h"
+#include "model/proxy.h"
 #include "registry/regkey.h"
 
 void saveUserDetails(const SetupChoices& choices) {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "core/context.h"
+#include "model/context.h"
 #include "registry/regkey.h"
 #include "support/bytes.h"
 

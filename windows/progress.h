@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 
-#include "core/install_progress.h"
+#include "model/install_progress.h"
 
 enum { kProgressDialogId = 130, kProgressBarId = 900, kProgressStatusId = 901 };
 

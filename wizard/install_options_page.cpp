@@ -2,8 +2,8 @@
 
 #include <shlwapi.h>
 
-#include "core/catalogue.h"
-#include "core/context.h"
+#include "model/catalogue.h"
+#include "model/context.h"
 #include "support/bytes.h"
 #include "support/system.h"
 #include "support/text.h"

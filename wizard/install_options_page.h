@@ -2,7 +2,7 @@
 // joins. Refuses a directory that cannot be created and written to; warns once per path
 // when the drive seems short of space.
 #pragma once
-#include "core/choices.h"
+#include "model/choices.h"
 #include "support/paths.h"
 #include "wizard/wizard.h"
 

@@ -1,6 +1,6 @@
 #include "wizard/proxy_page.h"
 
-#include "core/catalogue.h"
+#include "model/catalogue.h"
 #include "support/system.h"
 #include "support/text.h"
 

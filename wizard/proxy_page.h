@@ -1,7 +1,7 @@
 // The last page: the HTTP proxy the product uses, proposed from the stored settings or the
 // web browser's, checked for completeness and compared with the browser's at Finish.
 #pragma once
-#include "core/choices.h"
+#include "model/choices.h"
 #include "wizard/wizard.h"
 
 class ProxyPage : public WizardPanelPage {

@@ -1,7 +1,7 @@
 #include "wizard/user_details_page.h"
 
-#include "core/catalogue.h"
-#include "core/context.h"
+#include "model/catalogue.h"
+#include "model/context.h"
 #include "support/system.h"
 #include "support/text.h"
 #include "wizard/country_match.h"

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "core/choices.h"
+#include "model/choices.h"
 #include "wizard/wizard.h"
 
 class UserDetailsPage : public WizardPanelPage {

@@ -4,8 +4,8 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
-#include "core/catalogue.h"
-#include "core/context.h"
+#include "model/catalogue.h"
+#include "model/context.h"
 #include "support/paths.h"
 #include "support/system.h"
 #include "support/text.h"

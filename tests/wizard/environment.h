@@ -9,8 +9,8 @@
 #include <string.h>
 
 #include "actions/settings.h"
-#include "core/choices.h"
-#include "registry/proxy.h"
+#include "model/choices.h"
+#include "model/proxy.h"
 #include "support/system.h"
 #include "tests/wizard/harness.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/uninstaller.h"
+#include "app/uninstaller.h"
 
 TEST(Uninstaller, CommandLineTailFollowsTheProgramName) {
     EXPECT_STREQ(commandLineTail("C:\\windows\\PhoneMosselUninstall.exe C:\\Program Files\\X"),

@@ -1,4 +1,4 @@
-#include "registry/proxy_rules.h"
+#include "model/proxy_rules.h"
 
 #include "support/bytes.h"
 

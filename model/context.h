@@ -80,5 +80,3 @@ unsigned selectedProductCount();
 double requiredSpace(bool forTemporaryFiles);
 bool productOffersFeature(const char* feature);
 
-// The exported entry function: builds the context, runs the setup, destroys the context.
-extern "C" __declspec(dllexport) void start();

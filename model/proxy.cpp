@@ -1,8 +1,8 @@
-#include "registry/proxy.h"
+#include "model/proxy.h"
 
 #include <windows.h>
 
-#include "core/context.h"
+#include "model/context.h"
 #include "registry/regkey.h"
 #include "support/bytes.h"
 

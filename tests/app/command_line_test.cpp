@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/choices.h"
-#include "core/command_line.h"
+#include "model/choices.h"
+#include "app/command_line.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #pragma once
 #include <windows.h>
 
-#include "core/command_line.h"
-#include "core/context.h"
+#include "app/command_line.h"
+#include "model/context.h"
 
 class SetupLog;
 struct SetupChoices;

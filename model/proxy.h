@@ -1,7 +1,7 @@
 // The product family's proxy settings: the protocol table the proxy page edits, loading a
 // row from the stored settings or from the web browser, and storing the active rows.
 #pragma once
-#include "registry/proxy_rules.h"
+#include "model/proxy_rules.h"
 
 // The protocol rows as compiled in: HTTP, FTP, NNTP and IRC, inactive, no proxy. Only the
 // proxy page's first row (HTTP) is ever activated.

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/catalogue.h"
+#include "model/catalogue.h"
 #include "support/text.h"
 
 TEST(Catalogue, TextsAreTheLiteralsByteForByte) {

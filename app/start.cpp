@@ -1,10 +1,10 @@
-#include "core/start.h"
+#include "app/start.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
-#include "core/catalogue.h"
-#include "core/driver.h"
+#include "model/catalogue.h"
+#include "app/driver.h"
 
 void fillProductTable(ProductDescriptor table[1]) {
     table[0] = productTable[0];

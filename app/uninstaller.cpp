@@ -1,13 +1,13 @@
-#include "core/uninstaller.h"
+#include "app/uninstaller.h"
 
 #include <windows.h>
 
 #include "actions/removal.h"
 #include "actions/shortcut.h"
-#include "core/catalogue.h"
-#include "core/command_line.h"
-#include "core/context.h"
-#include "core/start.h"
+#include "model/catalogue.h"
+#include "app/command_line.h"
+#include "model/context.h"
+#include "app/start.h"
 #include "support/log.h"
 #include "support/paths.h"
 #include "support/text.h"

@@ -1,4 +1,4 @@
-#include "core/process_entry.h"
+#include "app/process_entry.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "core/process_entry.h"
-#include "core/uninstaller.h"
+#include "app/process_entry.h"
+#include "app/uninstaller.h"
 
 int programMain() { return runUninstaller(commandLineTail(GetCommandLineA())); }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "registry/proxy_rules.h"
+#include "model/proxy_rules.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "registry/proxy_rules.h"
+#include "model/proxy_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 2048) return 0;

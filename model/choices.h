@@ -2,7 +2,7 @@
 // them between their controls and this struct, a command line sets them without pages, and
 // the installation reads them.
 #pragma once
-#include "registry/proxy_rules.h"
+#include "model/proxy_rules.h"
 #include "support/paths.h"
 
 enum {

@@ -1,9 +1,9 @@
-#include "core/choices.h"
+#include "model/choices.h"
 
 #include <windows.h>
 
-#include "core/context.h"
-#include "registry/proxy.h"
+#include "model/context.h"
+#include "model/proxy.h"
 #include "registry/regkey.h"
 #include "support/system.h"
 #include "support/text.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/driver.h"
+#include "app/driver.h"
 
 TEST(Driver, CompanionBitmapReplacesTheExeEndingInAnyCase) {
     const struct {

@@ -1,6 +1,6 @@
-#include "core/command_line.h"
+#include "app/command_line.h"
 
-#include "core/choices.h"
+#include "model/choices.h"
 #include "support/bytes.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "core/context.h"
+#include "model/context.h"
 
-#include "core/catalogue.h"
+#include "model/catalogue.h"
 #include "support/paths.h"
 #include "support/text.h"
 

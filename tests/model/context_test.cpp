@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/catalogue.h"
-#include "core/context.h"
+#include "model/catalogue.h"
+#include "model/context.h"
 #include "tests/common/folders.h"
 #include "support/text.h"
 
