@@ -65,13 +65,13 @@ private:
 
 enum { kMaxSheetPages = 10 };
 
-// The pages of the one sheet that exists at a time, shared with wizardPageProc.
-struct SheetPageList {
+// What a page's window knows of its place in the sheet: handed to the system with the
+// page record and kept with the window, so the dialog procedure finds its page object.
+struct SheetPageBinding {
+    WizardPage* page;
+    unsigned index;
     unsigned count;
-    WizardPage* pages[kMaxSheetPages];
 };
-extern SheetPageList sheetPages;
-extern HWND sheetPageWindows[kMaxSheetPages];
 
 class WizardSheet {
 public:
@@ -88,6 +88,8 @@ public:
 private:
     HWND parent_;
     char* title_;
+    unsigned count_;
+    SheetPageBinding pages_[kMaxSheetPages];
 };
 
 INT_PTR CALLBACK wizardPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -128,7 +128,8 @@ TEST_F(FullWizard, PagesNeverReachedCommitWhatTheyLoaded) {
         d.answer(box, IDYES);
     });
     EXPECT_EQ(result, 0);
-    // commitAll is the driver's call after an installation; the pages hold their loaded values.
+    // The settings are saved from the choices after an installation; pages that were never
+    // shown leave their loaded values in them.
     EXPECT_TRUE(saveUserSettings(choices));
     std::string text;
     EXPECT_TRUE(readStringValue(HKEY_CURRENT_USER, kUpdatesPath, "username", &text));
@@ -138,6 +139,7 @@ TEST_F(FullWizard, PagesNeverReachedCommitWhatTheyLoaded) {
     DWORD value = 0;
     EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", &value));
     EXPECT_EQ(value, 0x38u);
-    // The proxy row was never shown, so it is not active and not stored.
-    EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, kUpdatesPath, "HTTPProxyType"));
+    // The HTTP row is the one stored, as an unattended run stores it: "None" here.
+    EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kUpdatesPath, "HTTPProxyType", &value));
+    EXPECT_EQ(value, 0u);
 }
