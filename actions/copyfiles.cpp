@@ -3,14 +3,14 @@
 #include <windows.h>
 
 #include "actions/footprint.h"
-#include "core/catalogue.h"
-#include "core/context.h"
+#include "model/catalogue.h"
+#include "model/context.h"
 #include "payload/payload.h"
 #include "support/paths.h"
 #include "support/text.h"
-#include "windows/progress.h"
+#include "model/install_progress.h"
 
-static void announce(ProgressDialog& progress, const char* name) {
+static void announce(InstallProgress& progress, const char* name) {
     progress.step();
     char status[kErrorTextCapacity];
     expandMessageInto(status, sizeof status, txtUncompressing.text, name);
@@ -38,7 +38,7 @@ static bool extractInstalled(PayloadReader& reader, Footprint* footprint,
     return extractTo(reader, footprint, id, installedFilePath(context, index, fileName));
 }
 
-static bool copyProduct(SetupContext& context, ProgressDialog& progress, Footprint* footprint,
+static bool copyProduct(SetupContext& context, InstallProgress& progress, Footprint* footprint,
                         unsigned index) {
     const ProductRecord& product = context.products[index];
     if (footprint && product.installDir) footprint->recordDirectory(product.installDir);
@@ -90,7 +90,7 @@ static bool copyProduct(SetupContext& context, ProgressDialog& progress, Footpri
     return true;
 }
 
-bool copyProductFiles(SetupContext& context, ProgressDialog& progress, Footprint* footprint) {
+bool copyProductFiles(SetupContext& context, InstallProgress& progress, Footprint* footprint) {
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (context.selected[i] && !copyProduct(context, progress, footprint, i)) return false;
     }

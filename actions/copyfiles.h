@@ -3,8 +3,8 @@
 #include "actions/installpath.h"
 
 class Footprint;
+class InstallProgress;
 class SetupContext;
-class ProgressDialog;
 
 // Expands the files of every selected product: the shared shell extension (left alone when
 // it can already be opened), program, help file, help contents and uninstaller; five steps
@@ -12,5 +12,5 @@ class ProgressDialog;
 // failure, with the reason in errorText. With a footprint, every file is recorded before it
 // is written (a file that is there but cannot be copied aside is not overwritten: that is
 // the failure), and so is every directory level the step creates.
-bool copyProductFiles(SetupContext& context, ProgressDialog& progress,
+bool copyProductFiles(SetupContext& context, InstallProgress& progress,
                       Footprint* footprint = nullptr);

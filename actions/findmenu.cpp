@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "actions/installpath.h"
-#include "core/context.h"
+#include "model/context.h"
 #include "registry/regkey.h"
 #include "support/bytes.h"
 #include "support/system.h"

@@ -4,7 +4,7 @@
 #include "actions/installpath.h"
 #include "actions/removal.h"
 #include "actions/uninstallentry.h"
-#include "core/context.h"
+#include "model/context.h"
 #include "support/paths.h"
 #include "support/pathscan.h"
 #include "support/system.h"

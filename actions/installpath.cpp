@@ -1,6 +1,6 @@
 #include "actions/installpath.h"
 
-#include "core/context.h"
+#include "model/context.h"
 #include "support/bytes.h"
 #include "support/paths.h"
 

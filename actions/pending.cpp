@@ -5,7 +5,7 @@
 
 #include "actions/deletionlists.h"
 #include "actions/removal.h"
-#include "core/context.h"
+#include "model/context.h"
 #include "registry/regkey.h"
 #include "support/paths.h"
 #include "support/system.h"

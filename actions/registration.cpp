@@ -4,8 +4,8 @@
 #include <shlobj.h>
 
 #include "actions/installpath.h"
-#include "core/catalogue.h"
-#include "core/context.h"
+#include "model/catalogue.h"
+#include "model/context.h"
 #include "registry/regkey.h"
 #include "support/paths.h"
 #include "support/text.h"

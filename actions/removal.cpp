@@ -9,7 +9,7 @@
 #include "actions/installpath.h"
 #include "actions/registration.h"
 #include "actions/uninstallentry.h"
-#include "core/context.h"
+#include "model/context.h"
 #include "registry/regkey.h"
 #include "support/paths.h"
 #include "support/pathscan.h"

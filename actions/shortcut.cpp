@@ -5,7 +5,7 @@
 #include <shlobj.h>
 
 #include "actions/installpath.h"
-#include "core/context.h"
+#include "model/context.h"
 #include "support/paths.h"
 #include "support/text.h"
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "core/context.h"
+#include "model/context.h"
 #include "registry/regkey.h"
 #include "support/bytes.h"
 
@@ -27,8 +27,16 @@ void writeUninstallEntries(SetupContext& context) {
             copyText(command, sizeof command, "\"") &&
             appendText(command, sizeof command, product.uninstallerPath) &&
             appendText(command, sizeof command, "\" ") &&
-            appendText(command, sizeof command, product.installDir))
+            appendText(command, sizeof command, product.installDir)) {
             key.writeString("UninstallString", command);
+            // The same without questions, for deployment tools.
+            char quiet[1024];
+            if (copyText(quiet, sizeof quiet, "\"") &&
+                appendText(quiet, sizeof quiet, product.uninstallerPath) &&
+                appendText(quiet, sizeof quiet, "\" /VERYSILENT ") &&
+                appendText(quiet, sizeof quiet, product.installDir))
+                key.writeString("QuietUninstallString", quiet);
+        }
     }
     key.close();
 }

@@ -1,6 +1,6 @@
 #include "windows/background.h"
 
-#include "core/context.h"
+#include "model/context.h"
 
 const char kBackgroundWindowClass[] = "MOSSELSETUPWNDCLASS";
 

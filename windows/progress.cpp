@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "core/catalogue.h"
+#include "model/catalogue.h"
 
 void ProgressDialog::create(HWND owner) {
     handle = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kProgressDialogId),

@@ -2,9 +2,11 @@
 #pragma once
 #include <windows.h>
 
+#include "model/install_progress.h"
+
 enum { kProgressDialogId = 130, kProgressBarId = 900, kProgressStatusId = 901 };
 
-class ProgressDialog {
+class ProgressDialog final : public InstallProgress {
 public:
     ProgressDialog() : handle(nullptr) {}
     ~ProgressDialog() { destroy(); }
@@ -14,8 +16,8 @@ public:
     // Creates, centres by its client rectangle and shows the dialog; owner may be null.
     void create(HWND owner);
     void setRange(WORD count);
-    void step();
-    void setStatus(const char* text);
+    void step() override;
+    void setStatus(const char* text) override;
     void destroy();
 
     HWND handle;  // null when creation failed: every operation is then harmless

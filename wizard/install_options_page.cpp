@@ -2,9 +2,8 @@
 
 #include <shlwapi.h>
 
-#include "core/catalogue.h"
-#include "core/context.h"
-#include "registry/regkey.h"
+#include "model/catalogue.h"
+#include "model/context.h"
 #include "support/bytes.h"
 #include "support/system.h"
 #include "support/text.h"
@@ -13,48 +12,13 @@ namespace {
 
 const char kTestFileName[] = "test.tmp";
 
-// <base>\DodazuVoze\<product>; false when it does not fit.
-bool composeInstallPath(char* path, const char* base) {
-    return copyText(path, kPathCapacity, base) &&
-           appendPathComponent(path, kPathCapacity, "DodazuVoze\\") &&
-           appendText(path, kPathCapacity, contextProductName());
-}
-
 }  // namespace
 
-InstallOptionsPage::InstallOptionsPage(HBITMAP picture, COLORREF panelColour)
-    : WizardPanelPage(kTemplateId, picture, panelColour),
-      desktopIcon_(true),
-      mailingLists_(kListFirstBit | kListSecondBit | kListThirdBit),
-      checkSpace_(true) {
-    char programFiles[kPathCapacity];
-    programFiles[0] = '\0';
-    RegKey key(productShortName(0));
-    if (key.open(LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", true) &&
-        key.valueExists("ProgramFilesDir")) {
-        key.readString("ProgramFilesDir", programFiles, sizeof programFiles);
-    }
-    key.close();
-    // A program-files directory too long to hold the product's path counts as none.
-    if (programFiles[0] != '\0' && composeInstallPath(installPath_, programFiles)) return;
-    copyText(programFiles, sizeof programFiles, "C:");
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA("C:\\Program Files", &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            appendPathComponent(programFiles, sizeof programFiles, "Program Files");
-        }
-        FindClose(search);
-    }
-    if (!composeInstallPath(installPath_, programFiles)) installPath_[0] = '\0';
-}
+InstallOptionsPage::InstallOptionsPage(HBITMAP picture, COLORREF panelColour,
+                                       SetupChoices& choices)
+    : WizardPanelPage(kTemplateId, picture, panelColour), choices_(choices), checkSpace_(true) {}
 
 InstallOptionsPage::~InstallOptionsPage() {}
-
-void InstallOptionsPage::copyInstallPath(char* destination, int capacity) const {
-    if (capacity <= 0) return;
-    lstrcpynA(destination, installPath_, capacity);
-}
 
 bool InstallOptionsPage::onInitDialog() {
     setItemMessage(kDesktopIcon, txtDesktopIcon.text);
@@ -63,15 +27,15 @@ bool InstallOptionsPage::onInitDialog() {
     setItemText(kBrowse, txtBrowse.text);
     int b = static_cast<int>(textWidthInDialogUnits(txtBrowse.text, true));
     moveControl(kBrowse, 275 - b, b);
-    setItemText(kPathEdit, installPath_);
+    setItemText(kPathEdit, choices_.installPath);
     setControlWidth(kPathEdit, 176 - b);
-    setCheck(kDesktopIcon, desktopIcon_);
+    setCheck(kDesktopIcon, choices_.desktopIcon);
     setItemText(kFirstList, txtListWeekly.text);
     setItemText(kSecondList, txtListBestOf.text);
     setItemText(kThirdList, txtListAnnounce.text);
-    setCheck(kFirstList, (mailingLists_ & kListFirstBit) != 0);
-    setCheck(kSecondList, (mailingLists_ & kListSecondBit) != 0);
-    setCheck(kThirdList, (mailingLists_ & kListThirdBit) != 0);
+    setCheck(kFirstList, (choices_.mailingLists & kListWeekly) != 0);
+    setCheck(kSecondList, (choices_.mailingLists & kListBestOf) != 0);
+    setCheck(kThirdList, (choices_.mailingLists & kListAnnounce) != 0);
     return true;
 }
 
@@ -80,11 +44,11 @@ int InstallOptionsPage::onSetActive() { return 0; }
 int InstallOptionsPage::nextPageId() { return productOffersFeature("news") ? 0 : 106; }
 
 void InstallOptionsPage::readControls() {
-    getItemText(kPathEdit, installPath_, sizeof installPath_);
-    desktopIcon_ = isChecked(kDesktopIcon);
-    mailingLists_ = (isChecked(kFirstList) ? kListFirstBit : 0) |
-                    (isChecked(kSecondList) ? kListSecondBit : 0) |
-                    (isChecked(kThirdList) ? kListThirdBit : 0);
+    getItemText(kPathEdit, choices_.installPath, sizeof choices_.installPath);
+    choices_.desktopIcon = isChecked(kDesktopIcon);
+    choices_.mailingLists = (isChecked(kFirstList) ? kListWeekly : 0u) |
+                            (isChecked(kSecondList) ? kListBestOf : 0u) |
+                            (isChecked(kThirdList) ? kListAnnounce : 0u);
 }
 
 bool InstallOptionsPage::onKillActive() {
@@ -94,12 +58,12 @@ bool InstallOptionsPage::onKillActive() {
 
 bool InstallOptionsPage::blockNext() {
     readControls();
-    if (!testInstallPath(installPath_)) {
+    if (!testInstallPath(choices_.installPath)) {
         messageBox(txtPathNotAccessible.text, MB_ICONHAND);
         return true;
     }
     if (!checkSpace_) return false;
-    if (requiredSpace(false) <= freeDiskSpace(installPath_)) return false;
+    if (requiredSpace(false) <= freeDiskSpace(choices_.installPath)) return false;
     if (messageBox(txtLowSpaceContinue.text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
         checkSpace_ = false;
         return false;
@@ -118,13 +82,6 @@ bool InstallOptionsPage::onCommand(WORD code, WORD id, HWND) {
     } else if (id == kPathEdit && code == EN_CHANGE) {
         checkSpace_ = true;
     }
-    return true;
-}
-
-bool InstallOptionsPage::commit() {
-    if (mailingLists_ == 0) return true;
-    RegKey key(productShortName(0));
-    if (key.open(FamilyUpdates, nullptr, false)) key.writeDword("Subscribe", mailingLists_);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // joins. Refuses a directory that cannot be created and written to; warns once per path
 // when the drive seems short of space.
 #pragma once
+#include "model/choices.h"
 #include "support/paths.h"
 #include "wizard/wizard.h"
 
@@ -17,12 +18,11 @@ public:
         kFirstList = 707,
         kSecondList = 708,
         kThirdList = 709,
-        kListFirstBit = 8,
-        kListSecondBit = 16,
-        kListThirdBit = 32,
     };
 
-    InstallOptionsPage(HBITMAP picture, COLORREF panelColour);
+    // Shows and edits the install path, desktop icon and lists of `choices`, which must
+    // outlive the page.
+    InstallOptionsPage(HBITMAP picture, COLORREF panelColour, SetupChoices& choices);
     ~InstallOptionsPage() override;
     bool onInitDialog() override;
     int onSetActive() override;
@@ -30,12 +30,6 @@ public:
     bool blockNext() override;
     bool onKillActive() override;
     bool onCommand(WORD code, WORD id, HWND control) override;
-    bool commit() override;
-
-    bool wantsDesktopIcon() const { return desktopIcon_; }
-    // At most capacity - 1 characters and the terminator.
-    void copyInstallPath(char* destination, int capacity) const;
-    unsigned mailingLists() const { return mailingLists_; }
 
     // Whether the directory can be created and written to; leaves the disk as it was.
     // Refuses a path whose test file name would not fit in kPathCapacity.
@@ -44,8 +38,6 @@ public:
 private:
     void readControls();
 
-    char installPath_[kPathCapacity];
-    bool desktopIcon_;
-    unsigned mailingLists_;
+    SetupChoices& choices_;
     bool checkSpace_;
 };

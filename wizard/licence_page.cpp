@@ -1,6 +1,6 @@
 #include "wizard/licence_page.h"
 
-#include "core/catalogue.h"
+#include "model/catalogue.h"
 
 LicencePage::LicencePage(HBITMAP picture, COLORREF panelColour)
     : WizardPanelPage(kTemplateId, picture, panelColour) {}

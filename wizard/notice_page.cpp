@@ -1,6 +1,6 @@
 #include "wizard/notice_page.h"
 
-#include "core/catalogue.h"
+#include "model/catalogue.h"
 
 NoticePage::NoticePage(HBITMAP picture, COLORREF panelColour)
     : WizardPanelPage(kTemplateId, picture, panelColour) {}

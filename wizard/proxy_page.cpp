@@ -1,17 +1,11 @@
 #include "wizard/proxy_page.h"
 
-#include "core/catalogue.h"
+#include "model/catalogue.h"
 #include "support/system.h"
 #include "support/text.h"
 
-ProxyPage::ProxyPage(HBITMAP picture, COLORREF panelColour)
-    : WizardPanelPage(kTemplateId, picture, panelColour) {
-    browserSnapshot_.known = 0;
-    browserSnapshot_.type = 0;
-    browserSnapshot_.server[0] = '\0';
-    browserSnapshot_.port = -1;
-    loadProxySetting(&browserSnapshot_, "HTTP", 0, 1);
-}
+ProxyPage::ProxyPage(HBITMAP picture, COLORREF panelColour, SetupChoices& choices)
+    : WizardPanelPage(kTemplateId, picture, panelColour), choices_(choices) {}
 
 ProxyPage::~ProxyPage() {}
 
@@ -22,8 +16,8 @@ bool ProxyPage::onInitDialog() {
 }
 
 int ProxyPage::onSetActive() {
-    proxyTable[0].active = 1;
-    showRow(proxyTable[0], txtHttpProxy.text);
+    choices_.proxies[0].active = 1;
+    showRow(choices_.proxies[0], txtHttpProxy.text);
     return 0;
 }
 
@@ -69,14 +63,14 @@ void ProxyPage::updateEnabling(const ProxySetting& row) {
 }
 
 bool ProxyPage::onCommand(WORD, WORD id, HWND) {
-    for (const ProxySetting& row : proxyTable) {
+    for (const ProxySetting& row : choices_.proxies) {
         if (row.active && id == row.controlBase + 1) updateEnabling(row);
     }
     return true;
 }
 
 bool ProxyPage::onKillActive() {
-    for (ProxySetting& row : proxyTable) {
+    for (ProxySetting& row : choices_.proxies) {
         if (!row.active) continue;
         row.type = selectedType(row);
         getItemText(row.controlBase + 3, row.server, sizeof row.server);
@@ -86,10 +80,10 @@ bool ProxyPage::onKillActive() {
 }
 
 bool ProxyPage::blockNext() {
-    if (browserSnapshot_.known && proxyRowDiffers(proxyTable[0], browserSnapshot_)) {
+    if (choices_.browser.known && proxyRowDiffers(choices_.proxies[0], choices_.browser)) {
         return messageBox(txtProxyDiffers.text, MB_YESNO | MB_ICONEXCLAMATION) != IDYES;
     }
-    for (ProxySetting& row : proxyTable) {
+    for (ProxySetting& row : choices_.proxies) {
         if (!row.active || row.type == 0) continue;
         switch (checkProxyRow(row)) {
         case ProxyRowEmpty:
@@ -110,4 +104,3 @@ bool ProxyPage::blockNext() {
 
 bool ProxyPage::onWizardFinish() { return blockNext(); }
 
-bool ProxyPage::commit() { return saveProxySettings(); }

@@ -1,14 +1,16 @@
 // The last page: the HTTP proxy the product uses, proposed from the stored settings or the
 // web browser's, checked for completeness and compared with the browser's at Finish.
 #pragma once
-#include "registry/proxy.h"
+#include "model/choices.h"
 #include "wizard/wizard.h"
 
 class ProxyPage : public WizardPanelPage {
 public:
     enum { kTemplateId = 106, kIntroduction = 800, kNote = 801 };
 
-    ProxyPage(HBITMAP picture, COLORREF panelColour);
+    // Shows and edits the proxy rows of `choices`, which must outlive the page; the
+    // browser's settings in it are what a different choice is compared with.
+    ProxyPage(HBITMAP picture, COLORREF panelColour, SetupChoices& choices);
     ~ProxyPage() override;
     bool onInitDialog() override;
     int onSetActive() override;
@@ -16,14 +18,11 @@ public:
     bool onWizardFinish() override;
     bool onKillActive() override;
     bool onCommand(WORD code, WORD id, HWND control) override;
-    bool commit() override;
-
-    const BrowserProxySnapshot& browserSnapshot() const { return browserSnapshot_; }
 
 private:
     void showRow(const ProxySetting& row, const char* label);
     void updateEnabling(const ProxySetting& row);
     int selectedType(const ProxySetting& row);
 
-    BrowserProxySnapshot browserSnapshot_;
+    SetupChoices& choices_;
 };

@@ -1,8 +1,7 @@
 #include "wizard/user_details_page.h"
 
-#include "core/catalogue.h"
-#include "core/context.h"
-#include "registry/regkey.h"
+#include "model/catalogue.h"
+#include "model/context.h"
 #include "support/system.h"
 #include "support/text.h"
 #include "wizard/country_match.h"
@@ -24,39 +23,11 @@ bool isLetter(char c) { return IsCharAlphaA(c) != 0; }
 
 }  // namespace
 
-UserDetailsPage::UserDetailsPage(HBITMAP picture, COLORREF panelColour)
-    : WizardPanelPage(kTemplateId, picture, panelColour), countryList_(nullptr) {
-    fullName_[0] = email_[0] = company_[0] = zip_[0] = country_[0] = '\0';
-    loadStartingValues();
-}
+UserDetailsPage::UserDetailsPage(HBITMAP picture, COLORREF panelColour, SetupChoices& choices)
+    : WizardPanelPage(kTemplateId, picture, panelColour), choices_(choices), countryList_(nullptr) {}
 
 UserDetailsPage::~UserDetailsPage() {
     if (countryList_) DPA_Destroy(countryList_);
-}
-
-void UserDetailsPage::loadStartingValues() {
-    RegKey stored(productShortName(0));
-    if (stored.open(FamilyUpdates, nullptr, true) && stored.valueExists("username")) {
-        stored.readString("username", fullName_, sizeof fullName_);
-        stored.readString("email", email_, sizeof email_);
-        stored.readString("company", company_, sizeof company_);
-        stored.readString("zip", zip_, sizeof zip_);
-        stored.readString("country", country_, sizeof country_);
-        return;
-    }
-    RegKey windows(productShortName(0));
-    if (!windows.open(LocalMachine,
-                      isWindows9x() ? "Software\\Microsoft\\Windows\\CurrentVersion"
-                                    : "Software\\Microsoft\\Windows NT\\CurrentVersion",
-                      true)) {
-        return;
-    }
-    windows.readString("RegisteredOwner", fullName_, sizeof fullName_);
-    windows.readString("RegisteredOrganization", company_, sizeof company_);
-    if (!GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SENGCOUNTRY, country_, sizeof country_)) {
-        country_[0] = '\0';
-    }
-    country_[sizeof country_ - 1] = '\0';
 }
 
 void UserDetailsPage::buildCountryBox() {
@@ -84,7 +55,8 @@ int UserDetailsPage::defaultCountry() const {
         names[i] = static_cast<const CountryEntry*>(DPA_GetPtr(countryList_, i))->matchName;
     }
     return static_cast<int>(
-        bestCountryMatch(names, count, country_, sizeof country_, upperChar, isLetter));
+        bestCountryMatch(names, count, choices_.country, sizeof choices_.country, upperChar,
+                         isLetter));
 }
 
 void UserDetailsPage::layOut() {
@@ -110,28 +82,28 @@ bool UserDetailsPage::onInitDialog() {
     int selection = defaultCountry();
     setItemMessage(kHeading, txtUserDetailsHeading.text);
     layOut();
-    setItemText(kFullNameEdit, fullName_);
-    setItemText(kCompanyEdit, company_);
-    setItemText(kEmailEdit, email_);
-    setItemText(kZipEdit, zip_);
+    setItemText(kFullNameEdit, choices_.fullName);
+    setItemText(kCompanyEdit, choices_.company);
+    setItemText(kEmailEdit, choices_.email);
+    setItemText(kZipEdit, choices_.zip);
     SendDlgItemMessageA(window(), kCountryBox, CB_SETCURSEL, selection, 0);
     return true;
 }
 
 bool UserDetailsPage::onKillActive() {
-    getItemText(kFullNameEdit, fullName_, sizeof fullName_);
-    getItemText(kCompanyEdit, company_, sizeof company_);
-    getItemText(kEmailEdit, email_, sizeof email_);
-    getItemText(kZipEdit, zip_, sizeof zip_);
+    getItemText(kFullNameEdit, choices_.fullName, sizeof choices_.fullName);
+    getItemText(kCompanyEdit, choices_.company, sizeof choices_.company);
+    getItemText(kEmailEdit, choices_.email, sizeof choices_.email);
+    getItemText(kZipEdit, choices_.zip, sizeof choices_.zip);
     LRESULT selection = SendDlgItemMessageA(window(), kCountryBox, CB_GETCURSEL, 0, 0);
     const CountryEntry* entry =
         selection == CB_ERR || !countryList_
             ? nullptr
             : static_cast<const CountryEntry*>(DPA_GetPtr(countryList_, selection));
     if (entry) {
-        copyText(country_, sizeof country_, entry->matchName);
+        copyText(choices_.country, sizeof choices_.country, entry->matchName);
     } else {
-        getItemText(kCountryBox, country_, sizeof country_);
+        getItemText(kCountryBox, choices_.country, sizeof choices_.country);
     }
     return false;
 }
@@ -139,16 +111,4 @@ bool UserDetailsPage::onKillActive() {
 bool UserDetailsPage::blockNext() {
     onKillActive();
     return false;
-}
-
-bool UserDetailsPage::commit() {
-    RegKey key(productShortName(0));
-    if (key.open(FamilyUpdates, nullptr, false)) {
-        key.writeString("username", fullName_);
-        key.writeString("email", email_);
-        key.writeString("company", company_);
-        key.writeString("zip", zip_);
-        key.writeString("country", country_);
-    }
-    return true;
 }

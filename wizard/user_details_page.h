@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "model/choices.h"
 #include "wizard/wizard.h"
 
 class UserDetailsPage : public WizardPanelPage {
@@ -21,33 +22,20 @@ public:
         kEmailEdit = 608,
         kZipEdit = 609,
         kCountryBox = 610,
-        kTextCapacity = 1024,
-        kZipCapacity = 512,
     };
 
-    UserDetailsPage(HBITMAP picture, COLORREF panelColour);
+    // Shows and edits the user details of `choices`, which must outlive the page.
+    UserDetailsPage(HBITMAP picture, COLORREF panelColour, SetupChoices& choices);
     ~UserDetailsPage() override;
     bool onInitDialog() override;
     bool blockNext() override;
     bool onKillActive() override;
-    bool commit() override;
-
-    const char* fullName() const { return fullName_; }
-    const char* email() const { return email_; }
-    const char* company() const { return company_; }
-    const char* zip() const { return zip_; }
-    const char* country() const { return country_; }
 
 private:
-    void loadStartingValues();
     void buildCountryBox();
     int defaultCountry() const;
     void layOut();
 
-    char fullName_[kTextCapacity];
-    char email_[kTextCapacity];
-    char company_[kTextCapacity];
-    char zip_[kZipCapacity];
-    char country_[kTextCapacity];
+    SetupChoices& choices_;
     HDPA countryList_;
 };

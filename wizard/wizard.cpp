@@ -4,14 +4,12 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
-#include "core/catalogue.h"
-#include "core/context.h"
+#include "model/catalogue.h"
+#include "model/context.h"
 #include "support/paths.h"
 #include "support/system.h"
 #include "support/text.h"
 
-SheetPageList sheetPages;
-HWND sheetPageWindows[kMaxSheetPages];
 
 namespace {
 
@@ -76,7 +74,6 @@ bool WizardPage::onQueryCancel() {
 
 bool WizardPage::onKillActive() { return false; }
 bool WizardPage::onCommand(WORD, WORD, HWND) { return false; }
-bool WizardPage::commit() { return true; }
 
 void WizardPage::setCheck(int id, bool checked) {
     SendDlgItemMessageA(window_, id, BM_SETCHECK, checked ? 1 : 0, 0);
@@ -225,21 +222,21 @@ bool WizardPanelPage::onPaint(HDC dc) {
 // ---- WizardSheet ----
 
 WizardSheet::WizardSheet(HWND parent, const char* title)
-    : parent_(parent), title_(title ? duplicateString(title) : nullptr) {
-    sheetPages.count = 0;
-    for (WizardPage*& page : sheetPages.pages) page = nullptr;
-}
+    : parent_(parent), title_(title ? duplicateString(title) : nullptr), count_(0), pages_() {}
 
 WizardSheet::~WizardSheet() { heapFree(title_); }
 
 bool WizardSheet::addPage(WizardPage* page) {
-    if (sheetPages.count >= kMaxSheetPages) return false;
-    sheetPages.pages[sheetPages.count++] = page;
+    if (count_ >= kMaxSheetPages) return false;
+    pages_[count_].page = page;
+    pages_[count_].index = count_;
+    ++count_;
+    for (unsigned i = 0; i < count_; ++i) pages_[i].count = count_;
     return true;
 }
 
 INT_PTR WizardSheet::run() {
-    unsigned count = sheetPages.count;
+    unsigned count = count_;
     HINSTANCE instance = GetModuleHandleA(nullptr);
     // The system steps through the records by their size field, so they are exactly that size.
     static_assert(sizeof(PROPSHEETPAGEA_V2) == kPageRecordSize, "page record size");
@@ -251,10 +248,10 @@ INT_PTR WizardSheet::run() {
         record.dwSize = kPageRecordSize;
         record.dwFlags = title_ ? PSP_USETITLE : 0;
         record.hInstance = instance;
-        record.pszTemplate = MAKEINTRESOURCEA(sheetPages.pages[i]->templateId());
+        record.pszTemplate = MAKEINTRESOURCEA(pages_[i].page->templateId());
         record.pszTitle = title_;
         record.pfnDlgProc = wizardPageProc;
-        record.lParam = static_cast<LPARAM>(i);
+        record.lParam = reinterpret_cast<LPARAM>(&pages_[i]);
     }
     PROPSHEETHEADERA header;
     ZeroMemory(&header, sizeof header);
@@ -266,41 +263,25 @@ INT_PTR WizardSheet::run() {
     header.nPages = count;
     header.nStartPage = 0;
     header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEA>(records);
-    for (HWND& window : sheetPageWindows) window = nullptr;
     INT_PTR result = PropertySheetA(&header);
     heapFree(records);
     return result;
 }
 
-bool WizardSheet::commitAll() {
-    for (unsigned i = 0; i < sheetPages.count; ++i) {
-        if (!sheetPages.pages[i]->commit()) return false;
-    }
-    return true;
-}
-
 // ---- the dialog procedure ----
 
 INT_PTR CALLBACK wizardPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    unsigned index = kMaxSheetPages;
-    const unsigned limit = kMaxSheetPages;
-    unsigned count = sheetPages.count < limit ? sheetPages.count : limit;
+    const SheetPageBinding* binding;
     if (message == WM_INITDIALOG) {
         const PROPSHEETPAGEA* record = reinterpret_cast<const PROPSHEETPAGEA*>(lParam);
-        if (record && static_cast<unsigned>(record->lParam) < count) {
-            index = static_cast<unsigned>(record->lParam);
-            sheetPageWindows[index] = window;
-        }
+        binding = record ? reinterpret_cast<const SheetPageBinding*>(record->lParam) : nullptr;
+        SetWindowLongA(window, DWL_USER, reinterpret_cast<LONG>(binding));
     } else {
-        for (unsigned i = 0; i < count; ++i) {
-            if (sheetPageWindows[i] == window) {
-                index = i;
-                break;
-            }
-        }
+        binding = reinterpret_cast<const SheetPageBinding*>(GetWindowLongA(window, DWL_USER));
     }
-    if (index >= count) return FALSE;
-    WizardPage* page = sheetPages.pages[index];
+    if (!binding || !binding->page) return FALSE;
+    WizardPage* page = binding->page;
+    const unsigned index = binding->index, count = binding->count;
 
     if (message == WM_NOTIFY &&
         reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE)) {

@@ -23,7 +23,6 @@ public:
     virtual bool onQueryCancel();   // asks the cancel question; true keeps the wizard open
     virtual bool onKillActive();    // pages read their controls into their fields here
     virtual bool onCommand(WORD code, WORD id, HWND control);
-    virtual bool commit();
 
     HWND window() const { return window_; }
     int templateId() const { return templateId_; }
@@ -66,13 +65,13 @@ private:
 
 enum { kMaxSheetPages = 10 };
 
-// The pages of the one sheet that exists at a time, shared with wizardPageProc.
-struct SheetPageList {
+// What a page's window knows of its place in the sheet: handed to the system with the
+// page record and kept with the window, so the dialog procedure finds its page object.
+struct SheetPageBinding {
+    WizardPage* page;
+    unsigned index;
     unsigned count;
-    WizardPage* pages[kMaxSheetPages];
 };
-extern SheetPageList sheetPages;
-extern HWND sheetPageWindows[kMaxSheetPages];
 
 class WizardSheet {
 public:
@@ -85,12 +84,12 @@ public:
     bool addPage(WizardPage* page);
     // Runs the wizard modally: positive when finished, 0 when cancelled, -1 when it failed.
     INT_PTR run();
-    // Commits every page in order; false at the first page that fails.
-    bool commitAll();
 
 private:
     HWND parent_;
     char* title_;
+    unsigned count_;
+    SheetPageBinding pages_[kMaxSheetPages];
 };
 
 INT_PTR CALLBACK wizardPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,7 +3,7 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
-#include "core/catalogue.h"
+#include "model/catalogue.h"
 #include "support/bytes.h"
 #include "support/paths.h"
 #include "support/text.h"

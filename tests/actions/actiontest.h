@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/context.h"
+#include "model/context.h"
 #include "tests/common/folders.h"
 
 // The live context, with installDir set for every product. Destroyed with the object.

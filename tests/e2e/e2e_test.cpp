@@ -175,6 +175,8 @@ protected:
              stringData("PhoneMossel")},
             {valueEntry(std::string(kCurrentVersion) + "\\Uninstall\\PhoneMossel", "UninstallString"),
              stringData("\"" + windowsDirectory() + "\\PhoneMosselUninstall.exe\" " + dir)},
+            {valueEntry(std::string(kCurrentVersion) + "\\Uninstall\\PhoneMossel", "QuietUninstallString"),
+             stringData("\"" + windowsDirectory() + "\\PhoneMosselUninstall.exe\" /VERYSILENT " + dir)},
         };
         if (answers.secondList) v.push_back({valueEntry(kUpdatesKey, "Subscribe"), dwordData(16)});
         if (!testingWindows9x()) {

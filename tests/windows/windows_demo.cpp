@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/context.h"
+#include "model/context.h"
 #include "tests/windows/bmp_fixture.h"
 #include "tests/windows/scratch_file.h"
 #include "windows/background.h"

@@ -6,15 +6,7 @@ const char kNetscapeProxy[] = "Software\\Netscape\\Netscape Navigator\\Proxy Inf
 const char kWindowsNtKey[] = "Software\\Microsoft\\Windows NT\\CurrentVersion";
 const char kWindowsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion";
 
-namespace {
-// The table as compiled in, before any test changed it.
-ProxySetting initialRows[kProxyRowCount];
-const bool rowsSaved = (memcpy(initialRows, proxyTable, sizeof proxyTable), true);
-}  // namespace
-
 PageEnvironment::PageEnvironment() : picture(makeWizardBitmap()) {
-    (void)rowsSaved;
-    memcpy(proxyTable, initialRows, sizeof proxyTable);
     family.remove();
     netscape.remove();
     netscapeMarkup.remove();
@@ -25,7 +17,11 @@ PageEnvironment::PageEnvironment() : picture(makeWizardBitmap()) {
 
 PageEnvironment::~PageEnvironment() {
     if (picture) DeleteObject(picture);
-    memcpy(proxyTable, initialRows, sizeof proxyTable);
+}
+
+SetupChoices& PageEnvironment::loaded() {
+    loadDefaultChoices(choices);
+    return choices;
 }
 
 void setIeProxy(DWORD enable, const char* server) {

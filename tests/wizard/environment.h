@@ -8,7 +8,9 @@
 
 #include <string.h>
 
-#include "registry/proxy.h"
+#include "actions/settings.h"
+#include "model/choices.h"
+#include "model/proxy.h"
 #include "support/system.h"
 #include "tests/wizard/harness.h"
 
@@ -23,7 +25,11 @@ protected:
     PageEnvironment();
     ~PageEnvironment() override;
 
+    // The choices the pages edit, loaded from the registry as it is at that moment.
+    SetupChoices& loaded();
+
     TestContext context;
+    SetupChoices choices;
     SavedKey family{HKEY_CURRENT_USER, "Software\\DodazuVoze"};
     SavedKey netscape{HKEY_CURRENT_USER, "Software\\Netscape"};
     SavedKey ieAppPath{HKEY_LOCAL_MACHINE, kIeAppPath};

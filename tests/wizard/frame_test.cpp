@@ -7,7 +7,7 @@
 #include "tests/wizard/harness.h"
 #include "wizard/licence_page.h"
 #include "wizard/notice_page.h"
-#include "core/catalogue.h"
+#include "model/catalogue.h"
 #include "wizard/wizard.h"
 
 namespace {

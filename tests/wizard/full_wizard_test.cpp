@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/bytes.h"
 #include "wizard/install_options_page.h"
 #include "wizard/licence_page.h"
 #include "wizard/notice_page.h"
@@ -36,9 +37,9 @@ TEST_F(FullWizard, EveryPageInTurnThenCommitAll) {
     setIeProxy(1, "http=gate:8080");
     LicencePage licence(picture, 0xEFD7FF);
     NoticePage notice(picture, 0xEFD7FF);
-    UserDetailsPage details(picture, 0xEFD7FF);
-    InstallOptionsPage options(picture, 0xEFD7FF);
-    ProxyPage proxy(picture, 0xEFD7FF);
+    UserDetailsPage details(picture, 0xEFD7FF, loaded());
+    InstallOptionsPage options(picture, 0xEFD7FF, loaded());
+    ProxyPage proxy(picture, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&notice),
                              static_cast<WizardPage*>(&details), static_cast<WizardPage*>(&options),
@@ -81,12 +82,12 @@ TEST_F(FullWizard, EveryPageInTurnThenCommitAll) {
     });
     ASSERT_GT(result, 0);
     char path[260];
-    options.copyInstallPath(path, sizeof path);
+    copyText(path, sizeof path, choices.installPath);
     EXPECT_STREQ(path, "C:\\Mossel Test Target");
-    EXPECT_TRUE(options.wantsDesktopIcon());
+    EXPECT_TRUE(choices.desktopIcon);
     EXPECT_EQ(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
 
-    EXPECT_TRUE(sheet.commitAll());
+    EXPECT_TRUE(saveUserSettings(choices));
     std::string text;
     DWORD value = 0;
     EXPECT_TRUE(readStringValue(HKEY_CURRENT_USER, kUpdatesPath, "username", &text));
@@ -111,9 +112,9 @@ TEST_F(FullWizard, PagesNeverReachedCommitWhatTheyLoaded) {
     setString(HKEY_CURRENT_USER, kUpdatesPath, "username", "Stored Name");
     setString(HKEY_CURRENT_USER, kUpdatesPath, "country", "Germany");
     LicencePage licence(nullptr, 0xEFD7FF);
-    UserDetailsPage details(nullptr, 0xEFD7FF);
-    InstallOptionsPage options(nullptr, 0xEFD7FF);
-    ProxyPage proxy(nullptr, 0xEFD7FF);
+    UserDetailsPage details(nullptr, 0xEFD7FF, loaded());
+    InstallOptionsPage options(nullptr, 0xEFD7FF, loaded());
+    ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&details),
                              static_cast<WizardPage*>(&options), static_cast<WizardPage*>(&proxy)}) {
@@ -127,8 +128,9 @@ TEST_F(FullWizard, PagesNeverReachedCommitWhatTheyLoaded) {
         d.answer(box, IDYES);
     });
     EXPECT_EQ(result, 0);
-    // commitAll is the driver's call after an installation; the pages hold their loaded values.
-    EXPECT_TRUE(sheet.commitAll());
+    // The settings are saved from the choices after an installation; pages that were never
+    // shown leave their loaded values in them.
+    EXPECT_TRUE(saveUserSettings(choices));
     std::string text;
     EXPECT_TRUE(readStringValue(HKEY_CURRENT_USER, kUpdatesPath, "username", &text));
     EXPECT_EQ(text, "Stored Name");
@@ -137,6 +139,7 @@ TEST_F(FullWizard, PagesNeverReachedCommitWhatTheyLoaded) {
     DWORD value = 0;
     EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", &value));
     EXPECT_EQ(value, 0x38u);
-    // The proxy row was never shown, so it is not active and not stored.
-    EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, kUpdatesPath, "HTTPProxyType"));
+    // The HTTP row is the one stored, as an unattended run stores it: "None" here.
+    EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kUpdatesPath, "HTTPProxyType", &value));
+    EXPECT_EQ(value, 0u);
 }

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/catalogue.h"
+#include "model/catalogue.h"
 #include "wizard/wizard.h"
 
 const char kUpdatesPath[] = "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Updates";

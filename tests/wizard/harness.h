@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "core/context.h"
+#include "model/context.h"
 
 class WizardSheet;
 

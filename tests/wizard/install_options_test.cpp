@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/bytes.h"
 #include "wizard/install_options_page.h"
 #include "wizard/proxy_page.h"
 #include "wizard/wizard.h"
@@ -21,9 +22,9 @@ const char kSpaceQuestion[] =
     "There does not appear to be enough free space on the drive you are attempting to install "
     "on. Do you want continue the installation anyway? (Not recommended)";
 
-std::string installPathOf(const InstallOptionsPage& page) {
+std::string installPathOf(const SetupChoices& choices) {
     char path[260];
-    page.copyInstallPath(path, sizeof path);
+    copyText(path, sizeof path, choices.installPath);
     return path;
 }
 
@@ -65,22 +66,22 @@ TEST_F(InstallOptions, DefaultPathFromProgramFilesDir) {
                            lstrlenA(c.value) + 1);
             RegCloseKey(key);
         }
-        InstallOptionsPage page(nullptr, 0xEFD7FF);
-        EXPECT_EQ(installPathOf(page), c.expected);
-        EXPECT_TRUE(page.wantsDesktopIcon());
-        EXPECT_EQ(page.mailingLists(), 0x38u);
+        InstallOptionsPage page(nullptr, 0xEFD7FF, loaded());
+        EXPECT_EQ(installPathOf(choices), c.expected);
+        EXPECT_TRUE(choices.desktopIcon);
+        EXPECT_EQ(choices.mailingLists, 0x38u);
     }
     // Too long for 260 characters, or too long to hold the product's directories: ignored.
     for (size_t length : {300u, 250u}) {
         std::string value = "D:\\" + std::string(length - 3, 'p');
         setString(HKEY_LOCAL_MACHINE, kWindowsKey, "ProgramFilesDir", value.c_str());
-        InstallOptionsPage page(nullptr, 0xEFD7FF);
-        EXPECT_EQ(installPathOf(page), "C:\\Program Files\\DodazuVoze\\PhoneMossel") << length;
+        InstallOptionsPage page(nullptr, 0xEFD7FF, loaded());
+        EXPECT_EQ(installPathOf(choices), "C:\\Program Files\\DodazuVoze\\PhoneMossel") << length;
     }
     // The copy for the driver is cut to its capacity.
-    InstallOptionsPage page(nullptr, 0xEFD7FF);
+    InstallOptionsPage page(nullptr, 0xEFD7FF, loaded());
     char small[6] = "xxxxx";
-    page.copyInstallPath(small, sizeof small);
+    copyText(small, sizeof small, choices.installPath);
     EXPECT_STREQ(small, "C:\\Pr");
 }
 
@@ -137,8 +138,8 @@ TEST_F(InstallOptions, PathTestLeavesTheDiskAsItFoundIt) {
 
 TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
     setDword(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", 8);
-    InstallOptionsPage options(picture, 0xEFD7FF);
-    ProxyPage proxy(picture, 0xEFD7FF);
+    InstallOptionsPage options(picture, 0xEFD7FF, loaded());
+    ProxyPage proxy(picture, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
     sheet.addPage(&proxy);
@@ -195,10 +196,10 @@ TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
     });
     EXPECT_GT(result, 0);
     EXPECT_FALSE(exists(scratchRoot()));  // the path test made nothing that stayed
-    EXPECT_EQ(installPathOf(options), target);
-    EXPECT_FALSE(options.wantsDesktopIcon());
-    EXPECT_EQ(options.mailingLists(), 16u);
-    EXPECT_TRUE(sheet.commitAll());
+    EXPECT_EQ(installPathOf(choices), target);
+    EXPECT_FALSE(choices.desktopIcon);
+    EXPECT_EQ(choices.mailingLists, 16u);
+    EXPECT_TRUE(saveUserSettings(choices));
     DWORD subscribe = 0;
     EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", &subscribe));
     EXPECT_EQ(subscribe, 16u);
@@ -206,8 +207,8 @@ TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
 
 TEST_F(InstallOptions, NoListChosenWritesNoSubscription) {
     setDword(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", 8);
-    InstallOptionsPage options(nullptr, 0xEFD7FF);
-    ProxyPage proxy(nullptr, 0xEFD7FF);
+    InstallOptionsPage options(nullptr, 0xEFD7FF, loaded());
+    ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
     sheet.addPage(&proxy);
@@ -224,8 +225,8 @@ TEST_F(InstallOptions, NoListChosenWritesNoSubscription) {
         d.press(PSBTN_FINISH);
     });
     EXPECT_GT(result, 0);
-    EXPECT_EQ(options.mailingLists(), 0u);
-    EXPECT_TRUE(options.commit());
+    EXPECT_EQ(choices.mailingLists, 0u);
+    saveMailingLists(choices);
     DWORD subscribe = 0;
     EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", &subscribe));
     EXPECT_EQ(subscribe, 8u);  // the earlier value stays
@@ -238,8 +239,8 @@ TEST_F(InstallOptions, SpaceQuestionOncePerPath) {
         freeBytes.QuadPart >= 1536000) {
         GTEST_SKIP() << "no small drive T:";
     }
-    InstallOptionsPage options(nullptr, 0xEFD7FF);
-    ProxyPage proxy(nullptr, 0xEFD7FF);
+    InstallOptionsPage options(nullptr, 0xEFD7FF, loaded());
+    ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
     sheet.addPage(&proxy);
@@ -313,8 +314,8 @@ HWND waitForFolderBrowser(DWORD thread) {
 }  // namespace
 
 TEST_F(InstallOptions, BrowseReplacesThePathWithThePickedFolder) {
-    InstallOptionsPage options(nullptr, 0xEFD7FF);
-    ProxyPage proxy(nullptr, 0xEFD7FF);
+    InstallOptionsPage options(nullptr, 0xEFD7FF, loaded());
+    ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
     sheet.addPage(&proxy);

@@ -29,15 +29,15 @@ struct Expected {
     int port;
 };
 
-void expectRow(const ProxyPage& page, const Expected& e) {
-    EXPECT_EQ(page.browserSnapshot().known != 0, e.known);
-    EXPECT_EQ(proxyTable[0].type, e.type);
-    EXPECT_STREQ(proxyTable[0].server, e.server);
-    EXPECT_EQ(proxyTable[0].port, e.port);
+void expectRow(const SetupChoices& choices, const Expected& e) {
+    EXPECT_EQ(choices.browser.known != 0, e.known);
+    EXPECT_EQ(choices.proxies[0].type, e.type);
+    EXPECT_STREQ(choices.proxies[0].server, e.server);
+    EXPECT_EQ(choices.proxies[0].port, e.port);
     if (e.known) {
-        EXPECT_EQ(page.browserSnapshot().type, e.type);
-        EXPECT_STREQ(page.browserSnapshot().server, e.server);
-        EXPECT_EQ(page.browserSnapshot().port, e.port);
+        EXPECT_EQ(choices.browser.type, e.type);
+        EXPECT_STREQ(choices.browser.server, e.server);
+        EXPECT_EQ(choices.browser.port, e.port);
     }
 }
 
@@ -66,12 +66,12 @@ TEST_F(ProxyDetection, InternetExplorerLists) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
-        proxyTable[0].type = 0;
-        proxyTable[0].server[0] = '\0';
-        proxyTable[0].port = -1;
+        choices.proxies[0].type = 0;
+        choices.proxies[0].server[0] = '\0';
+        choices.proxies[0].port = -1;
         setIeProxy(c.enable, c.list);
-        ProxyPage page(nullptr, 0xEFD7FF);
-        expectRow(page, c.expected);
+        ProxyPage page(nullptr, 0xEFD7FF, loaded());
+        expectRow(choices, c.expected);
     }
 }
 
@@ -79,48 +79,48 @@ TEST_F(ProxyDetection, NetscapeWhenInternetExplorerHasNothing) {
     setIeProxy(1, "socks=s:1080");
     setString(HKEY_CURRENT_USER, kNetscapeProxy, "HTTP_Proxy", "NetGate");
     setDword(HKEY_CURRENT_USER, kNetscapeProxy, "HTTP_ProxyPort", 8081);
-    ProxyPage page(nullptr, 0xEFD7FF);
-    expectRow(page, {true, 1, "NetGate", 8081});
+    ProxyPage page(nullptr, 0xEFD7FF, loaded());
+    expectRow(choices, {true, 1, "NetGate", 8081});
 }
 
 TEST_F(ProxyDetection, ProxyEnableStoredAsDwordIsNotInternetExplorers) {
     setDword(HKEY_CURRENT_USER, kIeSettings, "ProxyEnable", 1);
     setString(HKEY_CURRENT_USER, kIeSettings, "ProxyServer", "http=gate:8080");
-    ProxyPage page(nullptr, 0xEFD7FF);
-    expectRow(page, {true, 0, "", -1});
+    ProxyPage page(nullptr, 0xEFD7FF, loaded());
+    expectRow(choices, {true, 0, "", -1});
 }
 
 TEST_F(ProxyDetection, NoBrowserAtAll) {
     ieAppPath.remove();
-    ProxyPage page(nullptr, 0xEFD7FF);
-    expectRow(page, {false, 0, "", -1});
+    ProxyPage page(nullptr, 0xEFD7FF, loaded());
+    expectRow(choices, {false, 0, "", -1});
     // Netscape's file type alone counts as an installed browser.
     setString(HKEY_CLASSES_ROOT, "NetscapeMarkup\\shell\\open\\command", "", "netscape.exe %1");
-    ProxyPage again(nullptr, 0xEFD7FF);
-    expectRow(again, {true, 0, "", -1});
+    ProxyPage again(nullptr, 0xEFD7FF, loaded());
+    expectRow(choices, {true, 0, "", -1});
 }
 
 TEST_F(ProxyDetection, StoredSettingsWinOverTheBrowser) {
     setIeProxy(1, "http=gate:8080");
     storeHttp(2, "Stored", 99);
     {
-        ProxyPage page(nullptr, 0xEFD7FF);
-        expectRow(page, {false, 2, "Stored", 99});
+        ProxyPage page(nullptr, 0xEFD7FF, loaded());
+        expectRow(choices, {false, 2, "Stored", 99});
     }
     setString(HKEY_CURRENT_USER, kUpdatesPath, "HTTPUseProxy", "1");
-    ProxyPage page(nullptr, 0xEFD7FF);
-    expectRow(page, {false, 2, "Stored", 99});
+    ProxyPage page(nullptr, 0xEFD7FF, loaded());
+    expectRow(choices, {false, 2, "Stored", 99});
     // A stored type of another kind is not taken over: the enabled type stands.
     setString(HKEY_CURRENT_USER, kUpdatesPath, "HTTPProxyType", "2");
-    ProxyPage typed(nullptr, 0xEFD7FF);
-    expectRow(typed, {false, 1, "Stored", 99});
+    ProxyPage typed(nullptr, 0xEFD7FF, loaded());
+    expectRow(choices, {false, 1, "Stored", 99});
 }
 
 TEST_F(ProxyDetection, SaveStoresActiveRowsOnly) {
-    proxyTable[0] = {1, "HTTP", 802, 3, 2, "host", 3128};
-    proxyTable[1].type = 1;  // inactive: not stored
+    choices.proxies[0] = {1, "HTTP", 802, 3, 2, "host", 3128};
+    choices.proxies[1].type = 1;  // inactive: not stored
     setString(HKEY_CURRENT_USER, kUpdatesPath, "HTTPUseProxy", "1");
-    EXPECT_TRUE(saveProxySettings());
+    EXPECT_TRUE(saveProxySettings(choices.proxies, kProxyRowCount));
     DWORD type = 0, port = 0;
     std::string server;
     EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kUpdatesPath, "HTTPProxyType", &type));
@@ -132,10 +132,10 @@ TEST_F(ProxyDetection, SaveStoresActiveRowsOnly) {
     EXPECT_TRUE(valuePresent(HKEY_CURRENT_USER, kUpdatesPath, "HTTPUseProxy"));  // kept for HTTP
     EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, kUpdatesPath, "FTPProxyType"));
 
-    proxyTable[0].port = -1;
-    proxyTable[1].active = 1;
+    choices.proxies[0].port = -1;
+    choices.proxies[1].active = 1;
     setString(HKEY_CURRENT_USER, kUpdatesPath, "FTPUseProxy", "1");
-    EXPECT_TRUE(saveProxySettings());
+    EXPECT_TRUE(saveProxySettings(choices.proxies, kProxyRowCount));
     EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kUpdatesPath, "HTTPProxyPort", &port));
     EXPECT_EQ(port, 0xFFFFFFFFu);
     EXPECT_TRUE(valuePresent(HKEY_CURRENT_USER, kUpdatesPath, "FTPProxyType"));
@@ -161,7 +161,7 @@ void storedRow(DWORD* type, std::string* server, DWORD* port) {
 
 TEST_F(ProxyPageUi, NoProxyAnywhereShowsNoneAndStoresNone) {
     ieAppPath.remove();
-    ProxyPage page(picture, 0xEFD7FF);
+    ProxyPage page(picture, 0xEFD7FF, loaded());
     INT_PTR result = runProxyPage(page, [](WizardDriver& d) {
         ASSERT_TRUE(d.waitForPage(kType));
         EXPECT_EQ(d.controlText(kLabel), "&HTTP proxy:");
@@ -203,7 +203,7 @@ TEST_F(ProxyPageUi, NoProxyAnywhereShowsNoneAndStoresNone) {
         EXPECT_FALSE(d.messageBoxShowing());
     });
     EXPECT_GT(result, 0);
-    EXPECT_TRUE(page.commit());
+    EXPECT_TRUE(saveProxySettings(choices.proxies, kProxyRowCount));
     DWORD type = 9, port = 0;
     std::string server = "x";
     storedRow(&type, &server, &port);
@@ -214,7 +214,7 @@ TEST_F(ProxyPageUi, NoProxyAnywhereShowsNoneAndStoresNone) {
 
 TEST_F(ProxyPageUi, IncompleteProxyStaysAndEmptyOneCountsAsNone) {
     ieAppPath.remove();
-    ProxyPage page(nullptr, 0xEFD7FF);
+    ProxyPage page(nullptr, 0xEFD7FF, loaded());
     INT_PTR result = runProxyPage(page, [](WizardDriver& d) {
         HWND current = d.waitForPage(kType);
         ASSERT_TRUE(current);
@@ -241,8 +241,8 @@ TEST_F(ProxyPageUi, IncompleteProxyStaysAndEmptyOneCountsAsNone) {
         d.press(PSBTN_FINISH);
     });
     EXPECT_GT(result, 0);
-    EXPECT_EQ(proxyTable[0].type, 0);
-    page.commit();
+    EXPECT_EQ(choices.proxies[0].type, 0);
+    saveProxySettings(choices.proxies, kProxyRowCount);
     DWORD type = 9, port = 0;
     std::string server;
     storedRow(&type, &server, &port);
@@ -251,7 +251,7 @@ TEST_F(ProxyPageUi, IncompleteProxyStaysAndEmptyOneCountsAsNone) {
 
 TEST_F(ProxyPageUi, LettersInThePortReadAsZero) {
     ieAppPath.remove();
-    ProxyPage page(nullptr, 0xEFD7FF);
+    ProxyPage page(nullptr, 0xEFD7FF, loaded());
     INT_PTR result = runProxyPage(page, [](WizardDriver& d) {
         ASSERT_TRUE(d.waitForPage(kType));
         d.selectComboEntry(kType, 2);
@@ -260,14 +260,14 @@ TEST_F(ProxyPageUi, LettersInThePortReadAsZero) {
         d.press(PSBTN_FINISH);
     });
     EXPECT_GT(result, 0);
-    EXPECT_EQ(proxyTable[0].type, 2);
-    EXPECT_STREQ(proxyTable[0].server, "socks.example");
-    EXPECT_EQ(proxyTable[0].port, 0);
+    EXPECT_EQ(choices.proxies[0].type, 2);
+    EXPECT_STREQ(choices.proxies[0].server, "socks.example");
+    EXPECT_EQ(choices.proxies[0].port, 0);
 }
 
 TEST_F(ProxyPageUi, DifferenceFromTheBrowserIsQuestioned) {
     setIeProxy(1, "http=gate:8080");
-    ProxyPage page(nullptr, 0xEFD7FF);
+    ProxyPage page(nullptr, 0xEFD7FF, loaded());
     INT_PTR result = runProxyPage(page, [](WizardDriver& d) {
         HWND current = d.waitForPage(kType);
         ASSERT_TRUE(current);
@@ -291,14 +291,14 @@ TEST_F(ProxyPageUi, DifferenceFromTheBrowserIsQuestioned) {
         d.answer(box, IDYES);
     });
     EXPECT_GT(result, 0);
-    EXPECT_EQ(proxyTable[0].type, 1);
-    EXPECT_STREQ(proxyTable[0].server, "Gate");
-    EXPECT_EQ(proxyTable[0].port, -1);
+    EXPECT_EQ(choices.proxies[0].type, 1);
+    EXPECT_STREQ(choices.proxies[0].server, "Gate");
+    EXPECT_EQ(choices.proxies[0].port, -1);
 }
 
 TEST_F(ProxyPageUi, BrowserWithoutProxyQuestionsAChosenProxy) {
-    ProxyPage page(nullptr, 0xEFD7FF);  // Internet Explorer installed, no proxy
-    ASSERT_TRUE(page.browserSnapshot().known);
+    ProxyPage page(nullptr, 0xEFD7FF, loaded());  // Internet Explorer installed, no proxy
+    ASSERT_TRUE(choices.browser.known);
     INT_PTR result = runProxyPage(page, [](WizardDriver& d) {
         ASSERT_TRUE(d.waitForPage(kType));
         d.selectComboEntry(kType, 1);
@@ -316,7 +316,7 @@ TEST_F(ProxyPageUi, BrowserWithoutProxyQuestionsAChosenProxy) {
 TEST_F(ProxyPageUi, StoredSettingsAreNeverQuestioned) {
     setIeProxy(1, "http=gate:8080");
     storeHttp(1, "stored", 3128);
-    ProxyPage page(nullptr, 0xEFD7FF);
+    ProxyPage page(nullptr, 0xEFD7FF, loaded());
     INT_PTR result = runProxyPage(page, [](WizardDriver& d) {
         ASSERT_TRUE(d.waitForPage(kType));
         EXPECT_EQ(d.controlText(kServer), "stored");
@@ -326,6 +326,6 @@ TEST_F(ProxyPageUi, StoredSettingsAreNeverQuestioned) {
         d.press(PSBTN_FINISH);
     });
     EXPECT_GT(result, 0);
-    EXPECT_EQ(proxyTable[0].type, 2);
-    EXPECT_STREQ(proxyTable[0].server, "other");
+    EXPECT_EQ(choices.proxies[0].type, 2);
+    EXPECT_STREQ(choices.proxies[0].server, "other");
 }

@@ -38,13 +38,13 @@ TEST_F(UserDetails, FirstInstallationTakesWindowsRegistrationAndLocale) {
     setRegistration("Ann Owner", "Owner Corp");
     // An Updates key without "username" is no earlier installation.
     setString(HKEY_CURRENT_USER, kUpdatesPath, "email", "old@example.com");
-    UserDetailsPage page(picture, 0xEFD7FF);
-    EXPECT_STREQ(page.fullName(), "Ann Owner");
-    EXPECT_STREQ(page.company(), "Owner Corp");
-    EXPECT_STREQ(page.email(), "");
+    UserDetailsPage page(picture, 0xEFD7FF, loaded());
+    EXPECT_STREQ(choices.fullName, "Ann Owner");
+    EXPECT_STREQ(choices.company, "Owner Corp");
+    EXPECT_STREQ(choices.email, "");
     char localeCountry[256] = "";
     GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SENGCOUNTRY, localeCountry, sizeof localeCountry);
-    EXPECT_STREQ(page.country(), localeCountry);
+    EXPECT_STREQ(choices.country, localeCountry);
     INT_PTR result = runPage(page, [](WizardDriver& d) {
         ASSERT_TRUE(d.waitForPage(UserDetailsPage::kCountryBox));
         EXPECT_EQ(d.controlText(UserDetailsPage::kHeading), "Please register your copy of PhoneMossel.");
@@ -99,8 +99,8 @@ TEST_F(UserDetails, FirstInstallationTakesWindowsRegistrationAndLocale) {
         d.press(PSBTN_FINISH);
     });
     EXPECT_GT(result, 0);
-    EXPECT_STREQ(page.country(), "United States");  // the match name, not the name shown
-    EXPECT_TRUE(page.commit());
+    EXPECT_STREQ(choices.country, "United States");  // the match name, not the name shown
+    saveUserDetails(choices);
     EXPECT_EQ(stored("username"), "Ann Owner");
     EXPECT_EQ(stored("company"), "Owner Corp");
     EXPECT_EQ(stored("email"), "");
@@ -115,8 +115,8 @@ TEST_F(UserDetails, LaterInstallationShowsStoredValuesAndCutsLongInput) {
     setString(HKEY_CURRENT_USER, kUpdatesPath, "company", "Stored Ltd");
     setString(HKEY_CURRENT_USER, kUpdatesPath, "zip", std::string(600, '9').c_str());  // too long
     setString(HKEY_CURRENT_USER, kUpdatesPath, "country", "Atlantis");
-    UserDetailsPage page(nullptr, 0xEFD7FF);
-    EXPECT_STREQ(page.zip(), "");  // a stored value too long for its field is not taken over
+    UserDetailsPage page(nullptr, 0xEFD7FF, loaded());
+    EXPECT_STREQ(choices.zip, "");  // a stored value too long for its field is not taken over
     const std::string longName(1100, 'n'), longZip(600, 'z');
     INT_PTR result = runPage(page, [&](WizardDriver& d) {
         ASSERT_TRUE(d.waitForPage(UserDetailsPage::kCountryBox));
@@ -130,10 +130,10 @@ TEST_F(UserDetails, LaterInstallationShowsStoredValuesAndCutsLongInput) {
         d.press(PSBTN_FINISH);
     });
     EXPECT_GT(result, 0);
-    EXPECT_EQ(std::string(page.fullName()), longName.substr(0, 1023));
-    EXPECT_EQ(std::string(page.zip()), longZip.substr(0, 511));
-    EXPECT_STREQ(page.country(), "Other");
-    page.commit();
+    EXPECT_EQ(std::string(choices.fullName), longName.substr(0, 1023));
+    EXPECT_EQ(std::string(choices.zip), longZip.substr(0, 511));
+    EXPECT_STREQ(choices.country, "Other");
+    saveUserDetails(choices);
     EXPECT_EQ(stored("username"), longName.substr(0, 1023));
     EXPECT_EQ(stored("zip"), longZip.substr(0, 511));
     EXPECT_EQ(stored("email"), "");
@@ -143,7 +143,7 @@ TEST_F(UserDetails, LaterInstallationShowsStoredValuesAndCutsLongInput) {
 TEST_F(UserDetails, ChosenCountryIsStoredByItsMatchName) {
     setString(HKEY_CURRENT_USER, kUpdatesPath, "username", "x");
     setString(HKEY_CURRENT_USER, kUpdatesPath, "country", "hong kong s.a.r.");
-    UserDetailsPage page(nullptr, 0xEFD7FF);
+    UserDetailsPage page(nullptr, 0xEFD7FF, loaded());
     INT_PTR result = runPage(page, [](WizardDriver& d) {
         ASSERT_TRUE(d.waitForPage(UserDetailsPage::kCountryBox));
         EXPECT_EQ(d.comboEntry(UserDetailsPage::kCountryBox, d.comboSelection(UserDetailsPage::kCountryBox)),
@@ -151,7 +151,7 @@ TEST_F(UserDetails, ChosenCountryIsStoredByItsMatchName) {
         d.press(PSBTN_FINISH);
     });
     EXPECT_GT(result, 0);
-    EXPECT_STREQ(page.country(), "Hong Kong");
+    EXPECT_STREQ(choices.country, "Hong Kong");
 }
 
 TEST_F(UserDetails, RegistrationOfTheRunningWindowsFamily) {
@@ -159,7 +159,7 @@ TEST_F(UserDetails, RegistrationOfTheRunningWindowsFamily) {
     setString(HKEY_LOCAL_MACHINE, kWindowsNtKey, "RegisteredOrganization", "NT Corp");
     setString(HKEY_LOCAL_MACHINE, kWindowsKey, "RegisteredOwner", "Nine Owner");
     setString(HKEY_LOCAL_MACHINE, kWindowsKey, "RegisteredOrganization", "Nine Corp");
-    UserDetailsPage page(nullptr, 0xEFD7FF);
-    EXPECT_STREQ(page.fullName(), isWindows9x() ? "Nine Owner" : "NT Owner");
-    EXPECT_STREQ(page.company(), isWindows9x() ? "Nine Corp" : "NT Corp");
+    UserDetailsPage page(nullptr, 0xEFD7FF, loaded());
+    EXPECT_STREQ(choices.fullName, isWindows9x() ? "Nine Owner" : "NT Owner");
+    EXPECT_STREQ(choices.company, isWindows9x() ? "Nine Corp" : "NT Corp");
 }

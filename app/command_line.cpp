@@ -1,0 +1,143 @@
+#include "app/command_line.h"
+
+#include "model/choices.h"
+#include "support/bytes.h"
+
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// Whether `arg` (length n) starts with the switch `name` (upper case) followed by the end or '='.
+bool isSwitch(const char* arg, size_t n, const char* name, const char** value) {
+    size_t i = 0;
+    for (; name[i]; ++i)
+        if (i >= n || upper(arg[i]) != name[i]) return false;
+    if (i == n) {
+        *value = nullptr;
+        return true;
+    }
+    if (arg[i] != '=') return false;
+    *value = arg + i + 1;
+    return true;
+}
+
+// Copies an argument's value without its quotes; false (and "") when it does not fit:
+// a path is refused, never cut.
+bool copyUnquoted(char* out, size_t capacity, const char* from, const char* end) {
+    size_t w = 0;
+    for (const char* p = from; p < end; ++p) {
+        if (*p == '"') continue;
+        if (w + 1 >= capacity) {
+            out[0] = '\0';
+            return false;
+        }
+        out[w++] = *p;
+    }
+    out[w] = '\0';
+    return true;
+}
+
+bool listBits(const char* value, const char* end, unsigned* bits) {
+    static const struct {
+        const char* name;
+        unsigned bit;
+    } kLists[] = {{"WEEKLY", kListWeekly}, {"BESTOF", kListBestOf}, {"ANNOUNCE", kListAnnounce},
+                  {"ALL", kAllLists},      {"NONE", 0}};
+    *bits = 0;
+    const char* p = value;
+    while (p < end) {
+        const char* stop = p;
+        while (stop < end && *stop != ',') ++stop;
+        bool known = false;
+        for (const auto& list : kLists) {
+            size_t n = boundedLength(list.name, 16);
+            size_t i = 0;
+            const char* q = p;
+            while (q < stop && *q == '"') ++q;
+            for (; i < n && q < stop && upper(*q) == list.name[i]; ++i, ++q) {}
+            while (q < stop && *q == '"') ++q;
+            if (i == n && q == stop) {
+                *bits |= list.bit;
+                known = true;
+                break;
+            }
+        }
+        if (!known) return false;
+        p = stop < end ? stop + 1 : stop;
+    }
+    return true;
+}
+
+}  // namespace
+
+CommandLineError parseCommandLine(const char* tail, bool allowRest, CommandLine* out, char* bad,
+                                  size_t badCapacity) {
+    out->ui = UiFull;
+    out->installDir[0] = out->logFile[0] = out->rest[0] = '\0';
+    out->noIcons = false;
+    out->subscribe = kSubscribeNotGiven;
+    if (badCapacity) bad[0] = '\0';
+
+    const char* p = tail;
+    for (;;) {
+        while (isSpace(*p)) ++p;
+        if (!*p) return CommandLineOk;
+        // One argument: up to a blank outside quotes.
+        const char* start = p;
+        bool quoted = false;
+        for (; *p && (quoted || !isSpace(*p)); ++p)
+            if (*p == '"') quoted = !quoted;
+        const char* end = p;
+        size_t n = static_cast<size_t>(end - start);
+        if (badCapacity) {
+            size_t keep = n < badCapacity - 1 ? n : badCapacity - 1;
+            copyBytes(bad, start, keep);
+            bad[keep] = '\0';
+        }
+        if (quoted) return CommandLineUnbalancedQuotes;
+
+        const char* arg = start;
+        size_t length = n;
+        if (arg[0] == '"' && length >= 2 && arg[1] == '/') {  // "/DIR=C:\a b"
+            ++arg;
+            length -= 2;
+        }
+        if (arg[0] != '/') {
+            if (!allowRest) return CommandLineUnexpectedArgument;
+            // The rest of the line, as the uninstaller takes its directory.
+            const char* restEnd = start + boundedLength(start, 0x7FFFFFFF);
+            while (restEnd > start && isSpace(restEnd[-1])) --restEnd;
+            const char* from = start;
+            if (restEnd - from >= 2 && *from == '"' && restEnd[-1] == '"') {
+                ++from;
+                --restEnd;
+            }
+            if (static_cast<size_t>(restEnd - from) >= sizeof out->rest) return CommandLineTooLong;
+            copyBytes(out->rest, from, static_cast<size_t>(restEnd - from));
+            out->rest[restEnd - from] = '\0';
+            return CommandLineOk;
+        }
+        const char* value = nullptr;
+        const char* argEnd = arg + length;
+        ++arg;
+        --length;
+        if (isSwitch(arg, length, "SILENT", &value) && !value) {
+            if (out->ui == UiFull) out->ui = UiSilent;
+        } else if (isSwitch(arg, length, "VERYSILENT", &value) && !value) {
+            out->ui = UiVerySilent;
+        } else if (isSwitch(arg, length, "NOICONS", &value) && !value) {
+            out->noIcons = true;
+        } else if (isSwitch(arg, length, "DIR", &value) || isSwitch(arg, length, "LOG", &value)) {
+            bool dir = upper(arg[0]) == 'D';
+            char* target = dir ? out->installDir : out->logFile;
+            if (!value) return CommandLineMissingValue;
+            if (!copyUnquoted(target, kPathCapacity, value, argEnd)) return CommandLineTooLong;
+            if (!target[0]) return CommandLineMissingValue;
+        } else if (isSwitch(arg, length, "SUBSCRIBE", &value)) {
+            if (!value || value == argEnd) return CommandLineMissingValue;
+            if (!listBits(value, argEnd, &out->subscribe)) return CommandLineUnknownList;
+        } else {
+            return CommandLineUnknownSwitch;
+        }
+    }
+}

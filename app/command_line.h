@@ -1,0 +1,50 @@
+// The switches of setup.exe and of the uninstaller, in the convention deployment tools know
+// from other Windows setup programs. Pure: parsed from the bytes of the command line.
+#pragma once
+#include <stddef.h>
+
+#include "support/paths.h"
+
+enum UiLevel {
+    UiFull,        // the wizard and every message
+    UiSilent,      // only the progress window
+    UiVerySilent,  // no window at all
+};
+
+// Process exit codes of setup.exe and the uninstaller.
+enum ExitCode {
+    kExitSuccess = 0,
+    kExitFailed = 1,        // the installation failed and was rolled back
+    kExitCancelled = 2,     // the user cancelled
+    kExitNoSpace = 3,       // too little free space; nothing was installed
+    kExitBadCommandLine = 4,
+};
+
+enum { kSubscribeNotGiven = 0xFFFFFFFFu };
+
+struct CommandLine {
+    UiLevel ui;
+    char installDir[kPathCapacity];  // /DIR=, "" when not given
+    char logFile[kPathCapacity];     // /LOG=, "" when not given
+    bool noIcons;                    // /NOICONS
+    unsigned subscribe;              // /SUBSCRIBE= list bits, or kSubscribeNotGiven
+    char rest[kPathCapacity];        // what follows the switches (the uninstaller's directory)
+};
+
+enum CommandLineError {
+    CommandLineOk,
+    CommandLineUnknownSwitch,
+    CommandLineMissingValue,
+    CommandLineTooLong,
+    CommandLineUnbalancedQuotes,
+    CommandLineUnexpectedArgument,
+    CommandLineUnknownList,
+};
+
+// Reads the switches of a command-line tail (what follows the program's name). Switch names
+// ignore case; a value may be quoted ("/DIR=C:\a b" in quotes or /DIR="C:\a b"). With
+// `allowRest`, the first argument that is no switch and everything after it is the rest
+// (surrounding quotes removed); otherwise such an argument is an error. `bad` receives the
+// offending argument, cut to `badCapacity`.
+CommandLineError parseCommandLine(const char* tail, bool allowRest, CommandLine* out, char* bad,
+                                  size_t badCapacity);

@@ -1,0 +1,14 @@
+// PhoneMosselUninstall.exe: removes an installation the way a failed installation is rolled
+// back. Its command line, after the program name, is the install directory.
+#pragma once
+#include <stddef.h>
+
+// The install directory named by a command-line tail: surrounding blanks and one pair of
+// quotes removed. False when nothing is named or it does not fit the buffer.
+bool installDirFromCommandLine(const char* tail, char* buffer, size_t capacity);
+// What follows the program name on a command line.
+const char* commandLineTail(const char* commandLine);
+
+// Asks, removes and reports; returns the process exit code (ExitCode: 0 removed, 2 declined).
+// /SILENT and /VERYSILENT before the directory remove without asking or reporting.
+int runUninstaller(const char* commandLineTail);

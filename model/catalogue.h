@@ -1,0 +1,64 @@
+// The message catalogue: every text the installer shows or writes for the user, built once
+// before start() runs and released after it returns.
+#pragma once
+
+// A heap-owned text converted from a Windows-1252 literal into the ANSI code page; never
+// null (it reads "" before it is built).
+// A text in `codePage` on the heap (heapFree), characters it cannot represent given as "*";
+// null when the heap is exhausted.
+char* narrowed(const wchar_t* wide, unsigned codePage);
+
+class SetupString {
+public:
+    constexpr SetupString() : text(emptyText) {}
+    SetupString(const SetupString&) = delete;
+    SetupString& operator=(const SetupString&) = delete;
+
+    // Converts the literal from `sourceCodePage`; characters the ANSI code page cannot show
+    // become "*". Without that code page every byte from 0x80 up becomes "*".
+    void build(const char* literal, unsigned sourceCodePage = 1252);
+    void release();
+
+    char* text;
+
+private:
+    static char emptyText[1];
+};
+
+// Group 1: wizard pages and countries.
+extern SetupString txtLicence, txtYes, txtNo, txtNoticeOldVersions, txtPathNotAccessible,
+    txtLowSpaceContinue, txtProxyTypeNone, txtProxyTypeCern, txtProxyTypeSocks,
+    txtProxyTypeUserAtHost, txtProxyDiffers, txtProxyIncomplete, txtUserDetailsHeading,
+    txtFullName, txtCompanyName, txtEmail, txtZipCode, txtCountry, txtMailingLists,
+    txtListWeekly, txtListBestOf, txtListAnnounce, txtDesktopIcon, txtInstallPath, txtBrowse,
+    txtProxyIntro, txtProxyNote, txtAddress, txtPort, txtHttpProxy, txtCountryOther;
+enum { kCountryCount = 236, kCountryRows = kCountryCount + 1 };
+extern SetupString txtCountries[kCountryCount];
+
+// Group 2: installation and product texts.
+extern SetupString txtFindMenu, txtForMenu, txtFindHelp, txtInstallationTitle, txtInstalling,
+    txtInsufficientSpace, txtModifyingRegistry, txtAddingFindMenu, txtSetupComplete,
+    txtInstallFailed, txtInstallComplete, txtMenuFind, txtMenuSearch, txtUncompressing,
+    txtSearchSuffix, txtUnknownError, txtCannotCreateDir, txtCannotCopy, txtCannotCopyInUse,
+    txtCannotUpdateRegistry, txtProductName;
+
+// Group 3: wizard buttons.
+extern SetupString txtBack, txtNext, txtFinish, txtCancel, txtConfirmCancel;
+
+// Group 4: the uninstaller.
+extern SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
+    txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete;
+// Group 5: unattended installation and its log.
+extern SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop;
+
+struct CountryEntry {
+    const char* matchName;    // plain English name, compared with the locale's country
+    const char* displayName;  // the catalogue text shown in the country box
+};
+// Row 0 is "Other"; rows 1..236 the countries in stored order.
+extern CountryEntry countryTable[kCountryRows];
+
+// Builds and releases the whole catalogue in its documented order. Called by the process's
+// static initialisation and clean-up; exposed for tests.
+void buildCatalogue();
+void releaseCatalogue();

@@ -1,0 +1,81 @@
+#include "model/choices.h"
+
+#include <windows.h>
+
+#include "model/context.h"
+#include "model/proxy.h"
+#include "registry/regkey.h"
+#include "support/system.h"
+#include "support/text.h"
+
+namespace {
+
+// <base>\DodazuVoze\<product>; false when it does not fit.
+bool composeInstallPath(char* path, const char* base) {
+    return copyText(path, kPathCapacity, base) &&
+           appendPathComponent(path, kPathCapacity, "DodazuVoze\\") &&
+           appendText(path, kPathCapacity, contextProductName());
+}
+
+void loadUserDetails(SetupChoices& c) {
+    c.fullName[0] = c.email[0] = c.company[0] = c.zip[0] = c.country[0] = '\0';
+    RegKey stored(productShortName(0));
+    if (stored.open(FamilyUpdates, nullptr, true) && stored.valueExists("username")) {
+        stored.readString("username", c.fullName, sizeof c.fullName);
+        stored.readString("email", c.email, sizeof c.email);
+        stored.readString("company", c.company, sizeof c.company);
+        stored.readString("zip", c.zip, sizeof c.zip);
+        stored.readString("country", c.country, sizeof c.country);
+        return;
+    }
+    RegKey windows(productShortName(0));
+    if (!windows.open(LocalMachine,
+                      isWindows9x() ? "Software\\Microsoft\\Windows\\CurrentVersion"
+                                    : "Software\\Microsoft\\Windows NT\\CurrentVersion",
+                      true)) {
+        return;
+    }
+    windows.readString("RegisteredOwner", c.fullName, sizeof c.fullName);
+    windows.readString("RegisteredOrganization", c.company, sizeof c.company);
+    if (!GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SENGCOUNTRY, c.country, sizeof c.country))
+        c.country[0] = '\0';
+    c.country[sizeof c.country - 1] = '\0';
+}
+
+}  // namespace
+
+void defaultInstallPath(char* path) {
+    char programFiles[kPathCapacity];
+    programFiles[0] = '\0';
+    RegKey key(productShortName(0));
+    if (key.open(LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", true) &&
+        key.valueExists("ProgramFilesDir")) {
+        key.readString("ProgramFilesDir", programFiles, sizeof programFiles);
+    }
+    key.close();
+    // A program-files directory too long to hold the product's path counts as none.
+    if (programFiles[0] != '\0' && composeInstallPath(path, programFiles)) return;
+    copyText(programFiles, sizeof programFiles, "C:");
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA("C:\\Program Files", &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            appendPathComponent(programFiles, sizeof programFiles, "Program Files");
+        FindClose(search);
+    }
+    if (!composeInstallPath(path, programFiles)) path[0] = '\0';
+}
+
+void loadDefaultChoices(SetupChoices& choices) {
+    defaultInstallPath(choices.installPath);
+    choices.desktopIcon = true;
+    choices.mailingLists = kAllLists;
+    loadUserDetails(choices);
+    for (int i = 0; i < kProxyRowCount; ++i) choices.proxies[i] = kProxyRows[i];
+    choices.browser.known = 0;
+    choices.browser.type = 0;
+    choices.browser.server[0] = '\0';
+    choices.browser.port = -1;
+    loadProxySetting(&choices.browser, choices.proxies[0], "HTTP", true, 1);
+    choices.proxies[0].active = 1;  // the HTTP row is the one shown and stored
+}

@@ -1,0 +1,41 @@
+// The user's choices for one installation, in one plain struct: the wizard's pages move
+// them between their controls and this struct, a command line sets them without pages, and
+// the installation reads them.
+#pragma once
+#include "model/proxy_rules.h"
+#include "support/paths.h"
+
+enum {
+    kDetailCapacity = 1024,  // each user detail
+    kZipCapacity = 512,
+};
+
+// The mailing lists, as bits of SetupChoices::mailingLists and of the stored "Subscribe".
+enum MailingList : unsigned {
+    kListWeekly = 8,
+    kListBestOf = 16,
+    kListAnnounce = 32,
+    kAllLists = kListWeekly | kListBestOf | kListAnnounce,
+};
+
+struct SetupChoices {
+    char installPath[kPathCapacity];
+    bool desktopIcon;
+    unsigned mailingLists;
+    char fullName[kDetailCapacity];
+    char company[kDetailCapacity];
+    char email[kDetailCapacity];
+    char zip[kZipCapacity];
+    char country[kDetailCapacity];  // the locale's or stored name; the page's match name later
+    ProxySetting proxies[kProxyRowCount];
+    BrowserProxySnapshot browser;   // what the browser reported for HTTP, when it was asked
+};
+
+// The choices a user who changes nothing makes, as the pages propose them: the install
+// path under the program-files folder, the desktop icon and every mailing list, the user
+// details stored by an earlier installation or else Windows' registration and the locale's
+// country, the proxy stored by an earlier installation or else the browser's.
+void loadDefaultChoices(SetupChoices& choices);
+// The install path the options page proposes: <program files>\DodazuVoze\<product>; "" when
+// it does not fit.
+void defaultInstallPath(char* path);

@@ -1,0 +1,145 @@
+#include "model/proxy.h"
+
+#include <windows.h>
+
+#include "model/context.h"
+#include "registry/regkey.h"
+#include "support/bytes.h"
+
+const ProxySetting kProxyRows[kProxyRowCount] = {
+    {0, "HTTP", 802, 3, 0, "", -1},
+    {0, "FTP", 814, 7, 0, "", -1},
+    {0, "NNTP", 820, 2, 0, "", -1},
+    {0, "IRC", 826, 2, 0, "", -1},
+};
+
+namespace {
+
+enum { kValueNameCapacity = 64 };
+
+const char kInternetSettings[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+
+// protocol + suffix, cut to the capacity.
+void valueName(char* name, const char* protocol, const char* suffix) {
+    copyText(name, kValueNameCapacity, protocol);
+    appendText(name, kValueNameCapacity, suffix);
+}
+
+bool fromInternetExplorer(const char* protocol, bool* enabled, char* server, int* port) {
+    char pattern[kProxyProtocolCapacity + 2];
+    copyText(pattern, sizeof pattern, protocol);
+    appendText(pattern, sizeof pattern, "=");
+    CharLowerBuffA(pattern, lstrlenA(pattern));
+
+    RegKey key(productShortName(0));
+    if (!key.open(CurrentUser, kInternetSettings, true)) return false;
+    DWORD proxyEnable = 0;
+    DWORD size = sizeof proxyEnable;
+    if (!key.readBinary("ProxyEnable", &proxyEnable, &size)) return false;
+    char list[kProxyListCapacity];
+    if (!key.readString("ProxyServer", list, sizeof list)) return false;
+    CharLowerBuffA(list, lstrlenA(list));
+    bool hasPort = false;
+    int listedPort = 0;
+    if (!parseProxyServerList(list, sizeof list, pattern, server, kProxyServerCapacity, &hasPort,
+                              &listedPort)) {
+        return false;
+    }
+    *enabled = proxyEnable != 0;
+    if (hasPort) *port = listedPort;
+    return true;
+}
+
+bool fromNetscape(const char* protocol, bool* enabled, char* server, int* port) {
+    bool socks = lstrcmpiA(protocol, "socks") == 0;
+    char hostName[kValueNameCapacity], portName[kValueNameCapacity];
+    valueName(hostName, protocol, socks ? "_Server" : "_Proxy");
+    valueName(portName, protocol, socks ? "_ServerPort" : "_ProxyPort");
+    RegKey key(productShortName(0));
+    if (!key.open(CurrentUser,
+                  socks ? "Software\\Netscape\\Netscape Navigator\\Services"
+                        : "Software\\Netscape\\Netscape Navigator\\Proxy Information",
+                  true)) {
+        return false;
+    }
+    char host[kProxyListCapacity];
+    if (!key.readString(hostName, host, sizeof host) || host[0] == '\0') return false;
+    *enabled = true;
+    copyText(server, kProxyServerCapacity, host);
+    DWORD value = 0;
+    if (key.readDword(portName, &value)) *port = static_cast<int>(value);
+    return true;
+}
+
+bool browserInstalled() {
+    RegKey key(productShortName(0));
+    if (key.open(LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\IEXPLORE.EXE",
+                 true) &&
+        key.valueExists("")) {
+        return true;
+    }
+    return key.open(ClassesRoot, "NetscapeMarkup\\shell\\open\\command", true) &&
+           key.valueExists("");
+}
+
+}  // namespace
+
+bool detectBrowserProxy(const char* protocol, bool* enabled, char* server, int* port) {
+    return fromInternetExplorer(protocol, enabled, server, port) ||
+           fromNetscape(protocol, enabled, server, port) || browserInstalled();
+}
+
+void loadProxySetting(BrowserProxySnapshot* snapshot, ProxySetting& setting, const char* protocol,
+                      bool firstRow, int enabledType) {
+    char serverName[kValueNameCapacity], portName[kValueNameCapacity],
+        useName[kValueNameCapacity], typeName[kValueNameCapacity];
+    valueName(serverName, protocol, "ProxyServer");
+    valueName(portName, protocol, "ProxyPort");
+    valueName(useName, protocol, "UseProxy");
+    valueName(typeName, protocol, "ProxyType");
+
+    RegKey key(productShortName(0));
+    bool stored = key.open(FamilyUpdates, nullptr, true) && key.valueExists(typeName) &&
+                  key.valueExists(serverName) && key.valueExists(portName) &&
+                  !(key.valueExists(useName) && lstrcmpiA(protocol, "http") != 0);
+    if (stored) {
+        // A value of another type is not taken over (the system fills the buffer anyway).
+        DWORD value = 0;
+        setting.type = key.readDword(typeName, &value) ? static_cast<int>(value) : enabledType;
+        key.readString(serverName, setting.server, sizeof setting.server);
+        if (key.readDword(portName, &value)) setting.port = static_cast<int>(value);
+    } else {
+        bool enabled = false;
+        bool found = detectBrowserProxy(protocol, &enabled, setting.server, &setting.port);
+        setting.type = enabled ? enabledType : 0;
+        if (found && firstRow && snapshot) {
+            snapshot->known = 1;
+            snapshot->type = setting.type;
+            copyText(snapshot->server, sizeof snapshot->server, setting.server);
+            snapshot->port = setting.port;
+        }
+    }
+    key.close();
+}
+
+bool saveProxySettings(const ProxySetting* rows, int count) {
+    RegKey key(productShortName(0));
+    if (!key.open(FamilyUpdates, nullptr, false)) return true;
+    char name[kValueNameCapacity];
+    for (int i = 0; i < count; ++i) {
+        const ProxySetting& row = rows[i];
+        if (!row.active) continue;
+        valueName(name, row.protocol, "ProxyType");
+        key.writeDword(name, static_cast<DWORD>(row.type));
+        valueName(name, row.protocol, "ProxyServer");
+        key.writeString(name, row.server);
+        valueName(name, row.protocol, "ProxyPort");
+        key.writeDword(name, static_cast<DWORD>(row.port));
+        if (lstrcmpiA(row.protocol, "http") != 0) {
+            valueName(name, row.protocol, "UseProxy");
+            key.deleteValue(name);
+        }
+    }
+    key.close();
+    return true;
+}

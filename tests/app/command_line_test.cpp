@@ -1,0 +1,91 @@
+// The switches of setup.exe and the uninstaller, read from command-line bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/choices.h"
+#include "app/command_line.h"
+
+namespace {
+
+struct Good {
+    const char* line;
+    UiLevel ui;
+    const char* dir;
+    const char* log;
+    bool noIcons;
+    unsigned subscribe;
+};
+
+const Good kGood[] = {
+    {"", UiFull, "", "", false, kSubscribeNotGiven},
+    {"  /SILENT ", UiSilent, "", "", false, kSubscribeNotGiven},
+    {"/verysilent /silent", UiVerySilent, "", "", false, kSubscribeNotGiven},
+    {"/VERYSILENT /DIR=D:\\Tools\\Phone /NOICONS", UiVerySilent, "D:\\Tools\\Phone", "", true,
+     kSubscribeNotGiven},
+    {"/DIR=\"C:\\Program Files\\Phone\" /LOG=\"C:\\a b.log\"", UiFull, "C:\\Program Files\\Phone",
+     "C:\\a b.log", false, kSubscribeNotGiven},
+    {"\"/DIR=C:\\a b\"", UiFull, "C:\\a b", "", false, kSubscribeNotGiven},
+    {"/SUBSCRIBE=weekly,ANNOUNCE", UiFull, "", "", false, kListWeekly | kListAnnounce},
+    {"/SUBSCRIBE=all", UiFull, "", "", false, kAllLists},
+    {"/SUBSCRIBE=none", UiFull, "", "", false, 0},
+};
+
+TEST(CommandLine, Switches) {
+    for (const Good& g : kGood) {
+        CommandLine c;
+        char bad[64];
+        ASSERT_EQ(parseCommandLine(g.line, false, &c, bad, sizeof bad), CommandLineOk) << g.line;
+        EXPECT_EQ(c.ui, g.ui) << g.line;
+        EXPECT_STREQ(c.installDir, g.dir) << g.line;
+        EXPECT_STREQ(c.logFile, g.log) << g.line;
+        EXPECT_EQ(c.noIcons, g.noIcons) << g.line;
+        EXPECT_EQ(c.subscribe, g.subscribe) << g.line;
+    }
+}
+
+TEST(CommandLine, BadInputIsRefusedAndNamed) {
+    const std::string longPath = "/DIR=C:\\" + std::string(300, 'x');
+    const struct {
+        std::string line;
+        CommandLineError error;
+        const char* bad;
+    } cases[] = {
+        {"/SILENT /BOGUS", CommandLineUnknownSwitch, "/BOGUS"},
+        {"/SILENTLY", CommandLineUnknownSwitch, "/SILENTLY"},
+        {"/SILENT=1", CommandLineUnknownSwitch, "/SILENT=1"},
+        {"/DIR", CommandLineMissingValue, "/DIR"},
+        {"/DIR=", CommandLineMissingValue, "/DIR="},
+        {"/DIR=\"\"", CommandLineMissingValue, "/DIR=\"\""},
+        {"/LOG", CommandLineMissingValue, "/LOG"},
+        {"/DIR=\"C:\\a b", CommandLineUnbalancedQuotes, "/DIR=\"C:\\a b"},
+        {longPath, CommandLineTooLong, nullptr},
+        {"C:\\somewhere", CommandLineUnexpectedArgument, "C:\\somewhere"},
+        {"/SUBSCRIBE=daily", CommandLineUnknownList, "/SUBSCRIBE=daily"},
+        {"/SUBSCRIBE=", CommandLineMissingValue, "/SUBSCRIBE="},
+    };
+    for (const auto& c : cases) {
+        CommandLine line;
+        char bad[64];
+        EXPECT_EQ(parseCommandLine(c.line.c_str(), false, &line, bad, sizeof bad), c.error)
+            << c.line;
+        if (c.bad) {
+            EXPECT_STREQ(bad, c.bad) << c.line;
+        }
+        EXPECT_STREQ(line.installDir, "") << c.line;  // never a cut path
+    }
+}
+
+TEST(CommandLine, UninstallerTakesTheRestAsItsDirectory) {
+    CommandLine c;
+    char bad[64];
+    ASSERT_EQ(parseCommandLine("/VERYSILENT C:\\Program Files\\Phone  ", true, &c, bad, sizeof bad),
+              CommandLineOk);
+    EXPECT_EQ(c.ui, UiVerySilent);
+    EXPECT_STREQ(c.rest, "C:\\Program Files\\Phone");
+    ASSERT_EQ(parseCommandLine("\"C:\\a b\"", true, &c, bad, sizeof bad), CommandLineOk);
+    EXPECT_STREQ(c.rest, "C:\\a b");
+    EXPECT_EQ(c.ui, UiFull);
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// Unattended installation and removal: setup.exe and the uninstaller started with the
+// switches deployment tools use, compared with what the wizard does.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <map>
+#include <string>
+
+#include "tests/e2e/regsnap.h"
+#include "tests/e2e/scenario.h"
+#include "tests/e2e/ui.h"
+
+namespace {
+
+const DWORD kWait = 60000;
+const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PhoneMossel";
+const char kLog[] = "C:\\mossel-e2e\\setup.log";
+
+std::string storedString(HKEY root, const char* key, const char* name) {
+    char text[1024] = "";
+    HKEY handle;
+    if (RegOpenKeyExA(root, key, 0, KEY_READ, &handle) == ERROR_SUCCESS) {
+        DWORD size = sizeof text - 1;
+        RegQueryValueExA(handle, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+        RegCloseKey(handle);
+    }
+    return text;
+}
+
+std::map<std::string, std::string> installedFiles() {
+    std::string dir = defaultInstallDir();
+    std::map<std::string, std::string> files;
+    for (const std::string& path :
+         {dir + "\\PhoneMossel.exe", dir + "\\PhoneMossel.hlp", dir + "\\PhoneMossel.cnt",
+          windowsDirectory() + "\\PhoneMosselUninstall.exe", systemDirectory() + "\\NetMossel.dll"})
+        files[path] = fileExists(path) ? readFile(path) : "(missing)";
+    // A link records its target's times: only whether it is there can be compared.
+    files["link"] = fileExists(desktopDirectory() + "\\PhoneMossel.LNK") ? "there" : "missing";
+    return files;
+}
+
+class Unattended : public ::testing::Test {
+protected:
+    void SetUp() override {
+        removeInstallation();
+        DeleteFileA(kLog);
+        installer_ = installerUnderTest();
+        ASSERT_FALSE(installer_.empty());
+        clean_ = takeSnapshot();
+    }
+    void TearDown() override {
+        removeInstallation();
+        DeleteFileA(kLog);
+    }
+
+    // Runs setup.exe with switches; its exit code, or -1 when it did not end in time.
+    // A very silent run must show no window while it runs.
+    int runSetup(const std::string& switches, bool expectNoWindow = false) {
+        SetupProcess setup;
+        if (!setup.startCommandLine("\"" + installer_ + "\" " + switches)) return -1;
+        for (DWORD waited = 0; waited < kWait && setup.running(); waited += 20) {
+            if (expectNoWindow) {
+                EXPECT_EQ(setup.findAnyWindow(), nullptr) << switches;
+            }
+            Sleep(20);
+        }
+        DWORD code = 0;
+        return setup.waitForExit(kWait, &code) ? static_cast<int>(code) : -1;
+    }
+
+    std::vector<RegistryChange> changes() const { return compareSnapshots(clean_, takeSnapshot()); }
+
+    std::string installer_;
+    RegistrySnapshot clean_;
+};
+
+TEST_F(Unattended, VerySilentInstallsWhatTheWizardInstalls) {
+    // The wizard with its proposals, but only the second mailing list.
+    SetupProcess wizard;
+    ASSERT_TRUE(wizard.start(installer_));
+    HWND sheet = wizard.waitForWizard(kWait);
+    ASSERT_TRUE(sheet);
+    for (PageKind kind : {kLicence, kUserDetails, kInstallOptions, kProxy}) {
+        ASSERT_TRUE(waitForPage(sheet, kind, kWait));
+        if (kind == kInstallOptions) {
+            setChecked(currentPage(sheet), 707, false);
+            setChecked(currentPage(sheet), 709, false);
+        }
+        pressSheetButton(sheet, kind == kProxy ? 0x3025 : 0x3024);
+    }
+    HWND box = wizard.waitForMessageBox(kWait);
+    ASSERT_TRUE(box);
+    ASSERT_EQ(messageBoxText(box).find("Installation complete."), 0u);
+    answerMessageBox(box, IDOK);
+    ASSERT_TRUE(wizard.waitForExit(kWait));
+    const RegistrySnapshot byWizard = takeSnapshot();
+    const std::map<std::string, std::string> wizardFiles = installedFiles();
+    removeInstallation();
+
+    EXPECT_EQ(runSetup("/VERYSILENT /SUBSCRIBE=bestof /LOG=\"" + std::string(kLog) + "\"", true), 0);
+    for (const RegistryChange& change : compareSnapshots(byWizard, takeSnapshot()))
+        ADD_FAILURE() << "differs: " << change.entry << " [" << change.before << "] -> ["
+                      << change.after << "]";
+    EXPECT_TRUE(installedFiles() == wizardFiles);
+    std::string log = readFile(kLog);
+    EXPECT_NE(log.find("Uncompressing PhoneMossel.exe...\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Installation complete.\r\n"), std::string::npos) << log;
+}
+
+TEST_F(Unattended, NoListIsJoinedWithoutASwitch) {
+    EXPECT_EQ(runSetup("/VERYSILENT /NOICONS /DIR=C:\\mossel-e2e\\Phone Dir"), 4);  // a blank ends /DIR
+    EXPECT_EQ(runSetup("/VERYSILENT /NOICONS \"/DIR=C:\\mossel-e2e\\Phone Dir\""), 0);
+    EXPECT_EQ(storedString(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Updates",
+                           "Subscribe"), "");
+    EXPECT_TRUE(fileExists("C:\\mossel-e2e\\Phone Dir\\PhoneMossel.exe"));
+    EXPECT_FALSE(fileExists(desktopDirectory() + "\\PhoneMossel.LNK"));
+    removeDirectoryTree("C:\\mossel-e2e\\Phone Dir");
+}
+
+TEST_F(Unattended, SilentFailureRollsBackWithItsCodeAndReason) {
+    const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
+    ASSERT_TRUE(CreateDirectoryA(uninstaller.c_str(), nullptr));  // the last file cannot be written
+    int code = runSetup("/SILENT /LOG=" + std::string(kLog));
+    RemoveDirectoryA(uninstaller.c_str());
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(readFile(kLog).find("Installation failed - Unable to copy " + uninstaller + ".\r\n"),
+              std::string::npos) << readFile(kLog);
+    for (const RegistryChange& change : changes())
+        ADD_FAILURE() << "left behind: " << change.entry << " = " << change.after;
+    EXPECT_FALSE(fileExists(defaultInstallDir()));
+}
+
+TEST_F(Unattended, BadCommandLinesChangeNothing) {
+    const std::string longDir = "/DIR=C:\\" + std::string(300, 'x');
+    for (const std::string& switches :
+         {std::string("/VERYSILENT /BOGUS"), std::string("/VERYSILENT /DIR="),
+          std::string("/VERYSILENT \"/DIR=C:\\unbalanced"), "/VERYSILENT " + longDir,
+          std::string("/VERYSILENT /DIR=relative\\dir"), std::string("/VERYSILENT /SUBSCRIBE=daily"),
+          std::string("/VERYSILENT stray")}) {
+        EXPECT_EQ(runSetup(switches, true), 4) << switches;
+    }
+    // Logged when very silent.
+    EXPECT_EQ(runSetup("/VERYSILENT /LOG=" + std::string(kLog) + " /NOPE"), 4);
+    EXPECT_NE(readFile(kLog).find("The command line is not valid: /NOPE"), std::string::npos);
+    // Told when there may be a window.
+    SetupProcess setup;
+    ASSERT_TRUE(setup.startCommandLine("\"" + installer_ + "\" /SILENT /BOGUS"));
+    HWND box = setup.waitForMessageBox(kWait);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(messageBoxText(box).find("The command line is not valid: /BOGUS"), 0u);
+    answerMessageBox(box, IDOK);
+    DWORD code = 0;
+    EXPECT_TRUE(setup.waitForExit(kWait, &code));
+    EXPECT_EQ(code, 4u);
+    EXPECT_TRUE(changes().empty());
+    EXPECT_FALSE(fileExists(defaultInstallDir()));
+}
+
+TEST_F(Unattended, SilentRemovalTakesTheInstallationAway) {
+    ASSERT_EQ(runSetup("/VERYSILENT"), 0);
+    const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
+    std::string quiet = storedString(HKEY_LOCAL_MACHINE, kUninstallKey, "QuietUninstallString");
+    ASSERT_EQ(quiet, "\"" + uninstaller + "\" /VERYSILENT " + defaultInstallDir());
+    SetupProcess removal;
+    ASSERT_TRUE(removal.startCommandLine(quiet));
+    for (DWORD waited = 0; waited < kWait && removal.running(); waited += 20) {
+        EXPECT_EQ(removal.findAnyWindow(), nullptr);
+        Sleep(20);
+    }
+    DWORD code = 1;
+    EXPECT_TRUE(removal.waitForExit(kWait, &code));
+    EXPECT_EQ(code, 0u);
+    // Only the uninstaller's own deletion waits for the restart, and the parent of the
+    // family's Find-menu key that the installation made stays.
+    for (const RegistryChange& change : changes()) {
+        bool kept = change.entry.find("PENDINGFILERENAMEOPERATIONS") != std::string::npos ||
+                    change.entry == keyEntry("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+                                             "explorer\\FindExtensions");
+        EXPECT_TRUE(kept) << "left behind: " << change.entry << " = " << change.after;
+    }
+    EXPECT_FALSE(fileExists(defaultInstallDir()));
+}
+
+TEST_F(Unattended, TooLittleTemporarySpaceHasItsCode) {
+    const char* smallDrive = getenv("MOSSEL_SMALL_DRIVE");
+    if (!smallDrive || !*smallDrive) GTEST_SKIP() << "no small drive was mapped for this run";
+    char oldTemp[MAX_PATH] = "", oldTmp[MAX_PATH] = "";
+    GetEnvironmentVariableA("TEMP", oldTemp, sizeof oldTemp);
+    GetEnvironmentVariableA("TMP", oldTmp, sizeof oldTmp);
+    std::string temp = std::string(smallDrive) + ":\\";
+    SetEnvironmentVariableA("TEMP", temp.c_str());
+    SetEnvironmentVariableA("TMP", temp.c_str());
+    int code = runSetup("/VERYSILENT", true);
+    SetEnvironmentVariableA("TEMP", oldTemp);
+    SetEnvironmentVariableA("TMP", oldTmp);
+    EXPECT_EQ(code, 3);
+    EXPECT_TRUE(changes().empty());
+}
+
+}  // namespace

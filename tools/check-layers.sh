@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Fails when a source file includes a header of a higher layer, or of another part of its
+# own layer. The layers, top to bottom:
+#   app                the driver, start, process entries, the uninstaller's main
+#   windows | engine   wizard/ and windows/ | actions/ (installation actions and rollback)
+#   model              context, product table, catalogue, the user's choices, proxy settings
+#   support            support/, registry/ (the key wrapper), payload/ (resources, SZDD)
+set -uo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$root"
+
+group() {
+  case $1 in
+    app) echo app ;;
+    wizard|windows) echo windows ;;
+    actions) echo engine ;;
+    model) echo model ;;
+    support|registry|payload) echo support ;;
+    *) echo "" ;;
+  esac
+}
+level() {
+  case $1 in app) echo 4 ;; windows|engine) echo 3 ;; model) echo 2 ;; support) echo 1 ;; esac
+}
+
+bad=0
+for dir in app wizard windows actions model support registry payload; do
+  from=$(group "$dir")
+  for file in "$dir"/*.h "$dir"/*.cpp; do
+    [ -f "$file" ] || continue
+    while IFS= read -r included; do
+      target=${included%%/*}
+      to=$(group "$target")
+      [ -n "$to" ] || continue
+      if [ "$to" = "$from" ]; then continue; fi
+      if [ "$(level "$to")" -lt "$(level "$from")" ]; then continue; fi
+      echo "layers: $file ($from) includes $included ($to)"
+      bad=1
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  done
+done
+[ $bad = 0 ] && echo "layers: every include points down"
+exit $bad
