@@ -35,7 +35,8 @@ static bool extractTo(PayloadReader& reader, Footprint* footprint, int id, const
 static bool extractInstalled(PayloadReader& reader, Footprint* footprint,
                              const SetupContext& context, unsigned index, int id,
                              const char* fileName) {
-    return extractTo(reader, footprint, id, installedFilePath(context, index, fileName));
+    char path[kPathCapacity];
+    return extractTo(reader, footprint, id, installedFilePath(context, index, fileName, path));
 }
 
 static bool copyProduct(SetupContext& context, InstallProgress& progress, Footprint* footprint,
@@ -60,7 +61,8 @@ static bool copyProduct(SetupContext& context, InstallProgress& progress, Footpr
     }
 
     announce(progress, product.exeFile);
-    if (!installedFilePath(context, index, product.exeFile)) {
+    char path[kPathCapacity];
+    if (!installedFilePath(context, index, product.exeFile, path)) {
         context.setError(txtCannotCopy.text, product.exeFile);
         return false;
     }

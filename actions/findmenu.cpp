@@ -6,6 +6,7 @@
 #include "model/context.h"
 #include "registry/regkey.h"
 #include "support/bytes.h"
+#include "support/paths.h"
 #include "support/system.h"
 
 #define MOSSEL_FIND_CLSID "{7b2e51a4-3c9d-4f0e-a6b1-52c8d0e4f913}"
@@ -38,7 +39,8 @@ void registerFindMenuExtension(SetupContext& context) {
             !appendText(subkey, sizeof subkey, product.productName) ||
             !key.open(LocalMachine, subkey, false))
             continue;
-        const char* program = installedFilePath(context, i, product.exeFile);
+        char path[kPathCapacity];
+        const char* program = installedFilePath(context, i, product.exeFile, path);
         if (program) key.writeString("Path", program);
         key.writeString("MenuText", searchMenu ? product.forMenuText : product.findMenuText);
         key.writeString("HelpText", product.findHelpText);

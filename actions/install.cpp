@@ -37,7 +37,7 @@ bool installProducts(SetupContext& context, const SetupChoices& choices,
     }
     progress.step();
     progress.setStatus(txtModifyingRegistry.text);
-    if (!saveUserSettings(choices)) {
+    if (!commitAll(choices)) {
         context.setError(txtCannotUpdateRegistry.text);
         footprint.restore();
         return false;

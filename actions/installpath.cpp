@@ -4,12 +4,12 @@
 #include "support/bytes.h"
 #include "support/paths.h"
 
-const char* installedFilePath(const SetupContext& context, unsigned index, const char* fileName) {
-    static char path[kPathCapacity];
+const char* installedFilePath(const SetupContext& context, unsigned index, const char* fileName,
+                              char* path) {
     const char* directory = context.products[index].installDir;
     // Never hand out a cut path: a caller would write or delete another file.
-    if (!directory || !copyText(path, sizeof path, directory) ||
-        !appendPathComponent(path, sizeof path, fileName)) {
+    if (!directory || !copyText(path, kPathCapacity, directory) ||
+        !appendPathComponent(path, kPathCapacity, fileName)) {
         path[0] = '\0';
         return nullptr;
     }

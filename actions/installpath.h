@@ -3,7 +3,8 @@
 
 class SetupContext;
 
-// Product `index`'s install directory joined with `fileName`, in one buffer shared by every
-// call (the next call overwrites it). Null when the product has no install directory or the
-// joined path would not fit a path buffer.
-const char* installedFilePath(const SetupContext& context, unsigned index, const char* fileName);
+// Product `index`'s install directory joined with `fileName`, written into `path` (a path
+// buffer of the caller's) and returned. Null (and "" in `path`) when the product has no
+// install directory or the joined path would not fit: a cut path would name another file.
+const char* installedFilePath(const SetupContext& context, unsigned index, const char* fileName,
+                              char* path);

@@ -103,9 +103,8 @@ static void registerProduct(SetupContext& context, unsigned index) {
 
     char typeName[kKeyCapacity];
     if (joinText(typeName, sizeof typeName, product.productName, "Search")) {
-        // The install path buffer is shared: each text takes its own copy at once.
-        char iconLocation[kKeyCapacity], openCommand[kKeyCapacity];
-        const char* program = installedFilePath(context, index, product.exeFile);
+        char iconLocation[kKeyCapacity], openCommand[kKeyCapacity], path[kPathCapacity];
+        const char* program = installedFilePath(context, index, product.exeFile, path);
         if (program && joinText(iconLocation, sizeof iconLocation, program, ",-10000") &&
             joinText(openCommand, sizeof openCommand, "\"", program, "\" /load:%1")) {
             char* description = ExpandMessage(txtSearchSuffix.text, product.displayName);

@@ -146,14 +146,14 @@ void removeInstalledFiles(SetupContext& context) {
         const char* const files[] = {product.exeFile, product.helpFile, product.helpContentsFile,
                                      product.helpIndexFile};
         for (const char* file : files) {
-            const char* path = installedFilePath(context, i, file);
-            if (path) DeleteFileA(path);
+            char path[kPathCapacity];
+            if (installedFilePath(context, i, file, path)) DeleteFileA(path);
         }
         if (lstrcmpiA(product.shortName, "News") == 0 && product.installDir)
             deleteMatchingFiles(product.installDir, "*.servercache");
         if (lstrcmpiA(product.shortName, "Web") == 0) {
-            const char* path = installedFilePath(context, i, "Start.WebMosselSearch");
-            if (path) DeleteFileA(path);
+            char path[kPathCapacity];
+            if (installedFilePath(context, i, "Start.WebMosselSearch", path)) DeleteFileA(path);
         }
         removeInstallDirectory(product.installDir);
 

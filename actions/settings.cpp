@@ -21,7 +21,7 @@ void saveMailingLists(const SetupChoices& choices) {
     if (key.open(FamilyUpdates, nullptr, false)) key.writeDword("Subscribe", choices.mailingLists);
 }
 
-bool saveUserSettings(const SetupChoices& choices) {
+bool commitAll(const SetupChoices& choices) {
     saveUserDetails(choices);
     saveMailingLists(choices);
     return saveProxySettings(choices.proxies, kProxyRowCount);

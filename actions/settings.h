@@ -8,5 +8,6 @@ struct SetupChoices;
 void saveUserDetails(const SetupChoices& choices);
 // "Subscribe" with the chosen mailing lists; nothing when none was chosen.
 void saveMailingLists(const SetupChoices& choices);
-// All three, in the order the pages stand in the wizard; false when they could not be saved.
-bool saveUserSettings(const SetupChoices& choices);
+// All three, in the order the pages stand in the wizard (what committing every page of the
+// wizard used to do); false when they could not be saved.
+bool commitAll(const SetupChoices& choices);

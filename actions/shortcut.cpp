@@ -65,7 +65,8 @@ void createDesktopShortcuts(SetupContext& context) {
         const ProductRecord& product = context.products[i];
         char link[kPathCapacity];
         if (!desktopShortcutPath(context, i, link)) continue;
-        const char* target = installedFilePath(context, i, product.exeFile);
+        char path[kPathCapacity];
+        const char* target = installedFilePath(context, i, product.exeFile, path);
         if (target) createShellLink(target, link, product.displayName);
     }
 }

@@ -93,13 +93,14 @@ TEST_F(CopyTest, UnselectedProductIsSkippedEntirely) {
 
 TEST_F(CopyTest, RootInstallDirectoryGetsNoDoubledBackslash) {
     TestContext context(root + "\\");
-    EXPECT_STREQ(installedFilePath(*context, 0, "PhoneMossel.exe"),
-                 (root + "\\PhoneMossel.exe").c_str());
-    // One shared buffer: the next call replaces the first result.
-    const char* first = installedFilePath(*context, 0, "a");
-    const char* second = installedFilePath(*context, 0, "b");
-    EXPECT_EQ(first, second);
-    EXPECT_STREQ(first, (root + "\\b").c_str());
+    char path[MAX_PATH];
+    EXPECT_EQ(installedFilePath(*context, 0, "PhoneMossel.exe", path), path);
+    EXPECT_STREQ(path, (root + "\\PhoneMossel.exe").c_str());
+    // Each caller has its own buffer: a later call leaves an earlier result alone.
+    char other[MAX_PATH];
+    installedFilePath(*context, 0, "b", other);
+    EXPECT_STREQ(path, (root + "\\PhoneMossel.exe").c_str());
+    EXPECT_STREQ(other, (root + "\\b").c_str());
 }
 
 TEST_F(CopyTest, ProgramInUseNamesTheProgramAndTheProduct) {
@@ -156,7 +157,9 @@ TEST_F(CopyTest, InstallPathTooLongForTheFileNames) {
     while (dir.size() < 250) dir += "d";
     ASSERT_LT(dir.size(), 259u);
     TestContext context(dir);
-    EXPECT_EQ(installedFilePath(*context, 0, "PhoneMossel.exe"), nullptr);
+    char path[MAX_PATH];
+    EXPECT_EQ(installedFilePath(*context, 0, "PhoneMossel.exe", path), nullptr);
+    EXPECT_STREQ(path, "");
     EXPECT_FALSE(copyProductFiles(*context, progress));
     EXPECT_STREQ(context->errorText, "Unable to copy PhoneMossel.exe");
     EXPECT_TRUE(fileExists(dir));

@@ -87,7 +87,7 @@ TEST_F(FullWizard, EveryPageInTurnThenCommitAll) {
     EXPECT_TRUE(choices.desktopIcon);
     EXPECT_EQ(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
 
-    EXPECT_TRUE(saveUserSettings(choices));
+    EXPECT_TRUE(commitAll(choices));
     std::string text;
     DWORD value = 0;
     EXPECT_TRUE(readStringValue(HKEY_CURRENT_USER, kUpdatesPath, "username", &text));
@@ -130,7 +130,7 @@ TEST_F(FullWizard, PagesNeverReachedCommitWhatTheyLoaded) {
     EXPECT_EQ(result, 0);
     // The settings are saved from the choices after an installation; pages that were never
     // shown leave their loaded values in them.
-    EXPECT_TRUE(saveUserSettings(choices));
+    EXPECT_TRUE(commitAll(choices));
     std::string text;
     EXPECT_TRUE(readStringValue(HKEY_CURRENT_USER, kUpdatesPath, "username", &text));
     EXPECT_EQ(text, "Stored Name");

@@ -199,7 +199,7 @@ TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
     EXPECT_EQ(installPathOf(choices), target);
     EXPECT_FALSE(choices.desktopIcon);
     EXPECT_EQ(choices.mailingLists, 16u);
-    EXPECT_TRUE(saveUserSettings(choices));
+    EXPECT_TRUE(commitAll(choices));
     DWORD subscribe = 0;
     EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", &subscribe));
     EXPECT_EQ(subscribe, 16u);
