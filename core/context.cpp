@@ -1,6 +1,7 @@
 #include "core/context.h"
 
 #include "core/catalogue.h"
+#include "product_info.h"
 #include "support/paths.h"
 #include "support/text.h"
 
@@ -8,7 +9,8 @@ SetupContext* currentContext = nullptr;
 
 const ProductDescriptor productTable[] = {
     {nullptr, "Phone", "PhoneMossel", "PhoneMossel.exe", "PhoneMossel.hlp", "PhoneMossel.cnt",
-     "PhoneMossel.gid", "PhoneMosselUninstall.exe", nullptr, nullptr, nullptr, nullptr},
+     "PhoneMossel.gid", "PhoneMosselUninstall.exe", nullptr, nullptr, nullptr, nullptr,
+     MOSSEL_VERSION, MOSSEL_PUBLISHER},
 };
 const unsigned productTableCount = sizeof productTable / sizeof productTable[0];
 
@@ -56,6 +58,8 @@ SetupContext::SetupContext(const char* displayNameText, const char* productNameT
         r.forMenuText = copyOrEmpty(d.forMenuText);
         r.findHelpText = copyOrEmpty(d.findHelpText);
         r.installDir = nullptr;
+        r.version = copyOrEmpty(d.version);
+        r.publisher = copyOrEmpty(d.publisher);
         selected[i] = 1;
     }
     displayName = copyOrEmpty(displayNameText);
@@ -71,6 +75,7 @@ SetupContext::~SetupContext() {
         &ProductRecord::helpIndexFile,    &ProductRecord::uninstallerPath,
         &ProductRecord::findMenuText,     &ProductRecord::forMenuText,
         &ProductRecord::findHelpText,     &ProductRecord::installDir,
+        &ProductRecord::version,          &ProductRecord::publisher,
     };
     for (unsigned i = 0; i < productCount; ++i)
         for (char* ProductRecord::*text : kTexts) heapFree(products[i].*text);
