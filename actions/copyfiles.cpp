@@ -44,8 +44,11 @@ static bool copyProduct(SetupContext& context, ProgressDialog& progress, unsigne
 
     announce(progress, "NetMossel.dll");
     const char* extension = context.shellExtensionPath;
-    if (!extension ||
-        (!canBeOpened(extension) && !reader.extractResource(kPayloadShellExtension, extension))) {
+    if (extension && !canBeOpened(extension)) {
+        if (!reader.extractResource(kPayloadShellExtension, extension)) extension = nullptr;
+        else context.shellExtensionWritten = true;
+    }
+    if (!extension) {
         context.setError(txtCannotCopy.text, "NetMossel.dll");
         return false;
     }

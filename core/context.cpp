@@ -27,7 +27,7 @@ static char* joinedPath(const char* directory, const char* name) {
 SetupContext::SetupContext(const char* displayNameText, const char* productNameText,
                            const ProductDescriptor* table, unsigned count,
                            COLORREF baseColourValue, COLORREF lightColourValue)
-    : shellExtensionPath(nullptr), displayName(nullptr), productName(nullptr), productCount(0),
+    : shellExtensionPath(nullptr), shellExtensionWritten(false), displayName(nullptr), productName(nullptr), productCount(0),
       products(nullptr), selected(nullptr), backgroundWindow(nullptr),
       backgroundBitmap(nullptr), baseColour(baseColourValue), lightColour(lightColourValue),
       errorText() {

@@ -51,6 +51,7 @@ public:
     SetupContext& operator=(const SetupContext&) = delete;
 
     char* shellExtensionPath;  // system directory + "NetMossel.dll"
+    bool shellExtensionWritten;  // this run expanded it (it was not there or not readable)
     char* displayName;
     char* productName;
     unsigned productCount;
