@@ -44,7 +44,8 @@ SetupString txtLicence, txtYes, txtNo, txtNoticeOldVersions, txtPathNotAccessibl
     txtProxyTypeUserAtHost, txtProxyDiffers, txtProxyIncomplete, txtUserDetailsHeading,
     txtFullName, txtCompanyName, txtEmail, txtZipCode, txtCountry, txtMailingLists,
     txtListWeekly, txtListBestOf, txtListAnnounce, txtDesktopIcon, txtInstallPath, txtBrowse,
-    txtProxyIntro, txtProxyNote, txtAddress, txtPort, txtHttpProxy, txtCountryOther;
+    txtProxyIntro, txtProxyNote, txtAddress, txtPort, txtHttpProxy, txtCountryOther,
+    txtPathTooLong;
 SetupString txtCountries[kCountryCount];
 SetupString txtFindMenu, txtForMenu, txtFindHelp, txtInstallationTitle, txtInstalling,
     txtInsufficientSpace, txtModifyingRegistry, txtAddingFindMenu, txtSetupComplete,
@@ -230,6 +231,8 @@ const CatalogueItem kGroup1[] = {
     {&txtPort, "Port:"},
     {&txtHttpProxy, "&HTTP proxy:"},
     {&txtCountryOther, "Other"},
+    {&txtPathTooLong,
+     "The installation path is too long. Please choose a path of at most %1 characters."},
 };
 
 const char* const kCountryNames[kCountryCount] = {

@@ -126,3 +126,36 @@ double requiredSpace(bool forTemporaryFiles) {
 }
 
 bool productOffersFeature(const char*) { return true; }
+
+static unsigned textLength(const char* text) {
+    unsigned length = 0;
+    while (text && text[length]) ++length;
+    return length;
+}
+
+unsigned maximumInstallPathLength() {
+    unsigned longest = 0;
+    unsigned count = currentContext ? currentContext->productCount : productTableCount;
+    for (unsigned i = 0; i < count; ++i) {
+        const char* names[4];
+        if (currentContext) {
+            const ProductRecord& r = currentContext->products[i];
+            names[0] = r.exeFile, names[1] = r.helpFile;
+            names[2] = r.helpContentsFile, names[3] = r.helpIndexFile;
+        } else {
+            const ProductDescriptor& d = productTable[i];
+            names[0] = d.exeFile, names[1] = d.helpFile;
+            names[2] = d.helpContentsFile, names[3] = d.helpIndexFile;
+        }
+        for (const char* name : names)
+            if (textLength(name) > longest) longest = textLength(name);
+    }
+    // MAX_PATH holds the directory, a backslash, the name and the terminator.
+    return longest + 2 < MAX_PATH ? MAX_PATH - 2 - longest : 0;
+}
+
+bool installPathLengthFits(const char* path) {
+    unsigned length = textLength(path);
+    if (length > 0 && path[length - 1] == '\\') --length;
+    return length <= maximumInstallPathLength();
+}

@@ -84,5 +84,13 @@ unsigned selectedProductCount();
 double requiredSpace(bool forTemporaryFiles);
 bool productOffersFeature(const char* feature);
 
+// The longest install directory, in characters without a closing backslash, below which
+// every file installed there (program, help, help contents, help index of each product)
+// still has a path within MAX_PATH, terminator included. Reads the live context's names,
+// or the compiled-in table's without one.
+unsigned maximumInstallPathLength();
+// Whether the install directory `path` keeps to that length.
+bool installPathLengthFits(const char* path);
+
 // The exported entry function: builds the context, runs the setup, destroys the context.
 extern "C" __declspec(dllexport) void start();

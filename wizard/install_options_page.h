@@ -37,8 +37,9 @@ public:
     void copyInstallPath(char* destination, int capacity) const;
     unsigned mailingLists() const { return mailingLists_; }
 
-    // Whether the directory can be created and written to; leaves the disk as it was.
-    // Refuses a path whose test file name would not fit in kPathCapacity.
+    // Whether the directory can be created and written to; leaves the disk as it was. The
+    // write test uses a fresh unique name. Refuses a directory longer than MAX_PATH - 14
+    // characters (with its closing backslash), the most a temporary file name allows.
     static bool testInstallPath(const char* path);
 
 private:
