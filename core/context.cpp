@@ -127,11 +127,9 @@ double requiredSpace(bool forTemporaryFiles) {
 
 bool productOffersFeature(const char*) { return true; }
 
-static unsigned textLength(const char* text) {
-    unsigned length = 0;
-    while (text && text[length]) ++length;
-    return length;
-}
+// lstrlenA, not a loop: the compiler would turn a loop into a call to the C library's
+// strlen, which these programs do not link.
+static unsigned textLength(const char* text) { return text ? lstrlenA(text) : 0; }
 
 unsigned maximumInstallPathLength() {
     unsigned longest = 0;
