@@ -27,10 +27,10 @@ static char* joinedPath(const char* directory, const char* name) {
 SetupContext::SetupContext(const char* displayNameText, const char* productNameText,
                            const ProductDescriptor* table, unsigned count,
                            COLORREF baseColourValue, COLORREF lightColourValue)
-    : shellExtensionPath(nullptr), shellExtensionWritten(false), displayName(nullptr), productName(nullptr), productCount(0),
-      products(nullptr), selected(nullptr), backgroundWindow(nullptr),
-      backgroundBitmap(nullptr), baseColour(baseColourValue), lightColour(lightColourValue),
-      errorText() {
+    : shellExtensionPath(nullptr), shellExtensionWritten(false), displayName(nullptr),
+      productName(nullptr), productCount(0), products(nullptr), selected(nullptr),
+      backgroundWindow(nullptr), backgroundBitmap(nullptr), baseColour(baseColourValue),
+      lightColour(lightColourValue), errorText() {
     currentContext = this;
 
     char directory[kPathCapacity] = "";
@@ -135,16 +135,11 @@ unsigned maximumInstallPathLength() {
     unsigned longest = 0;
     unsigned count = currentContext ? currentContext->productCount : productTableCount;
     for (unsigned i = 0; i < count; ++i) {
-        const char* names[4];
-        if (currentContext) {
-            const ProductRecord& r = currentContext->products[i];
-            names[0] = r.exeFile, names[1] = r.helpFile;
-            names[2] = r.helpContentsFile, names[3] = r.helpIndexFile;
-        } else {
-            const ProductDescriptor& d = productTable[i];
-            names[0] = d.exeFile, names[1] = d.helpFile;
-            names[2] = d.helpContentsFile, names[3] = d.helpIndexFile;
-        }
+        const ProductRecord* r = currentContext ? &currentContext->products[i] : nullptr;
+        const ProductDescriptor& d = productTable[r ? 0 : i];
+        const char* const names[] = {r ? r->exeFile : d.exeFile, r ? r->helpFile : d.helpFile,
+                                     r ? r->helpContentsFile : d.helpContentsFile,
+                                     r ? r->helpIndexFile : d.helpIndexFile};
         for (const char* name : names)
             if (textLength(name) > longest) longest = textLength(name);
     }
