@@ -20,11 +20,16 @@ native: bootstrap
 	@[ -f $(NATIVE)/CMakeCache.txt ] || cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(NATIVE) -j $(JOBS)
 
+# make PAYLOAD_DIR=/path/to/files builds setup.exe around the publisher's own files;
+# PAYLOAD_DIR= (empty) goes back to the stand-ins. Without it the last choice stays.
 cross: native
 	@[ -f $(CROSS)/CMakeCache.txt ] || cmake -S . -B $(CROSS) \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake \
 	  -DMOSSEL_NATIVE_TOOLS=$(NATIVE)/tools >/dev/null
 	@$(if $(SIGN_OPTION),cmake -S . -B $(CROSS) $(SIGN_OPTION) >/dev/null)
+ifneq ($(origin PAYLOAD_DIR),undefined)
+	@cmake -S . -B $(CROSS) -DPAYLOAD_DIR="$(if $(PAYLOAD_DIR),$(abspath $(PAYLOAD_DIR)))" >/dev/null
+endif
 	@cmake --build $(CROSS) -j $(JOBS)
 
 build: native cross

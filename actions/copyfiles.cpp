@@ -53,9 +53,11 @@ static bool copyProduct(SetupContext& context, InstallProgress& progress, Footpr
 
     announce(progress, "NetMossel.dll");
     const char* extension = context.shellExtensionPath;
-    if (!extension ||
-        (!canBeOpened(extension) &&
-         !extractTo(reader, footprint, kPayloadShellExtension, extension))) {
+    if (extension && !canBeOpened(extension)) {
+        if (!extractTo(reader, footprint, kPayloadShellExtension, extension)) extension = nullptr;
+        else context.shellExtensionWritten = true;
+    }
+    if (!extension) {
         context.setError(txtCannotCopy.text, "NetMossel.dll");
         return false;
     }

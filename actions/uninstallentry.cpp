@@ -5,8 +5,47 @@
 #include "model/context.h"
 #include "registry/regkey.h"
 #include "support/bytes.h"
+#include "support/paths.h"
 
 const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+namespace {
+
+// Bytes of the file at `path`, 0 when it cannot be read.
+unsigned long long fileBytes(const char* path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!path || !GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Bytes of `name` in the install directory.
+unsigned long long installedBytes(const ProductRecord& product, const char* name) {
+    char path[kPathCapacity];
+    if (!copyText(path, sizeof path, product.installDir) ||
+        !appendPathComponent(path, sizeof path, name))
+        return 0;
+    return fileBytes(path);
+}
+
+}  // namespace
+
+unsigned long estimatedSizeKiB(const SetupContext& context, unsigned index) {
+    const ProductRecord& product = context.products[index];
+    unsigned long long total = fileBytes(product.uninstallerPath);
+    if (product.installDir) {
+        total += installedBytes(product, product.exeFile) +
+                 installedBytes(product, product.helpFile) +
+                 installedBytes(product, product.helpContentsFile);
+    }
+    // The shared extension counts once, with the first selected product, and only when this
+    // run put it there: an extension that was already there belongs to an earlier product.
+    unsigned first = 0;
+    while (first < context.productCount && !context.selected[first]) ++first;
+    if (index == first && context.shellExtensionWritten)
+        total += fileBytes(context.shellExtensionPath);
+    unsigned long long kib = (total + 1023) / 1024;
+    return kib > 0xFFFFFFFFull ? 0xFFFFFFFFul : static_cast<unsigned long>(kib);
+}
 
 void writeUninstallEntries(SetupContext& context) {
     RegKey key(context.products[0].shortName);
@@ -37,6 +76,19 @@ void writeUninstallEntries(SetupContext& context) {
                 appendText(quiet, sizeof quiet, product.installDir))
                 key.writeString("QuietUninstallString", quiet);
         }
+        // What the list of installed programs shows beside the name.
+        char icon[kPathCapacity + 2];
+        if (product.installDir && copyText(icon, sizeof icon, product.installDir) &&
+            appendPathComponent(icon, sizeof icon, product.exeFile) &&
+            appendText(icon, sizeof icon, ",0"))
+            key.writeString("DisplayIcon", icon);
+        key.writeString("DisplayVersion", product.version);
+        key.writeString("Publisher", product.publisher);
+        if (product.installDir) key.writeString("InstallLocation", product.installDir);
+        key.writeDword("EstimatedSize", estimatedSizeKiB(context, i));
+        // The uninstaller only removes: no Change or Repair buttons.
+        key.writeDword("NoModify", 1);
+        key.writeDword("NoRepair", 1);
     }
     key.close();
 }

@@ -3,8 +3,13 @@
 
 class SetupContext;
 
-// HKLM ...\Uninstall\<productName>: "DisplayName" and the unquoted "UninstallString"
-// (uninstaller path, a blank, the install directory) for every selected product.
+// HKLM ...\Uninstall\<productName> for every selected product: "DisplayName",
+// "UninstallString" (uninstaller path, a blank, the install directory), "DisplayIcon",
+// "DisplayVersion", "Publisher", "InstallLocation", "EstimatedSize" and NoModify/NoRepair.
 void writeUninstallEntries(SetupContext& context);
+
+// KiB (rounded up) of product `index`'s installed files: program, help, help contents,
+// uninstaller, and the shell extension when this run wrote it. Measured on the disk.
+unsigned long estimatedSizeKiB(const SetupContext& context, unsigned index);
 
 extern const char kUninstallKey[];  // HKLM SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall

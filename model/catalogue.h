@@ -31,7 +31,8 @@ extern SetupString txtLicence, txtYes, txtNo, txtNoticeOldVersions, txtPathNotAc
     txtProxyTypeUserAtHost, txtProxyDiffers, txtProxyIncomplete, txtUserDetailsHeading,
     txtFullName, txtCompanyName, txtEmail, txtZipCode, txtCountry, txtMailingLists,
     txtListWeekly, txtListBestOf, txtListAnnounce, txtDesktopIcon, txtInstallPath, txtBrowse,
-    txtProxyIntro, txtProxyNote, txtAddress, txtPort, txtHttpProxy, txtCountryOther;
+    txtProxyIntro, txtProxyNote, txtAddress, txtPort, txtHttpProxy, txtCountryOther,
+    txtPathTooLong;  // %1: the longest install path the installed file names leave room for
 enum { kCountryCount = 236, kCountryRows = kCountryCount + 1 };
 extern SetupString txtCountries[kCountryCount];
 

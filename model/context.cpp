@@ -1,6 +1,7 @@
 #include "model/context.h"
 
 #include "model/catalogue.h"
+#include "product_info.h"
 #include "support/paths.h"
 #include "support/text.h"
 
@@ -8,7 +9,8 @@ SetupContext* currentContext = nullptr;
 
 const ProductDescriptor productTable[] = {
     {nullptr, "Phone", "PhoneMossel", "PhoneMossel.exe", "PhoneMossel.hlp", "PhoneMossel.cnt",
-     "PhoneMossel.gid", "PhoneMosselUninstall.exe", nullptr, nullptr, nullptr, nullptr},
+     "PhoneMossel.gid", "PhoneMosselUninstall.exe", nullptr, nullptr, nullptr, nullptr,
+     MOSSEL_VERSION, MOSSEL_PUBLISHER},
 };
 const unsigned productTableCount = sizeof productTable / sizeof productTable[0];
 
@@ -25,10 +27,10 @@ static char* joinedPath(const char* directory, const char* name) {
 SetupContext::SetupContext(const char* displayNameText, const char* productNameText,
                            const ProductDescriptor* table, unsigned count,
                            COLORREF baseColourValue, COLORREF lightColourValue)
-    : shellExtensionPath(nullptr), displayName(nullptr), productName(nullptr), productCount(0),
-      products(nullptr), selected(nullptr), backgroundWindow(nullptr),
-      backgroundBitmap(nullptr), baseColour(baseColourValue), lightColour(lightColourValue),
-      errorText() {
+    : shellExtensionPath(nullptr), shellExtensionWritten(false), displayName(nullptr),
+      productName(nullptr), productCount(0), products(nullptr), selected(nullptr),
+      backgroundWindow(nullptr), backgroundBitmap(nullptr), baseColour(baseColourValue),
+      lightColour(lightColourValue), errorText() {
     currentContext = this;
 
     char directory[kPathCapacity] = "";
@@ -56,6 +58,8 @@ SetupContext::SetupContext(const char* displayNameText, const char* productNameT
         r.forMenuText = copyOrEmpty(d.forMenuText);
         r.findHelpText = copyOrEmpty(d.findHelpText);
         r.installDir = nullptr;
+        r.version = copyOrEmpty(d.version);
+        r.publisher = copyOrEmpty(d.publisher);
         selected[i] = 1;
     }
     displayName = copyOrEmpty(displayNameText);
@@ -71,6 +75,7 @@ SetupContext::~SetupContext() {
         &ProductRecord::helpIndexFile,    &ProductRecord::uninstallerPath,
         &ProductRecord::findMenuText,     &ProductRecord::forMenuText,
         &ProductRecord::findHelpText,     &ProductRecord::installDir,
+        &ProductRecord::version,          &ProductRecord::publisher,
     };
     for (unsigned i = 0; i < productCount; ++i)
         for (char* ProductRecord::*text : kTexts) heapFree(products[i].*text);
@@ -123,3 +128,29 @@ double requiredSpace(bool forTemporaryFiles) {
 }
 
 bool productOffersFeature(const char*) { return true; }
+
+// lstrlenA, not a loop: the compiler would turn a loop into a call to the C library's
+// strlen, which these programs do not link.
+static unsigned textLength(const char* text) { return text ? lstrlenA(text) : 0; }
+
+unsigned maximumInstallPathLength() {
+    unsigned longest = 0;
+    unsigned count = currentContext ? currentContext->productCount : productTableCount;
+    for (unsigned i = 0; i < count; ++i) {
+        const ProductRecord* r = currentContext ? &currentContext->products[i] : nullptr;
+        const ProductDescriptor& d = productTable[r ? 0 : i];
+        const char* const names[] = {r ? r->exeFile : d.exeFile, r ? r->helpFile : d.helpFile,
+                                     r ? r->helpContentsFile : d.helpContentsFile,
+                                     r ? r->helpIndexFile : d.helpIndexFile};
+        for (const char* name : names)
+            if (textLength(name) > longest) longest = textLength(name);
+    }
+    // MAX_PATH holds the directory, a backslash, the name and the terminator.
+    return longest + 2 < MAX_PATH ? MAX_PATH - 2 - longest : 0;
+}
+
+bool installPathLengthFits(const char* path) {
+    unsigned length = textLength(path);
+    if (length > 0 && path[length - 1] == '\\') --length;
+    return length <= maximumInstallPathLength();
+}

@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 
-// Compiled-in description of one product: twelve texts.
+// Compiled-in description of one product: fourteen texts.
 struct ProductDescriptor {
     const char* displayName;       // filled at start from the catalogue
     const char* shortName;         // registry subkey under the family's CurrentVersion key
@@ -16,6 +16,8 @@ struct ProductDescriptor {
     const char* forMenuText;       // filled at start from the catalogue
     const char* findHelpText;      // filled at start from the catalogue
     const char* installDir;        // unused in the descriptor
+    const char* version;           // "1.0.0.0": the version resources carry the same
+    const char* publisher;         // shown in the list of installed programs
 };
 
 // One product inside the context: heap copies of the descriptor's texts.
@@ -32,6 +34,8 @@ struct ProductRecord {
     char* forMenuText;
     char* findHelpText;
     char* installDir;       // null until the wizard finished; kPathCapacity bytes then
+    char* version;
+    char* publisher;
 };
 
 enum { kErrorTextCapacity = 1024 };
@@ -48,6 +52,7 @@ public:
     SetupContext& operator=(const SetupContext&) = delete;
 
     char* shellExtensionPath;  // system directory + "NetMossel.dll"
+    bool shellExtensionWritten;  // this run expanded it (it was not there or not readable)
     char* displayName;
     char* productName;
     unsigned productCount;
@@ -80,3 +85,10 @@ unsigned selectedProductCount();
 double requiredSpace(bool forTemporaryFiles);
 bool productOffersFeature(const char* feature);
 
+// The longest install directory, in characters without a closing backslash, below which
+// every file installed there (program, help, help contents, help index of each product)
+// still has a path within MAX_PATH, terminator included. Reads the live context's names,
+// or the compiled-in table's without one.
+unsigned maximumInstallPathLength();
+// Whether the install directory `path` keeps to that length.
+bool installPathLengthFits(const char* path);

@@ -11,6 +11,10 @@ payload=0
 while read -r size; do payload=$((payload + size)); done < <(
   wrestool -l "$setup" | grep -- '--type=.CUSTOM.' | sed -n 's/.*size=\([0-9]*\).*/\1/p')
 echo "setup.exe: $total bytes in all, $((total - payload)) bytes without its payload ($(( (total - payload + 1023) / 1024 )) KiB; payload $payload bytes)"
+if [ -f "$cross/setup.map" ]; then
+  wrestool -l "$setup" > "$cross/setup.resources"
+  perl "$here/size-summary.pl" "$cross/setup.map" "$cross/setup.resources"
+fi
 winpath() { echo "Z:$1" | tr / '\\'; }
 # Inside a Wine desktop: under a bare X server Wine waits for every new window to be
 # mapped by a window manager that is not there, which would swamp the figures.

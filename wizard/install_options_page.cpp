@@ -10,7 +10,19 @@
 
 namespace {
 
-const char kTestFileName[] = "test.tmp";
+// GetTempFileNameA takes a directory of at most MAX_PATH - 14 characters.
+const size_t kTestDirectoryCapacity = MAX_PATH - 14;
+
+// "D:" names the root of D:, as the install directory does once the file names are added;
+// the system would read it as the current directory of that drive.
+const char* driveRootOr(const char* path, char root[4]) {
+    if (!IsCharAlphaA(path[0]) || path[1] != ':' || path[2] != '\0') return path;
+    root[0] = path[0];
+    root[1] = ':';
+    root[2] = '\\';
+    root[3] = '\0';
+    return root;
+}
 
 }  // namespace
 
@@ -58,12 +70,22 @@ bool InstallOptionsPage::onKillActive() {
 
 bool InstallOptionsPage::blockNext() {
     readControls();
+    // Refused here rather than by the copy step, which cannot name the cause.
+    if (!installPathLengthFits(choices_.installPath)) {
+        char limit[12];
+        wsprintfA(limit, "%u", maximumInstallPathLength());
+        char message[kErrorTextCapacity];
+        expandMessageInto(message, sizeof message, txtPathTooLong.text, limit);
+        messageBox(message, MB_ICONHAND);
+        return true;
+    }
     if (!testInstallPath(choices_.installPath)) {
         messageBox(txtPathNotAccessible.text, MB_ICONHAND);
         return true;
     }
     if (!checkSpace_) return false;
-    if (requiredSpace(false) <= freeDiskSpace(choices_.installPath)) return false;
+    char root[4];
+    if (requiredSpace(false) <= freeDiskSpace(driveRootOr(choices_.installPath, root))) return false;
     if (messageBox(txtLowSpaceContinue.text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
         checkSpace_ = false;
         return false;
@@ -94,7 +116,7 @@ bool InstallOptionsPage::testInstallPath(const char* path) {
         if (!appendText(copy, sizeof copy, "\\")) return false;
         ++length;
     }
-    if (length + sizeof kTestFileName > sizeof copy) return false;
+    if (length > kTestDirectoryCapacity) return false;
 
     size_t begin;
     if (copy[0] == '\\' && copy[1] == '\\') {
@@ -122,17 +144,12 @@ bool InstallOptionsPage::testInstallPath(const char* path) {
         if (!valid) break;
     }
 
+    // A name no file in the directory has yet: a test file left by an earlier run, or any
+    // file of the user's, is neither in the way nor touched.
     if (valid) {
-        copyText(copy + length, sizeof copy - length, kTestFileName);
-        HANDLE file = CreateFileA(copy, GENERIC_READ, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            valid = false;
-        } else {
-            CloseHandle(file);
-            DeleteFileA(copy);
-        }
-        copy[length] = '\0';
+        char testFile[MAX_PATH];
+        if (GetTempFileNameA(copy, "mos", 0, testFile)) DeleteFileA(testFile);
+        else valid = false;
     }
 
     // Deepest first, back to the first directory this test made.

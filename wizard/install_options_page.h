@@ -31,8 +31,9 @@ public:
     bool onKillActive() override;
     bool onCommand(WORD code, WORD id, HWND control) override;
 
-    // Whether the directory can be created and written to; leaves the disk as it was.
-    // Refuses a path whose test file name would not fit in kPathCapacity.
+    // Whether the directory can be created and written to; leaves the disk as it was. The
+    // write test uses a fresh unique name. Refuses a directory longer than MAX_PATH - 14
+    // characters (with its closing backslash), the most a temporary file name allows.
     static bool testInstallPath(const char* path);
 
 private:

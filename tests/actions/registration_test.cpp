@@ -216,6 +216,83 @@ TEST_F(RegistrationTest, UninstallEntryMatchesItsTableAndFollowsAReinstall) {
     EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, kUninstall, "Other").data, sz("o"));
 }
 
+TEST_F(RegistrationTest, UninstallEntryIsCompleteAndMeasuresTheInstalledFiles) {
+    const std::string dir = scratchDirectory("entry test") + "\\Phone Mossel";  // blanks
+    ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+    const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
+    const std::string extension = systemDirectory() + "\\NetMossel.dll";
+    const bool extensionWasThere = fileExists(extension);
+    // Sizes in bytes of program, help, help contents, uninstaller and extension; whether this
+    // run wrote the extension; the KiB expected.
+    struct Case {
+        size_t program, help, contents, uninstall, shared;
+        bool written;
+        DWORD kib;
+    } cases[] = {
+        {0, 0, 0, 0, 0, false, 0},
+        {1000, 24, 0, 0, 0, false, 1},            // exactly 1024 bytes
+        {1000, 24, 1, 0, 0, false, 2},            // one byte more rounds up
+        {3000, 2000, 100, 5000, 4000, false, 10}, // an extension already there does not count
+        {3000, 2000, 100, 5000, 4000, true, 14},  // 14100 bytes
+        {0, 0, 0, 2048, 0, true, 2},              // the uninstaller in the Windows directory
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.program << " " << c.help << " " << c.contents << " "
+                                        << c.uninstall << " " << c.shared << " " << c.written);
+        writeFile(dir + "\\PhoneMossel.exe", std::string(c.program, 'p'));
+        writeFile(dir + "\\PhoneMossel.hlp", std::string(c.help, 'h'));
+        writeFile(dir + "\\PhoneMossel.cnt", std::string(c.contents, 'c'));
+        writeFile(dir + "\\PhoneMossel.gid", std::string(5000, 'g'));  // WinHelp's, not ours
+        writeFile(uninstaller, std::string(c.uninstall, 'u'));
+        writeFile(extension, std::string(c.shared, 'e'));
+        {
+            TestContext context(dir);
+            context->shellExtensionWritten = c.written;
+            EXPECT_EQ(estimatedSizeKiB(*context, 0), c.kib);
+            writeUninstallEntries(*context);
+        }
+        const Expected rows[] = {
+            {HKEY_LOCAL_MACHINE, kUninstall, "DisplayName", REG_SZ, sz("PhoneMossel")},
+            {HKEY_LOCAL_MACHINE, kUninstall, "DisplayIcon", REG_SZ,
+             sz(dir + "\\PhoneMossel.exe,0")},
+            {HKEY_LOCAL_MACHINE, kUninstall, "DisplayVersion", REG_SZ, sz("1.0.0.0")},
+            {HKEY_LOCAL_MACHINE, kUninstall, "Publisher", REG_SZ, sz("DodazuVoze")},
+            {HKEY_LOCAL_MACHINE, kUninstall, "InstallLocation", REG_SZ, sz(dir)},
+            {HKEY_LOCAL_MACHINE, kUninstall, "EstimatedSize", REG_DWORD,
+             std::string(reinterpret_cast<const char*>(&c.kib), 4)},
+            {HKEY_LOCAL_MACHINE, kUninstall, "NoModify", REG_DWORD, std::string("\1\0\0\0", 4)},
+            {HKEY_LOCAL_MACHINE, kUninstall, "NoRepair", REG_DWORD, std::string("\1\0\0\0", 4)},
+        };
+        expectTable(rows, sizeof rows / sizeof rows[0]);
+    }
+    // The version shown is the product table's, which the version resources also carry.
+    EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, kUninstall, "DisplayVersion").data,
+              sz(productTable[0].version));
+    DeleteFileA(uninstaller.c_str());
+    if (!extensionWasThere) DeleteFileA(extension.c_str());
+    removeDirectoryTree(scratchDirectory("entry test"));
+}
+
+// Two products: the extension this run wrote counts once, with the first selected product.
+TEST_F(RegistrationTest, SharedExtensionCountsOnceInTheEstimatedSizes) {
+    const std::string dir = scratchDirectory("entry two");
+    const std::string extension = systemDirectory() + "\\NetMossel.dll";
+    const bool extensionWasThere = fileExists(extension);
+    writeFile(extension, std::string(3000, 'e'));
+    for (const char* name : {"PhoneMossel.exe", "NewsMossel.exe"})
+        writeFile(dir + "\\" + name, std::string(1024, 'x'));
+    {
+        TestContext context(dir, 2);
+        context->shellExtensionWritten = true;
+        EXPECT_EQ(estimatedSizeKiB(*context, 0), 4u);
+        EXPECT_EQ(estimatedSizeKiB(*context, 1), 1u);
+        context->selected[0] = 0;
+        EXPECT_EQ(estimatedSizeKiB(*context, 1), 4u);
+    }
+    if (!extensionWasThere) DeleteFileA(extension.c_str());
+    removeDirectoryTree(dir);
+}
+
 TEST_F(RegistrationTest, UnselectedProductWritesNothing) {
     TestContext context(installDir);
     context->selected[0] = 0;

@@ -106,6 +106,11 @@ TEST_F(RollbackTest, LastFamilyProductTakesTheSharedItemsWithIt) {
     TestContext context(installDir);
     install(*context);
     ASSERT_TRUE(keyExists(HKEY_CLASSES_ROOT, kClassKey));
+    // The whole entry was there, down to its numbers.
+    for (const char* name : {"DisplayIcon", "DisplayVersion", "Publisher", "InstallLocation"})
+        ASSERT_EQ(storedValue(HKEY_LOCAL_MACHINE, kUninstall, name).type, DWORD(REG_SZ)) << name;
+    for (const char* name : {"EstimatedSize", "NoModify", "NoRepair"})
+        ASSERT_EQ(storedValue(HKEY_LOCAL_MACHINE, kUninstall, name).type, DWORD(REG_DWORD)) << name;
     rollBack(*context);
 
     // The product's own entries.

@@ -139,12 +139,25 @@ protected:
         return finish(sheet);
     }
 
+    // KiB, rounded up, of the installed files the Uninstall entry counts; the extension only
+    // when this run wrote it.
+    static DWORD installedKiB(bool withExtension) {
+        std::string dir = defaultInstallDir();
+        size_t bytes = readFile(dir + "\\PhoneMossel.exe").size() +
+                       readFile(dir + "\\PhoneMossel.hlp").size() +
+                       readFile(dir + "\\PhoneMossel.cnt").size() +
+                       readFile(windowsDirectory() + "\\PhoneMosselUninstall.exe").size();
+        if (withExtension) bytes += readFile(systemDirectory() + "\\NetMossel.dll").size();
+        return static_cast<DWORD>((bytes + 1023) / 1024);
+    }
+
     ExpectedValues completeInstallation(const Answers& answers) const {
         std::string dir = defaultInstallDir();
         std::string exe = dir + "\\PhoneMossel.exe";
         std::string fileType = std::string(kClasses) + "PhoneMosselSearchFile";
         std::string find = std::string(kCurrentVersion) + "\\explorer\\FindExtensions\\Mossels";
         std::string clsid = std::string(kClasses) + "CLSID\\" + kClsid;
+        std::string uninstallKey = std::string(kCurrentVersion) + "\\Uninstall\\PhoneMossel";
         ExpectedValues v = {
             {valueEntry(kUpdatesKey, "username"), stringData(answers.name)},
             {valueEntry(kUpdatesKey, "email"), stringData(answers.email)},
@@ -177,6 +190,13 @@ protected:
              stringData("\"" + windowsDirectory() + "\\PhoneMosselUninstall.exe\" " + dir)},
             {valueEntry(std::string(kCurrentVersion) + "\\Uninstall\\PhoneMossel", "QuietUninstallString"),
              stringData("\"" + windowsDirectory() + "\\PhoneMosselUninstall.exe\" /VERYSILENT " + dir)},
+            {valueEntry(uninstallKey, "DisplayIcon"), stringData(exe + ",0")},
+            {valueEntry(uninstallKey, "DisplayVersion"), stringData("1.0.0.0")},
+            {valueEntry(uninstallKey, "Publisher"), stringData("DodazuVoze")},
+            {valueEntry(uninstallKey, "InstallLocation"), stringData(dir)},
+            {valueEntry(uninstallKey, "EstimatedSize"), dwordData(installedKiB(true))},
+            {valueEntry(uninstallKey, "NoModify"), dwordData(1)},
+            {valueEntry(uninstallKey, "NoRepair"), dwordData(1)},
         };
         if (answers.secondList) v.push_back({valueEntry(kUpdatesKey, "Subscribe"), dwordData(16)});
         if (!testingWindows9x()) {
@@ -244,7 +264,13 @@ TEST_F(EndToEnd, ReinstallationOverAnExistingInstallation) {
     EXPECT_EQ(controlText(currentPage(sheet), 807), answers.proxyPort);
     EXPECT_EQ(finish(sheet), successText());
 
-    EXPECT_TRUE(compareSnapshots(first, takeSnapshot()).empty());
+    // The same registry, but for the size: the extension was already there this time.
+    ExpectedValues resized;
+    if (installedKiB(false) != installedKiB(true))
+        resized.push_back({valueEntry(std::string(kCurrentVersion) + "\\Uninstall\\PhoneMossel",
+                                      "EstimatedSize"),
+                           dwordData(installedKiB(false))});
+    expectChangesExactly(compareSnapshots(first, takeSnapshot()), resized);
     expectInstalledFiles();
     EXPECT_FALSE(fileExists(desktopDirectory() + "\\PhoneMossel.LNK"));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/catalogue.h"
+#include "model/catalogue_texts.h"
 #include "support/text.h"
 
 TEST(Catalogue, TextsAreTheLiteralsByteForByte) {
@@ -86,6 +87,22 @@ TEST(Catalogue, WithoutTheSourceCodePageHighBytesBecomeStars) {
     s.build("a\x80z\xff.", 65000 + 999);  // a code page that does not exist
     EXPECT_STREQ(s.text, "a*z*.");
     s.release();
+}
+
+// The licence and the country names are stored SZDD-compressed and expanded at start: they
+// come out as the source's literals (Wine's ANSI code page is 1252, so no conversion).
+TEST(Catalogue, CompressedTextsExpandToTheLiterals) {
+    EXPECT_STREQ(txtLicence.text, kLicence);
+    for (int i = 0; i < kCountryCount; ++i) {
+        EXPECT_STREQ(txtCountries[i].text, kCountryNames[i]) << i;
+        EXPECT_EQ(countryTable[i + 1].displayName, txtCountries[i].text) << i;
+    }
+    // The table's match names point into the expanded texts, also after a rebuild.
+    releaseCatalogue();
+    buildCatalogue();
+    EXPECT_STREQ(countryTable[1].matchName, "Afghanistan");
+    EXPECT_STREQ(countryTable[kCountryCount].matchName, "Zimbabwe");
+    EXPECT_STREQ(txtLicence.text, kLicence);
 }
 
 TEST(Catalogue, RebuildKeepsTheTextsAndTheTable) {

@@ -69,6 +69,8 @@ TEST(Context, ConstructionFillsRecordsAndPaths) {
         EXPECT_STREQ(r.forMenuText, "For &Phone Numbers...");
         EXPECT_STREQ(r.findHelpText, "Find telephone numbers");
         EXPECT_EQ(r.installDir, nullptr);
+        EXPECT_STREQ(r.version, "1.0.0.0");
+        EXPECT_STREQ(r.publisher, "DodazuVoze");
 
         EXPECT_STREQ(contextDisplayName(), "PhoneMossel");
         EXPECT_STREQ(contextProductName(), "PhoneMossel");

@@ -4,9 +4,14 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "support/bytes.h"
+#include "model/context.h"
+#include "support/text.h"
+#include "tests/common/folders.h"
 #include "wizard/install_options_page.h"
 #include "wizard/proxy_page.h"
 #include "wizard/wizard.h"
@@ -35,6 +40,38 @@ std::string scratchPath(const char* leaf) {
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
     return std::string(temp) + "mossel_options_" + std::to_string(GetCurrentProcessId()) + "\\" + leaf;
+}
+
+// The names in a directory, without "." and "..".
+std::set<std::string> directoryNames(const std::string& dir) {
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    std::string pattern = dir + (dir.back() == '\\' ? "*" : "\\*");
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..") names.insert(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// A directory path of exactly `length` characters below `base` (which must be shorter by
+// at least 7), made of names with blanks: "\\long dir 1 yyy...\\last zzz".
+std::string pathOfLength(const std::string& base, size_t length) {
+    std::string path = base;
+    for (int n = 1; length - path.size() > 70; ++n) {
+        std::string component = "\\long dir " + std::to_string(n) + " ";
+        path += component + std::string(64 - component.size(), 'y');
+    }
+    return path + "\\last " + std::string(length - path.size() - 6, 'z');
+}
+
+// The message for a path longer than `limit` characters.
+std::string tooLongMessage(unsigned limit) {
+    return "The installation path is too long. Please choose a path of at most " +
+           std::to_string(limit) + " characters.";
 }
 
 std::string scratchRoot() {
@@ -97,21 +134,31 @@ TEST_F(InstallOptions, PathTestLeavesTheDiskAsItFoundIt) {
     EXPECT_FALSE(exists(root));
     EXPECT_TRUE(InstallOptionsPage::testInstallPath((root + "\\a\\b\\c\\").c_str()));
     EXPECT_FALSE(exists(root));
-    // A directory that already holds test.tmp is refused; the file and the directory stay.
+    // A test.tmp left by an earlier crash does not make a writable directory unusable, and
+    // the user's files there are left as they were: the directory holds exactly them after.
     ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
-    const std::string existing = root + "\\test.tmp";
-    HANDLE file = CreateFileA(existing.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, "keep", 4, &written, nullptr);
-    CloseHandle(file);
-    EXPECT_FALSE(InstallOptionsPage::testInstallPath(root.c_str()));
+    const char* const kept[] = {"test.tmp", "mos1.tmp", "user.txt"};
+    for (const char* name : kept) {
+        HANDLE file = CreateFileA((root + "\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_NEW, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
+        DWORD written = 0;
+        WriteFile(file, "keep", 4, &written, nullptr);
+        CloseHandle(file);
+    }
+    EXPECT_TRUE(InstallOptionsPage::testInstallPath(root.c_str()));
+    EXPECT_TRUE(InstallOptionsPage::testInstallPath((root + "\\").c_str()));
     EXPECT_TRUE(InstallOptionsPage::testInstallPath((root + "\\new\\deeper").c_str()));
     EXPECT_FALSE(exists(root + "\\new"));
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    ASSERT_TRUE(GetFileAttributesExA(existing.c_str(), GetFileExInfoStandard, &data));
-    EXPECT_EQ(data.nFileSizeLow, 4u);
-    DeleteFileA(existing.c_str());
+    EXPECT_EQ(directoryNames(root), std::set<std::string>(std::begin(kept), std::end(kept)));
+    for (const char* name : kept) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        const std::string path = root + "\\" + name;
+        ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) << name;
+        EXPECT_EQ(data.nFileSizeLow, 4u) << name;
+        DeleteFileA(path.c_str());
+    }
+    HANDLE file;
     // A directory below a file cannot be made: refused.
     const std::string blocker = root + "\\file";
     file = CreateFileA(blocker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
@@ -124,15 +171,98 @@ TEST_F(InstallOptions, PathTestLeavesTheDiskAsItFoundIt) {
     EXPECT_FALSE(exists(root + "\\made"));
     RemoveDirectoryA(root.c_str());
     EXPECT_FALSE(exists(root));
-    // A bare drive whose root takes the test file.
+    // A bare drive whose root takes the test file; the root is as it was.
+    const std::set<std::string> rootBefore = directoryNames("C:\\");
     EXPECT_TRUE(InstallOptionsPage::testInstallPath("C:"));
-    EXPECT_FALSE(exists("C:\\test.tmp"));
-    // A path with no room left for "\test.tmp" within 260 characters is refused untouched.
+    EXPECT_EQ(directoryNames("C:\\"), rootBefore);
+    // A path with no room left for a test file name within 260 characters is refused untouched.
     std::string longPath = root + "\\" + std::string(259 - root.size() - 1 - 4, 'l');
     ASSERT_LE(longPath.size(), 259u);
     EXPECT_FALSE(InstallOptionsPage::testInstallPath(longPath.c_str()));
     EXPECT_FALSE(exists(root));
     EXPECT_FALSE(InstallOptionsPage::testInstallPath((root + std::string(300, 'x')).c_str()));
+    EXPECT_FALSE(exists(root));
+}
+
+// The longest name installed below the directory is 15 characters ("PhoneMossel.exe", the
+// help files and WinHelp's index): 259 - 1 - 15 = 243 characters are left for the directory.
+TEST_F(InstallOptions, LengthRuleCountsTheLongestInstalledName) {
+    EXPECT_EQ(maximumInstallPathLength(), 243u);
+    const std::string root = scratchRoot();
+    struct Case {
+        size_t length;
+        const char* suffix;
+        bool fits;
+    } cases[] = {
+        {243, "", true},
+        {243, "\\", true},  // a closing backslash is not counted
+        {244, "", false},
+        {244, "\\", false},
+    };
+    for (const Case& c : cases) {
+        std::string path = pathOfLength(root, c.length) + c.suffix;
+        EXPECT_EQ(installPathLengthFits(path.c_str()), c.fits) << c.length << c.suffix;
+    }
+    EXPECT_TRUE(installPathLengthFits("C:\\Program Files\\DodazuVoze\\PhoneMossel"));
+    EXPECT_TRUE(installPathLengthFits("C:"));
+    EXPECT_TRUE(installPathLengthFits(""));
+    EXPECT_FALSE(installPathLengthFits(std::string(300, 'x').c_str()));
+
+    // At the limit the longest file can be made; two more characters and Wine refuses it
+    // too (Wine takes one character more than Windows, whose MAX_PATH counts the terminator).
+    for (size_t length : {243u, 245u}) {
+        std::string dir = pathOfLength(root, length);
+        for (size_t i = root.size(); i <= dir.size(); ++i)
+            if (i == dir.size() || dir[i] == '\\') CreateDirectoryA(dir.substr(0, i).c_str(), nullptr);
+        ASSERT_TRUE(exists(dir)) << length;
+        std::string file = dir + "\\PhoneMossel.exe";
+        HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        EXPECT_EQ(handle != INVALID_HANDLE_VALUE, length == 243u) << length;
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+    removeDirectoryTree(root);
+    EXPECT_FALSE(exists(root));
+
+    // A longer name below the directory leaves less room.
+    char* index = currentContext->products[0].helpIndexFile;
+    currentContext->products[0].helpIndexFile = duplicateString("PhoneMosselIndex.gid");
+    EXPECT_EQ(maximumInstallPathLength(), 238u);
+    heapFree(currentContext->products[0].helpIndexFile);
+    currentContext->products[0].helpIndexFile = index;
+}
+
+TEST_F(InstallOptions, TooLongPathIsRefusedWithItsLimit) {
+    InstallOptionsPage options(nullptr, 0xEFD7FF, loaded());
+    ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
+    WizardSheet sheet(nullptr, "PhoneMossel Installation");
+    sheet.addPage(&options);
+    sheet.addPage(&proxy);
+    const std::string root = scratchRoot();
+    const std::string justAbove = pathOfLength(root, 244);
+    const std::string atTheLimit = pathOfLength(root, 243);
+    INT_PTR result = runWizard(sheet, [&](WizardDriver& d) {
+        HWND page = d.waitForPage(InstallOptionsPage::kPathEdit);
+        ASSERT_TRUE(page);
+        for (const std::string& path : {justAbove, justAbove + "\\", root + std::string(300, 'q')}) {
+            d.setControlText(InstallOptionsPage::kPathEdit, path.c_str());
+            d.press(PSBTN_NEXT);
+            HWND box = d.waitForMessageBox();
+            ASSERT_TRUE(box);
+            EXPECT_EQ(d.messageBoxText(box), tooLongMessage(243));
+            EXPECT_TRUE(GetDlgItem(box, IDOK) && !GetDlgItem(box, IDNO));
+            d.answer(box, IDOK);
+            EXPECT_EQ(d.currentPage(), page);
+        }
+        // At the limit, with blanks in its names: accepted.
+        d.setControlText(InstallOptionsPage::kPathEdit, atTheLimit.c_str());
+        d.press(PSBTN_NEXT);
+        HWND next = d.waitForPage(800, page);
+        ASSERT_TRUE(next);
+        EXPECT_FALSE(d.messageBoxShowing());
+        d.press(PSBTN_FINISH);
+    });
+    EXPECT_GT(result, 0);
+    EXPECT_EQ(installPathOf(choices), atTheLimit);
     EXPECT_FALSE(exists(root));
 }
 
@@ -282,6 +412,37 @@ TEST_F(InstallOptions, SpaceQuestionOncePerPath) {
     EXPECT_GT(result, 0);
     EXPECT_FALSE(exists("T:\\Mossel"));
     EXPECT_FALSE(exists("T:\\Other"));
+}
+
+// Needs drive T: on a small file system. "T:" is the root of T:, not the current drive.
+TEST_F(InstallOptions, SpaceQuestionForABareDrive) {
+    ULARGE_INTEGER available, total, freeBytes;
+    if (!GetDiskFreeSpaceExA("T:\\", &available, &total, &freeBytes) ||
+        freeBytes.QuadPart >= 1536000) {
+        GTEST_SKIP() << "no small drive T:";
+    }
+    const std::set<std::string> rootBefore = directoryNames("T:\\");
+    EXPECT_TRUE(InstallOptionsPage::testInstallPath("T:"));
+    EXPECT_EQ(directoryNames("T:\\"), rootBefore);
+    InstallOptionsPage options(nullptr, 0xEFD7FF, loaded());
+    ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
+    WizardSheet sheet(nullptr, "PhoneMossel Installation");
+    sheet.addPage(&options);
+    sheet.addPage(&proxy);
+    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
+        HWND page = d.waitForPage(InstallOptionsPage::kPathEdit);
+        ASSERT_TRUE(page);
+        d.setControlText(InstallOptionsPage::kPathEdit, "T:");
+        d.press(PSBTN_NEXT);
+        HWND box = d.waitForMessageBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(d.messageBoxText(box), kSpaceQuestion);
+        d.answer(box, IDYES);
+        ASSERT_TRUE(d.waitForPage(800, page));
+        d.press(PSBTN_FINISH);
+    });
+    EXPECT_GT(result, 0);
+    EXPECT_EQ(installPathOf(choices), "T:");
 }
 
 namespace {
