@@ -5,7 +5,7 @@ CROSS := $(BUILD)/cross
 JOBS ?= 2
 export MOSSEL_BUILD := $(BUILD)
 
-.PHONY: all bootstrap build native cross prefix test run bench-setup bench-payload clean
+.PHONY: all bootstrap build native cross prefix test run fuzz bench-setup bench-payload clean
 
 all: build
 
@@ -34,6 +34,11 @@ test: build prefix
 
 run: build prefix
 	@tools/run-setup.sh $(CROSS)/setup.exe
+
+# Every fuzz target for FUZZ_SECONDS each; prints the inputs run and the findings per target.
+FUZZ_SECONDS ?= 60
+fuzz: native
+	@tools/fuzz.sh $(NATIVE) $(FUZZ_SECONDS)
 
 # Installer size and timings under Wine (figures for the README).
 bench-setup: build prefix
