@@ -12,14 +12,35 @@ all: build
 bootstrap:
 	@tools/bootstrap.sh
 
+# CMake options of each tree; CMAKE_ARGS adds to both (make CMAKE_ARGS=-DFOO=ON).
+NATIVE_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+CROSS_OPTIONS = -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake \
+  -DMOSSEL_NATIVE_TOOLS=$(NATIVE)/tools $(CMAKE_ARGS)
+
+# $(call configure,tree,options): configures the tree unless its last configure succeeded
+# with the same options (the stamp file holds them; it is written only on success). Changed
+# options start from a fresh cache, so that options left out do not linger in it; a failed
+# configure is tried once more from a fresh cache before giving up.
+define configure
+	@stamp='$(1)/mossel-options.stamp'; options='$(strip $(2))'; \
+	if [ ! -f '$(1)/CMakeCache.txt' ] || [ ! -f "$$stamp" ] || [ "$$(cat "$$stamp")" != "$$options" ]; then \
+	  if [ -f "$$stamp" ]; then rm -f '$(1)/CMakeCache.txt'; fi; \
+	  rm -f "$$stamp"; \
+	  if ! cmake -S . -B '$(1)' $(2) >/dev/null; then \
+	    echo "configure of $(1) failed; trying again from a fresh cache" >&2; \
+	    rm -rf '$(1)/CMakeCache.txt' '$(1)/CMakeFiles'; \
+	    cmake -S . -B '$(1)' $(2) >/dev/null || exit 1; \
+	  fi; \
+	  printf '%s' "$$options" > "$$stamp"; \
+	fi
+endef
+
 native: bootstrap
-	@[ -f $(NATIVE)/CMakeCache.txt ] || cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	$(call configure,$(NATIVE),$(NATIVE_OPTIONS))
 	@cmake --build $(NATIVE) -j $(JOBS)
 
 cross: native
-	@[ -f $(CROSS)/CMakeCache.txt ] || cmake -S . -B $(CROSS) \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake \
-	  -DMOSSEL_NATIVE_TOOLS=$(NATIVE)/tools >/dev/null
+	$(call configure,$(CROSS),$(CROSS_OPTIONS))
 	@cmake --build $(CROSS) -j $(JOBS)
 
 build: native cross
