@@ -5,7 +5,7 @@ CROSS := $(BUILD)/cross
 JOBS ?= 2
 export MOSSEL_BUILD := $(BUILD)
 
-.PHONY: all bootstrap build native cross prefix test run fuzz bench-setup bench-payload clean
+.PHONY: all bootstrap build native cross prefix test test-fast run fuzz bench-setup bench-payload clean
 
 all: build
 
@@ -52,6 +52,11 @@ prefix: bootstrap
 test: build prefix
 	@printf 'subdirs("%s")\nsubdirs("%s")\n' "$(NATIVE)" "$(CROSS)" > $(BUILD)/CTestTestfile.cmake
 	@tools/with-display.sh tools/run-tests.sh $(BUILD)
+
+# The quick loop: every test but the end-to-end suite and the fuzzing (ctest labels).
+test-fast: build prefix
+	@printf 'subdirs("%s")\nsubdirs("%s")\n' "$(NATIVE)" "$(CROSS)" > $(BUILD)/CTestTestfile.cmake
+	@tools/with-display.sh tools/run-tests.sh $(BUILD) -LE '^(e2e|fuzz)$$'
 
 run: build prefix
 	@tools/run-setup.sh $(CROSS)/setup.exe
