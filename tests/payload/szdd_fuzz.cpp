@@ -3,7 +3,8 @@
 //
 // Kept fast (thousands of runs a second) so that long runs reach millions of inputs: the
 // output buffers are only as large as the input could ever expand to, and the optimal-parse
-// encoder, whose cost grows with the input, round-trips the shorter inputs only.
+// encoder, whose cost grows with the input, round-trips the shorter inputs only (it is built
+// without the sanitizers here; szdd_test runs it under them).
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
