@@ -36,6 +36,8 @@ protected:
             : handle(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                  OPEN_ALWAYS, 0, nullptr)) {}
         ~Held() { CloseHandle(handle); }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
     };
     std::string root, installDir, extension, uninstaller;
     ProgressDialog progress;

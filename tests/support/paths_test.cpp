@@ -6,6 +6,7 @@
 
 #include "support/paths.h"
 #include "tests/common/folders.h"
+#include "tests/common/process_state.h"
 #include "support/text.h"
 
 namespace {
@@ -79,13 +80,11 @@ TEST(CreateDirectoryTree, CreatesEveryLevelAndAcceptsExistingOnes) {
 }
 
 TEST(CreateDirectoryTree, RefusesRelativePathWithoutTouchingTheDisk) {
-    char cwd[MAX_PATH];
-    GetCurrentDirectoryA(sizeof cwd, cwd);
     ScratchDir scratch;
-    SetCurrentDirectoryA(scratch.path().c_str());
+    SavedCurrentDirectory savedDirectory;  // put back before the scratch folder goes
+    ASSERT_TRUE(SetCurrentDirectoryA(scratch.path().c_str()));
     EXPECT_FALSE(createDirectoryTree("rel\\sub"));
     EXPECT_FALSE(exists(scratch.path() + "\\rel"));
-    SetCurrentDirectoryA(cwd);
 }
 
 TEST(CreateDirectoryTree, DriveAloneSucceeds) {

@@ -1,19 +1,35 @@
-// Runs with drive P: of the prefix pointing at /proc, a file system that reports no free
-// space (with-proc-drive.sh), while C: has plenty.
+// Runs with drives of known free space in the prefix (with-test-drives.sh): P: points at
+// /proc, a file system that reports no free space, while C: has some; R: and S: are empty
+// tmpfs mounts of 1000 KiB and 8 GiB, so nothing here depends on the build machine's disk.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <stdlib.h>
+
 #include "support/system.h"
+#include "tests/common/process_state.h"
+
+namespace {
+
+const double kCap = 4294967295.0;
+
+double rawFreeSpace(const char* root) {
+    DWORD spc = 0, bps = 0, freeClusters = 0, total = 0;
+    if (!GetDiskFreeSpaceA(root, &spc, &bps, &freeClusters, &total)) return -1.0;
+    return static_cast<double>(freeClusters) * spc * bps;
+}
+
+bool systemIs9x() { return (GetVersion() & 0x80000000u) != 0; }
+
+}  // namespace
 
 class CurrentDriveP : public ::testing::Test {
 protected:
     void SetUp() override {
-        GetCurrentDirectoryA(sizeof saved_, saved_);
         ASSERT_TRUE(SetCurrentDirectoryA("P:\\")) << "drive P: is not set up";
     }
-    void TearDown() override { SetCurrentDirectoryA(saved_); }
-    char saved_[MAX_PATH];
+    SavedCurrentDirectory savedDirectory_;
 };
 
 TEST_F(CurrentDriveP, TwoCharacterPathAsksForTheCurrentDrive) {
@@ -30,4 +46,45 @@ TEST_F(CurrentDriveP, LongerPathAsksForItsOwnDrive) {
     EXPECT_GT(freeDiskSpace("C:"), 0.0);
     EXPECT_EQ(freeDiskSpace("P:\\sys"), 0.0);
     EXPECT_EQ(freeDiskSpace("P:x"), 0.0);
+}
+
+// Needs R: and S:, which only a run that may mount provides (its own ctest entry).
+class SizedDrives : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!getenv("MOSSEL_SIZED_DRIVES")) GTEST_SKIP() << "no drives of known size mapped";
+    }
+};
+
+TEST_F(SizedDrives, FreeSpaceFollowsTheSystemUpToTheCap) {
+    struct Case {
+        const char* path;
+        const char* root;
+    };
+    const Case cases[] = {
+        {"R:\\", "R:\\"},
+        {"R:\\no such folder\\deeper", "R:\\"},
+        {"S:\\", "S:\\"},
+        {"S:\\no such folder\\deeper", "S:\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        double raw = rawFreeSpace(c.root);
+        ASSERT_GE(raw, 0.0);
+        EXPECT_EQ(freeDiskSpace(c.path), raw > kCap ? kCap : raw);
+    }
+}
+
+TEST_F(SizedDrives, SmallDriveAnswersItsFreeBytes) {
+    EXPECT_EQ(freeDiskSpace("R:\\"), 1000.0 * 1024);
+}
+
+TEST_F(SizedDrives, LargeDriveAnswersTheCap) {
+    if (systemIs9x()) {
+        // The 9x family's answer stops at 2 GiB, below the cap.
+        EXPECT_EQ(freeDiskSpace("S:\\"), rawFreeSpace("S:\\"));
+        EXPECT_GE(freeDiskSpace("S:\\"), 2147450880.0);
+    } else {
+        EXPECT_EQ(freeDiskSpace("S:\\"), kCap);  // 8 GiB free
+    }
 }

@@ -30,12 +30,6 @@ int guiExtent(const std::string& text) {
 
 const char kAlnum[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-double rawFreeSpace(const char* root) {
-    DWORD spc = 0, bps = 0, freeClusters = 0, total = 0;
-    if (!GetDiskFreeSpaceA(root, &spc, &bps, &freeClusters, &total)) return -1.0;
-    return static_cast<double>(freeClusters) * spc * bps;
-}
-
 }  // namespace
 
 TEST(System, VersionFamilyMatchesTheRun) {
@@ -73,17 +67,7 @@ TEST(System, DialogUnitsToPixels) {
     EXPECT_EQ(dialogUnitsToPixels(400), 100 * averageCharWidth());
 }
 
-TEST(System, FreeSpaceOfADriveFollowsTheSystem) {
-    double raw = rawFreeSpace("C:\\");
-    ASSERT_GE(raw, 0.0);
-    double expected = raw > 4294967295.0 ? 4294967295.0 : raw;
-    EXPECT_EQ(freeDiskSpace("C:\\"), expected);
-    EXPECT_EQ(freeDiskSpace("C:\\no such folder\\deeper"), expected);
-    if (!runAsWindows98()) {
-        // This machine's C: has more than 4 GiB free.
-        EXPECT_EQ(freeDiskSpace("C:\\"), 4294967295.0);
-    }
-}
+// Free space against the system's own answer: system_drive_test.cpp, on drives of known size.
 
 TEST(System, NetworkPathAnswersTheCapWithoutAsking) {
     // The server does not exist: asking the system would fail and answer 0.

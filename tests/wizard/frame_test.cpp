@@ -1,6 +1,8 @@
 // The wizard frame with real page templates, driven through its windows.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -54,7 +56,7 @@ public:
         ++blockCalls;
         return block_;
     }
-    int blockCalls = 0;
+    std::atomic<int> blockCalls{0};  // read by the driving thread
 
 private:
     int target_;
@@ -175,9 +177,13 @@ TEST_F(WizardFrame, NamedSuccessorJumpsUnlessBlocked) {
         page = d.waitForPage(NoticePage::kNoticeText, page);
         ASSERT_TRUE(page);
         d.press(PSBTN_NEXT);
-        Sleep(500);
+        // First the sign that the press was handled, then the proof that the page stayed.
+        for (DWORD start = GetTickCount(); blocked.blockCalls == 0 && GetTickCount() - start < 15000;)
+            Sleep(20);
+        ASSERT_EQ(blocked.blockCalls.load(), 1);
+        d.settle();
         EXPECT_EQ(d.currentPage(), page);  // blocked: stays
-        EXPECT_EQ(blocked.blockCalls, 1);
+        EXPECT_EQ(blocked.blockCalls.load(), 1);
         d.press(PSBTN_CANCEL);
         if (HWND box = d.waitForMessageBox()) d.answer(box, IDYES);
     });
@@ -194,7 +200,7 @@ TEST_F(WizardFrame, NamedSuccessorJumpsUnlessBlocked) {
         d.press(PSBTN_NEXT);
         page = d.waitForPage(800, page);  // the page of template 106, not 105
         ASSERT_TRUE(page);
-        EXPECT_EQ(jumping.blockCalls, 1);
+        EXPECT_EQ(jumping.blockCalls.load(), 1);
         expectButtons(d, kLastButtons, "jumped to the last page");
         d.press(PSBTN_FINISH);
     });

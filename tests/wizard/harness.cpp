@@ -19,6 +19,44 @@ const char kUpdatesPath[] = "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Up
 namespace {
 
 enum { kWaitMs = 15000, kPollMs = 20, kWatchdogMs = 120000 };
+const UINT kMarkerMessage = WM_APP + 0x4D;
+
+// The marker window: records in its counter (GWLP_USERDATA) the ticket of each message
+// posted to it, so another thread learns how far the wizard's thread has got.
+LRESULT CALLBACK markerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kMarkerMessage) {
+        LONG* handled = reinterpret_cast<LONG*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        InterlockedExchange(handled, static_cast<LONG>(lParam));
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A message-only window of the calling thread with its counter.
+class MarkerWindow {
+public:
+    MarkerWindow() : window_(nullptr), handled_(0) {
+        WNDCLASSA type;
+        ZeroMemory(&type, sizeof type);
+        type.lpfnWndProc = markerProc;
+        type.hInstance = GetModuleHandleA(nullptr);
+        type.lpszClassName = "MosselTestMarker";
+        RegisterClassA(&type);  // fails harmlessly once registered
+        window_ = CreateWindowExA(0, type.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                  nullptr, type.hInstance, nullptr);
+        if (window_) SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&handled_));
+    }
+    ~MarkerWindow() {
+        if (window_) DestroyWindow(window_);
+    }
+    MarkerWindow(const MarkerWindow&) = delete;
+    MarkerWindow& operator=(const MarkerWindow&) = delete;
+    HWND window() const { return window_; }
+
+private:
+    HWND window_;
+    LONG handled_;
+};
 
 struct Found {
     HWND window;
@@ -46,6 +84,11 @@ HWND findThreadDialog(DWORD thread, bool wantSheet) {
     Found found = {nullptr, wantSheet};
     EnumThreadWindows(thread, findTopLevel, reinterpret_cast<LPARAM>(&found));
     return found.window;
+}
+
+BOOL CALLBACK collectWindow(HWND window, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
 }
 
 std::string windowText(HWND window) {
@@ -146,13 +189,59 @@ HWND WizardDriver::waitForPage(int controlId, HWND previous) {
     while (GetTickCount() - start < kWaitMs) {
         HWND page = currentPage();
         if (page && page != previous && GetDlgItem(page, controlId) && IsWindowVisible(page)) {
-            Sleep(250);  // the posted button states and the painting follow the activation
+            settle();  // the posted button states and the painting follow the activation
             return page;
         }
         Sleep(kPollMs);
     }
     ADD_FAILURE() << "no page with control " << controlId << " appeared";
     return nullptr;
+}
+
+bool WizardDriver::settle() {
+    // Messages posted to one thread are handled in the order they were posted, so once the
+    // marker has counted this one, everything posted before it has been handled too.
+    LONG ticket = ++posted_;
+    if (!PostMessageA(marker_, kMarkerMessage, 0, ticket)) {
+        ADD_FAILURE() << "cannot post to the wizard's thread";
+        return false;
+    }
+    LONG* handled = reinterpret_cast<LONG*>(GetWindowLongPtrA(marker_, GWLP_USERDATA));
+    DWORD start = GetTickCount();
+    while (InterlockedCompareExchange(handled, 0, 0) < ticket) {
+        // Once the sheet is gone, the thread has left the wizard's message loops: there is
+        // nothing more to come.
+        if (sheet_ ? !IsWindow(sheet_) : !findSheet()) return true;
+        if (GetTickCount() - start >= kWaitMs) {
+            ADD_FAILURE() << "the wizard's thread did not get through its messages (ticket "
+                          << ticket << ", handled " << *handled << ")";
+            return false;
+        }
+        Sleep(kPollMs);
+    }
+    return waitForPaint();
+}
+
+// Painting comes last, when a thread has no other messages: waits until no window of the
+// wizard's thread (the sheet, a message box, a dialog of a page) is left to paint.
+bool WizardDriver::waitForPaint() {
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < kWaitMs) {
+        std::vector<HWND> windows;
+        EnumThreadWindows(guiThread_, collectWindow, reinterpret_cast<LPARAM>(&windows));
+        size_t tops = windows.size();
+        for (size_t i = 0; i < tops; ++i) {
+            EnumChildWindows(windows[i], collectWindow, reinterpret_cast<LPARAM>(&windows));
+        }
+        bool pending = false;
+        for (HWND window : windows) {
+            if (IsWindowVisible(window) && GetUpdateRect(window, nullptr, FALSE)) pending = true;
+        }
+        if (!pending) return true;
+        Sleep(kPollMs);
+    }
+    ADD_FAILURE() << "the wizard did not finish painting";
+    return false;
 }
 
 std::string WizardDriver::buttonText(int id) { return windowText(GetDlgItem(findSheet(), id)); }
@@ -168,7 +257,7 @@ HWND WizardDriver::waitForMessageBox() {
     while (GetTickCount() - start < kWaitMs) {
         HWND box = findThreadDialog(guiThread_, false);
         if (box) {
-            Sleep(100);
+            settle();
             return box;
         }
         Sleep(kPollMs);
@@ -189,7 +278,8 @@ void WizardDriver::answer(HWND box, int buttonId) {
     PostMessageA(button, BM_CLICK, 0, 0);
     DWORD start = GetTickCount();
     while (IsWindow(box) && GetTickCount() - start < kWaitMs) Sleep(kPollMs);
-    Sleep(100);
+    if (IsWindow(box)) ADD_FAILURE() << "the message box stayed open";
+    settle();
 }
 
 std::string WizardDriver::controlText(int id) { return windowText(GetDlgItem(currentPage(), id)); }
@@ -243,7 +333,7 @@ RECT WizardDriver::controlPixels(int id) {
 void WizardDriver::screenshot(const char* name) {
     HWND sheet = findSheet();
     if (!sheet) return;
-    Sleep(300);
+    settle();
     RECT rect;
     GetWindowRect(sheet, &rect);
     int width = rect.right - rect.left, height = rect.bottom - rect.top;
@@ -311,7 +401,9 @@ INT_PTR runWizard(WizardSheet& sheet, const std::function<void(WizardDriver&)>& 
             TerminateProcess(GetCurrentProcess(), 3);
         }
     });
-    WizardDriver driver(GetCurrentThreadId());
+    MarkerWindow marker;
+    EXPECT_TRUE(marker.window()) << "no marker window";
+    WizardDriver driver(GetCurrentThreadId(), marker.window());
     std::thread user([&driver, &script] {
         script(driver);
         if (!driver.waitForClose()) {

@@ -13,12 +13,21 @@ class WizardSheet;
 
 class WizardDriver {
 public:
-    explicit WizardDriver(DWORD guiThread) : guiThread_(guiThread), sheet_(nullptr) {}
+    // `marker`: a window of the wizard's thread that counts the messages posted to it (see
+    // runWizard), by which the driver knows what the thread has worked through.
+    WizardDriver(DWORD guiThread, HWND marker)
+        : guiThread_(guiThread), sheet_(nullptr), marker_(marker), posted_(0) {}
+    WizardDriver(const WizardDriver&) = delete;
+    WizardDriver& operator=(const WizardDriver&) = delete;
 
     HWND sheet() const { return sheet_; }
     // Waits for the sheet, then for its current page to hold a control with this id (and to
-    // be another window than `previous`).
+    // be another window than `previous`), then settles.
     HWND waitForPage(int controlId, HWND previous = nullptr);
+    // Waits until the wizard's thread has handled every message posted to it before this
+    // call (what a page posts when it activates, what follows a closed message box) and the
+    // thread's windows have painted. False (and a test failure) after the deadline.
+    bool settle();
     HWND currentPage();
 
     std::string buttonText(int id);
@@ -26,10 +35,12 @@ public:
     bool buttonEnabled(int id);
     void press(int psbtn);  // PSBTN_NEXT, PSBTN_BACK, PSBTN_FINISH, PSBTN_CANCEL
 
-    // Waits for a message box of the wizard's thread; null (and a test failure) when none.
+    // Waits for a message box of the wizard's thread, then settles; null (and a test
+    // failure) when none.
     HWND waitForMessageBox();
     bool messageBoxShowing();
     std::string messageBoxText(HWND box);
+    // Presses a button of the box, waits for the box to go and settles.
     void answer(HWND box, int buttonId);  // IDYES, IDNO, IDOK
 
     std::string controlText(int id);
@@ -54,8 +65,11 @@ public:
 
 private:
     HWND findSheet();
+    bool waitForPaint();
     DWORD guiThread_;
     HWND sheet_;
+    HWND marker_;
+    LONG posted_;
 };
 
 // Runs the sheet on this thread while `script` drives it from another; returns run()'s result.

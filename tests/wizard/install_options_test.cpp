@@ -458,12 +458,12 @@ BOOL CALLBACK findFolderBrowser(HWND window, LPARAM parameter) {
     return TRUE;
 }
 
-HWND waitForFolderBrowser(DWORD thread) {
+HWND waitForFolderBrowser(WizardDriver& d, DWORD thread) {
     for (int i = 0; i < 500; ++i) {
         HWND found = nullptr;
         EnumThreadWindows(thread, findFolderBrowser, reinterpret_cast<LPARAM>(&found));
         if (found) {
-            Sleep(300);
+            d.settle();  // the browser fills its tree after it shows
             return found;
         }
         Sleep(20);
@@ -488,25 +488,28 @@ TEST_F(InstallOptions, BrowseReplacesThePathWithThePickedFolder) {
         const std::string before = d.controlText(InstallOptionsPage::kPathEdit);
         // Cancelled: the path stays.
         PostMessageA(GetDlgItem(page, InstallOptionsPage::kBrowse), BM_CLICK, 0, 0);
-        HWND browser = waitForFolderBrowser(gui);
+        HWND browser = waitForFolderBrowser(d, gui);
         ASSERT_TRUE(browser);
         d.screenshot("install_options_browse");
         PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
         for (int i = 0; i < 250 && IsWindow(browser); ++i) Sleep(20);
+        ASSERT_FALSE(IsWindow(browser));
+        d.settle();
         EXPECT_EQ(d.controlText(InstallOptionsPage::kPathEdit), before);
         // Picked: exactly the folder, nothing added.
         PostMessageA(GetDlgItem(page, InstallOptionsPage::kBrowse), BM_CLICK, 0, 0);
-        browser = waitForFolderBrowser(gui);
+        browser = waitForFolderBrowser(d, gui);
         ASSERT_TRUE(browser);
         HWND tree = FindWindowExA(browser, nullptr, "SysTreeView32", nullptr);
         // The namespace root, the desktop, is a directory of the file system.
         HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
         ASSERT_TRUE(item);
         SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-        Sleep(200);
+        d.settle();
         PostMessageA(browser, WM_COMMAND, IDOK, 0);
         for (int i = 0; i < 250 && IsWindow(browser); ++i) Sleep(20);
-        Sleep(200);
+        ASSERT_FALSE(IsWindow(browser));
+        d.settle();
         picked = d.controlText(InstallOptionsPage::kPathEdit);
         d.press(PSBTN_CANCEL);
         if (HWND box = d.waitForMessageBox()) d.answer(box, IDYES);
