@@ -50,7 +50,7 @@ SetupString txtFindMenu, txtForMenu, txtFindHelp, txtInstallationTitle, txtInsta
     txtInsufficientSpace, txtModifyingRegistry, txtAddingFindMenu, txtSetupComplete,
     txtInstallFailed, txtInstallComplete, txtMenuFind, txtMenuSearch, txtUncompressing,
     txtSearchSuffix, txtUnknownError, txtCannotCreateDir, txtCannotCopy, txtCannotCopyInUse,
-    txtCannotUpdateRegistry, txtProductName;
+    txtCannotUpdateRegistry, txtProductName, txtSetupDamaged;
 SetupString txtBack, txtNext, txtFinish, txtCancel, txtConfirmCancel;
 SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
     txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete;
@@ -298,6 +298,7 @@ const CatalogueItem kGroup2[] = {
      "recommend a reboot before installing"},
     {&txtCannotUpdateRegistry, "Unable to update registry"},
     {&txtProductName, "PhoneMossel"},
+    {&txtSetupDamaged, "The setup file is damaged. Please download %1 setup again."},
 };
 
 const CatalogueItem kGroup3[] = {

@@ -5,6 +5,8 @@
 
 #include "core/catalogue.h"
 #include "core/driver.h"
+#include "payload/payload.h"
+#include "support/text.h"
 
 void fillProductTable(ProductDescriptor table[1]) {
     table[0] = productTable[0];
@@ -17,6 +19,15 @@ void fillProductTable(ProductDescriptor table[1]) {
 void start() {
     ProductDescriptor table[1];
     fillProductTable(table);
+    // A damaged download installs nothing: one message before any other window.
+    if (!payloadIntact()) {
+        char title[260];
+        char message[512];
+        expandMessageInto(title, sizeof title, txtInstallationTitle.text, table[0].displayName);
+        expandMessageInto(message, sizeof message, txtSetupDamaged.text, table[0].displayName);
+        MessageBoxA(nullptr, message, title, MB_OK | MB_ICONHAND);
+        return;
+    }
     InitCommonControls();
     SetupContext context(table[0].displayName, table[0].productName, table, 1, 0xCE8EE7,
                          0xEFD7FF);
