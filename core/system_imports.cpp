@@ -70,13 +70,18 @@ extern "C" void* mosselSystemImports[];
 namespace {
 
 // Each library: its file name, its functions' names, an empty name; an empty file name ends.
+// A library listed without functions is only loaded, where the system has it: the themes
+// library loads msimg32 later by its bare name through a delayed import, a search that
+// leaves the program's folder in where SetDefaultDllDirectories is missing (and under Wine);
+// already loaded from the system folder, it is found in memory instead.
 #define IMPORT_NAME(name, decoration) #name "\0"
 const char kImportNames[] =
     "user32.dll\0" USER32_FUNCTIONS(IMPORT_NAME) "\0"
     "gdi32.dll\0" GDI32_FUNCTIONS(IMPORT_NAME) "\0"
     "comctl32.dll\0" COMCTL32_FUNCTIONS(IMPORT_NAME) "\0"
     "shell32.dll\0" SHELL32_FUNCTIONS(IMPORT_NAME) "\0"
-    "ole32.dll\0" OLE32_FUNCTIONS(IMPORT_NAME) "\0";
+    "ole32.dll\0" OLE32_FUNCTIONS(IMPORT_NAME) "\0"
+    "msimg32.dll\0\0";
 
 template <typename Function>
 Function kernelFunction(const char* name) {
@@ -107,8 +112,9 @@ DWORD bindSystemImports() {
         if (length + size > sizeof path) return ERROR_MOD_NOT_FOUND;
         lstrcpynA(path + length, name, size);
         HMODULE library = LoadLibraryA(path);
-        if (!library) return ERROR_MOD_NOT_FOUND;
-        for (name += size; *name; name += lstrlenA(name) + 1) {
+        name += size;
+        if (!library && *name) return ERROR_MOD_NOT_FOUND;
+        for (; *name; name += lstrlenA(name) + 1) {
             *slot = reinterpret_cast<void*>(GetProcAddress(library, name));
             if (!*slot++) return ERROR_PROC_NOT_FOUND;
         }
