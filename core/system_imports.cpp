@@ -1,12 +1,16 @@
 #include "core/system_imports.h"
 
-// Only kernel32, advapi32 and msvcrt are imported at load time: they are known libraries,
-// loaded from the system folder whatever lies beside the program, and import nothing that
-// is not. Every other system function the programs call is listed here. Its import entry
-// (the "__imp_" pointer that calls through dllimport declarations use) is defined below as
-// a plain variable, so the linker takes it instead of the import library's, and
+// Only kernel32, advapi32 and msvcrt are imported at load time: known libraries, loaded from
+// the system folder whatever lies beside the program, that import no library which is not.
+// user32 and the others are known too, but import libraries that are not (Wine's user32
+// imports version.dll), and at load time those are looked for beside the program first.
+// So every other system function the programs call is listed here. Its import entry (the
+// "__imp_" pointer that calls through dllimport declarations use) is defined below as a
+// plain variable, which the linker takes instead of the import library's, and
 // bindSystemImports() fills it in before any of it is called. A call to a function missing
 // here brings its library back into the import table, which tests/core/pe_check.sh refuses.
+// The definitions are top-level assembly, which link-time optimisation would not see: this
+// file, like the programs' other own sources, is compiled without -flto.
 
 #ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
 #define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800

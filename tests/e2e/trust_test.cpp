@@ -247,6 +247,10 @@ uint32_t little(const std::string& bytes, size_t at, int width) {
     return value;
 }
 
+void putLittle(std::string& bytes, size_t at, int width, uint32_t value) {
+    for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
 // Where the data of resource `id` of type "CUSTOM" lies in the bytes of a PE file: walks
 // the resource directory (type by name, then id, then the first language).
 bool findCustomResource(const std::string& pe, int id, size_t* offset, size_t* size) {
@@ -331,25 +335,48 @@ protected:
         removeFolder(folder_);
     }
 
+    // The copy shows the wizard; cancelled, it leaves the registry as it was.
+    void expectWizardThenCancel() {
+        SetupProcess setup;
+        ASSERT_TRUE(setup.start(copy_));
+        HWND sheet = setup.waitForWizard(kWait);
+        ASSERT_TRUE(sheet) << "no wizard";
+        EXPECT_TRUE(waitForPage(sheet, kLicence, kWait));
+        pressSheetButton(sheet, IDCANCEL);
+        HWND box = setup.waitForMessageBox(kWait);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(messageBoxText(box), "Are you sure you wish to cancel the installation?");
+        answerMessageBox(box, IDYES);
+        ASSERT_TRUE(setup.waitForExit(kWait));
+        EXPECT_TRUE(compareSnapshots(before_, takeSnapshot()).empty());
+    }
+
     const std::string folder_ = "C:\\mossel-damaged";
     std::string copy_;
     std::vector<std::string> temporaryFiles_;
     RegistrySnapshot before_;
 };
 
-TEST_F(SetupCopy, UndamagedShowsTheWizard) {
-    SetupProcess setup;
-    ASSERT_TRUE(setup.start(copy_));
-    HWND sheet = setup.waitForWizard(kWait);
-    ASSERT_TRUE(sheet);
-    EXPECT_TRUE(waitForPage(sheet, kLicence, kWait));
-    pressSheetButton(sheet, IDCANCEL);
-    HWND box = setup.waitForMessageBox(kWait);
-    ASSERT_TRUE(box);
-    EXPECT_EQ(messageBoxText(box), "Are you sure you wish to cancel the installation?");
-    answerMessageBox(box, IDYES);
-    ASSERT_TRUE(setup.waitForExit(kWait));
-    EXPECT_TRUE(compareSnapshots(before_, takeSnapshot()).empty());
+TEST_F(SetupCopy, UndamagedShowsTheWizard) { expectWizardThenCancel(); }
+
+// Signing appends a certificate table to the file and points the security directory at it;
+// the check covers the payload alone, so a signed file installs as before.
+TEST_F(SetupCopy, WithACertificateTableAppendedShowsTheWizard) {
+    std::string bytes = readFile(copy_);
+    ASSERT_GT(bytes.size(), 0x40u);
+    size_t security = little(bytes, 0x3C, 4) + 24 + 96 + 8 * 4;  // data directory 4
+    ASSERT_LT(security + 8, bytes.size());
+    bytes.resize((bytes.size() + 7) / 8 * 8, '\0');
+    const uint32_t at = static_cast<uint32_t>(bytes.size()), length = 1024;
+    std::string table(length, '\x30');
+    putLittle(table, 0, 4, length);  // WIN_CERTIFICATE: length, revision 2.0, PKCS #7 data
+    putLittle(table, 4, 2, 0x0200);
+    putLittle(table, 6, 2, 2);
+    bytes += table;
+    putLittle(bytes, security, 4, at);
+    putLittle(bytes, security + 4, 4, length);
+    ASSERT_TRUE(writeFile(copy_, bytes));
+    expectWizardThenCancel();
 }
 
 class DamagedSetup : public SetupCopy, public ::testing::WithParamInterface<Damage> {};
