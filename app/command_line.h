@@ -18,6 +18,7 @@ enum ExitCode {
     kExitCancelled = 2,     // the user cancelled
     kExitNoSpace = 3,       // too little free space; nothing was installed
     kExitBadCommandLine = 4,
+    kExitDamaged = 5,       // the setup file is damaged; nothing was installed
 };
 
 enum { kSubscribeNotGiven = 0xFFFFFFFFu };

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "app/system_imports.h"
+
 // The C runtime's start-up code would take about a quarter of the installer's size budget,
 // and nothing here needs it: the programs call Win32 directly. What they do rely on is kept:
 // static constructors run first (the message catalogue), and the destructors that the
@@ -26,6 +28,10 @@ extern "C" int __cdecl atexit(ExitFunction function) {
 extern "C" void _pei386_runtime_relocator() {}
 
 extern "C" void __stdcall processEntry() {
+    // Before anything can load a library: the search leaves the program's folder first,
+    // then the user-interface libraries come from the system folder by their full path.
+    restrictLibrarySearch();
+    if (DWORD missing = bindSystemImports()) ExitProcess(missing);
     __main();
     int code = programMain();
     while (exitCount > 0) exitFunctions[--exitCount]();

@@ -70,7 +70,7 @@ SetupString txtFindMenu, txtForMenu, txtFindHelp, txtInstallationTitle, txtInsta
     txtInsufficientSpace, txtModifyingRegistry, txtAddingFindMenu, txtSetupComplete,
     txtInstallFailed, txtInstallComplete, txtMenuFind, txtMenuSearch, txtUncompressing,
     txtSearchSuffix, txtUnknownError, txtCannotCreateDir, txtCannotCopy, txtCannotCopyInUse,
-    txtCannotUpdateRegistry, txtProductName;
+    txtCannotUpdateRegistry, txtProductName, txtSetupDamaged;
 SetupString txtBack, txtNext, txtFinish, txtCancel, txtConfirmCancel;
 SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
     txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete;
@@ -166,6 +166,7 @@ const CatalogueItem kGroup2[] = {
      "recommend a reboot before installing"},
     {&txtCannotUpdateRegistry, "Unable to update registry"},
     {&txtProductName, "PhoneMossel"},
+    {&txtSetupDamaged, "The setup file is damaged. Please download %1 setup again."},
 };
 
 const CatalogueItem kGroup3[] = {

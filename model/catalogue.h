@@ -41,7 +41,7 @@ extern SetupString txtFindMenu, txtForMenu, txtFindHelp, txtInstallationTitle, t
     txtInsufficientSpace, txtModifyingRegistry, txtAddingFindMenu, txtSetupComplete,
     txtInstallFailed, txtInstallComplete, txtMenuFind, txtMenuSearch, txtUncompressing,
     txtSearchSuffix, txtUnknownError, txtCannotCreateDir, txtCannotCopy, txtCannotCopyInUse,
-    txtCannotUpdateRegistry, txtProductName;
+    txtCannotUpdateRegistry, txtProductName, txtSetupDamaged;
 
 // Group 3: wizard buttons.
 extern SetupString txtBack, txtNext, txtFinish, txtCancel, txtConfirmCancel;

@@ -1,5 +1,6 @@
 #include <windows.h>
 #include "payload/payload.h"
+#include "payload/checksum.h"
 #include "payload/szdd.h"
 #include "support/paths.h"
 
@@ -28,7 +29,40 @@ bool writeTemporaryCopy(const void* bytes, DWORD size, char* path)
     return ok;
 }
 
+struct PayloadTally {
+    uint32_t crc;
+    bool readable;
+};
+
+// Resource ids come in ascending order, as the resource directory keeps them.
+BOOL CALLBACK addToTally(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR parameter)
+{
+    PayloadTally* tally = reinterpret_cast<PayloadTally*>(parameter);
+    HRSRC info = FindResourceA(module, name, type);
+    HGLOBAL loaded = info ? LoadResource(module, info) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes) {
+        tally->readable = false;
+        return FALSE;
+    }
+    tally->crc = crc32Update(tally->crc, bytes, SizeofResource(module, info));
+    return TRUE;
+}
+
 }  // namespace
+
+bool payloadIntact()
+{
+    HMODULE self = GetModuleHandleA(nullptr);
+    HRSRC info = FindResourceA(self, MAKEINTRESOURCEA(kPayloadChecksumId), RT_RCDATA);
+    HGLOBAL loaded = info ? LoadResource(self, info) : nullptr;
+    const unsigned char* stored = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
+    if (!stored || SizeofResource(self, info) != 4)
+        return false;
+    PayloadTally tally = {0, true};
+    EnumResourceNamesA(self, "CUSTOM", addToTally, reinterpret_cast<LONG_PTR>(&tally));
+    return tally.readable && tally.crc == readChecksum(stored);
+}
 
 bool PayloadReader::extractResource(int id, const char* destination)
 {

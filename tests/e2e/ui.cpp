@@ -9,7 +9,9 @@ SetupProcess::~SetupProcess() { release(); }
 
 void SetupProcess::release() {
     if (info_.hProcess) {
-        if (running()) TerminateProcess(info_.hProcess, 1);
+        // Ended for good before the next test copies over its file.
+        if (running() && TerminateProcess(info_.hProcess, 1))
+            WaitForSingleObject(info_.hProcess, 10000);
         CloseHandle(info_.hProcess);
         CloseHandle(info_.hThread);
     }
@@ -95,7 +97,13 @@ bool isWizard(HWND window) {
 
 bool isMessageBox(HWND window) {
     return className(window) == "#32770" && GetDlgItem(window, 0xFFFF) != nullptr &&
-           GetDlgItem(window, 0x3024) == nullptr;
+           GetDlgItem(window, 0x3024) == nullptr &&
+           FindWindowExA(window, nullptr, "SysTreeView32", nullptr) == nullptr;
+}
+
+bool isFolderBrowser(HWND window) {
+    return className(window) == "#32770" && GetDlgItem(window, 0x3024) == nullptr &&
+           FindWindowExA(window, nullptr, "SysTreeView32", nullptr) != nullptr;
 }
 
 bool isBackground(HWND window) { return className(window) == "MOSSELSETUPWNDCLASS"; }
@@ -124,6 +132,11 @@ HWND SetupProcess::findMessageBox() const { return findTopLevel(id(), isMessageB
 HWND SetupProcess::waitForMessageBox(DWORD milliseconds) {
     DWORD pid = id();
     return poll(milliseconds, [pid] { return findTopLevel(pid, isMessageBox); });
+}
+
+HWND SetupProcess::waitForFolderBrowser(DWORD milliseconds) {
+    DWORD pid = id();
+    return poll(milliseconds, [pid] { return findTopLevel(pid, isFolderBrowser); });
 }
 
 HWND SetupProcess::findBackground() const { return findTopLevel(id(), isBackground); }

@@ -30,6 +30,8 @@ public:
     // A message box of the process (a dialog with static text 0xFFFF); null on time-out.
     HWND waitForMessageBox(DWORD milliseconds);
     HWND findMessageBox() const;
+    // The folder browser (a dialog with a tree of folders); null on time-out.
+    HWND waitForFolderBrowser(DWORD milliseconds);
     // The background window of class "MOSSELSETUPWNDCLASS".
     HWND findBackground() const;
     // Any visible top-level window of the process.

@@ -1,0 +1,128 @@
+#include "app/system_imports.h"
+
+// Only kernel32, advapi32 and msvcrt are imported at load time: known libraries, loaded from
+// the system folder whatever lies beside the program, that import no library which is not.
+// user32 and the others are known too, but import libraries that are not (Wine's user32
+// imports version.dll), and at load time those are looked for beside the program first.
+// So every other system function the programs call is listed here. Its import entry (the
+// "__imp_" pointer that calls through dllimport declarations use) is defined below as a
+// plain variable, which the linker takes instead of the import library's, and
+// bindSystemImports() fills it in before any of it is called. A call to a function missing
+// here brings its library back into the import table, which tests/core/pe_check.sh refuses.
+// The definitions are top-level assembly, which link-time optimisation would not see: this
+// file, like the programs' other own sources, is compiled without -flto.
+
+#ifndef LOAD_LIBRARY_SEARCH_SYSTEM32
+#define LOAD_LIBRARY_SEARCH_SYSTEM32 0x00000800
+#endif
+
+// F(name, decoration): the decoration is "@" and the bytes of arguments of a stdcall
+// function, "" for a cdecl one.
+#define USER32_FUNCTIONS(F) \
+    F(BeginPaint, "@8") F(CharLowerBuffA, "@8") F(CharUpperA, "@4") F(CharUpperBuffA, "@8") \
+    F(CreateDialogParamA, "@20") F(CreateWindowExA, "@48") F(DefWindowProcA, "@16") \
+    F(DestroyWindow, "@4") F(DrawEdge, "@16") F(EnableWindow, "@8") F(EndPaint, "@8") \
+    F(FillRect, "@12") F(FindWindowExA, "@16") F(GetClientRect, "@8") \
+    F(GetDesktopWindow, "@0") F(GetDialogBaseUnits, "@0") F(GetDlgItem, "@8") \
+    F(GetDlgItemInt, "@16") F(GetDlgItemTextA, "@16") F(GetParent, "@4") \
+    F(GetWindowRect, "@8") F(GetWindowTextA, "@12") F(GetWindowTextLengthA, "@4") \
+    F(InvalidateRect, "@12") F(IsCharAlphaA, "@4") F(LoadCursorA, "@8") F(LoadIconA, "@8") \
+    F(MapDialogRect, "@8") F(MessageBoxA, "@16") F(PostMessageA, "@16") \
+    F(RegisterClassA, "@4") F(ScreenToClient, "@8") F(SendDlgItemMessageA, "@20") \
+    F(SendMessageA, "@16") F(SetDlgItemInt, "@16") F(SetDlgItemTextA, "@12") \
+    F(SetRect, "@20") F(SetWindowLongA, "@12") F(SetWindowPos, "@28") F(SetWindowTextA, "@8") \
+    F(ShowWindow, "@8") F(UpdateWindow, "@4") F(wsprintfA, "")
+
+#define GDI32_FUNCTIONS(F) \
+    F(BitBlt, "@36") F(CreateCompatibleDC, "@4") F(CreateDIBSection, "@24") \
+    F(CreatePalette, "@4") F(CreateRectRgn, "@16") F(CreateSolidBrush, "@4") \
+    F(DeleteDC, "@4") F(DeleteObject, "@4") F(GetDIBColorTable, "@16") F(GetObjectA, "@12") \
+    F(GetStockObject, "@4") F(GetTextExtentPoint32A, "@16") F(RealizePalette, "@4") \
+    F(SelectClipRgn, "@8") F(SelectObject, "@8") F(SelectPalette, "@12") \
+    F(SetDIBitsToDevice, "@48") F(UnrealizeObject, "@4")
+
+#define COMCTL32_FUNCTIONS(F) \
+    F(DPA_CreateEx, "@8") F(DPA_Destroy, "@4") F(DPA_GetPtr, "@8") F(DPA_Grow, "@8") \
+    F(DPA_InsertPtr, "@12") F(DPA_Sort, "@12") F(InitCommonControls, "@0") \
+    F(PropertySheetA, "@4")
+
+#define SHELL32_FUNCTIONS(F) \
+    F(SHBrowseForFolderA, "@4") F(SHChangeNotify, "@16") F(SHGetPathFromIDListA, "@8") \
+    F(SHGetSpecialFolderLocation, "@12") F(StrChrA, "@8") F(StrCmpNA, "@12") \
+    F(StrRChrA, "@12") F(StrStrA, "@8")
+
+#define OLE32_FUNCTIONS(F) \
+    F(CoCreateInstance, "@20") F(CoInitialize, "@4") F(CoTaskMemFree, "@4") \
+    F(CoUninitialize, "@0")
+
+// The import entries, one pointer each, in the order of the names below. Each function also
+// gets the stub that a call without dllimport would take, as an import library has: the
+// link-time optimiser reports such references, and the import library's stub would bring its
+// own entry (and the library) along. Stubs no call uses are dropped with their section.
+#define IMPORT_SLOT(name, decoration) \
+    "\t.globl __imp__" #name decoration "\n__imp__" #name decoration ":\t.long 0\n"
+#define IMPORT_STUB(name, decoration)                                                   \
+    "\t.section .text$mossel_" #name ",\"x\"\n\t.globl _" #name decoration "\n_" #name \
+    decoration ":\tjmp *__imp__" #name decoration "\n"
+#define ALL_FUNCTIONS(F)                                                                 \
+    USER32_FUNCTIONS(F) GDI32_FUNCTIONS(F) COMCTL32_FUNCTIONS(F) SHELL32_FUNCTIONS(F) \
+        OLE32_FUNCTIONS(F)
+asm(".data\n\t.balign 4\n\t.globl _mosselSystemImports\n_mosselSystemImports:\n"
+    ALL_FUNCTIONS(IMPORT_SLOT) ALL_FUNCTIONS(IMPORT_STUB) "\t.text\n");
+extern "C" void* mosselSystemImports[];
+
+namespace {
+
+// Each library: its file name, its functions' names, an empty name; an empty file name ends.
+// A library listed without functions is only loaded, where the system has it: the themes
+// library loads msimg32 later by its bare name through a delayed import, a search that
+// leaves the program's folder in where SetDefaultDllDirectories is missing (and under Wine);
+// already loaded from the system folder, it is found in memory instead.
+#define IMPORT_NAME(name, decoration) #name "\0"
+const char kImportNames[] =
+    "user32.dll\0" USER32_FUNCTIONS(IMPORT_NAME) "\0"
+    "gdi32.dll\0" GDI32_FUNCTIONS(IMPORT_NAME) "\0"
+    "comctl32.dll\0" COMCTL32_FUNCTIONS(IMPORT_NAME) "\0"
+    "shell32.dll\0" SHELL32_FUNCTIONS(IMPORT_NAME) "\0"
+    "ole32.dll\0" OLE32_FUNCTIONS(IMPORT_NAME) "\0"
+    "msimg32.dll\0\0";
+
+template <typename Function>
+Function kernelFunction(const char* name) {
+    FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), name);
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(found));
+}
+
+}  // namespace
+
+void restrictLibrarySearch() {
+    typedef BOOL(WINAPI * SetDefaultDirectories)(DWORD);
+    typedef BOOL(WINAPI * SetDirectory)(LPCSTR);
+    SetDefaultDirectories setDefault =
+        kernelFunction<SetDefaultDirectories>("SetDefaultDllDirectories");
+    if (setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
+    SetDirectory setDirectory = kernelFunction<SetDirectory>("SetDllDirectoryA");
+    if (setDirectory) setDirectory("");
+}
+
+DWORD bindSystemImports() {
+    char path[MAX_PATH];
+    UINT length = GetSystemDirectoryA(path, sizeof path);
+    if (length == 0 || length >= sizeof path) return ERROR_MOD_NOT_FOUND;
+    path[length++] = '\\';
+    void** slot = mosselSystemImports;
+    for (const char* name = kImportNames; *name;) {
+        int size = lstrlenA(name) + 1;
+        if (length + size > sizeof path) return ERROR_MOD_NOT_FOUND;
+        lstrcpynA(path + length, name, size);
+        HMODULE library = LoadLibraryA(path);
+        name += size;
+        if (!library && *name) return ERROR_MOD_NOT_FOUND;
+        for (; *name; name += lstrlenA(name) + 1) {
+            *slot = reinterpret_cast<void*>(GetProcAddress(library, name));
+            if (!*slot++) return ERROR_PROC_NOT_FOUND;
+        }
+        ++name;  // the empty name that ends the library
+    }
+    return 0;
+}

@@ -1,0 +1,18 @@
+// Start-up of the installer's programs against planted libraries: a file named like a
+// system library that lies beside setup.exe (in a downloads folder, say) must never be
+// loaded into the elevated process.
+#pragma once
+#include <windows.h>
+
+// Restricts the search for libraries loaded from now on to the system folder, where the
+// system offers that (SetDefaultDllDirectories; else SetDllDirectoryA("") takes at least
+// the current directory out). The 9x family has neither and keeps its search order.
+void restrictLibrarySearch();
+
+// Loads the user-interface and shell libraries by their full path in the system folder and
+// fills in the program's entries for their functions (and loads msimg32 from there, which
+// system libraries ask for later by name). They are not imported at load time: the loader
+// would look for the libraries they import in turn in the program's own folder first.
+// Returns 0, or ERROR_MOD_NOT_FOUND / ERROR_PROC_NOT_FOUND when a library or one of its
+// functions is missing; the program then ends with that code before any window.
+DWORD bindSystemImports();

@@ -1,0 +1,419 @@
+// Trust in what setup.exe runs: no library planted beside it is ever loaded, and a damaged
+// setup.exe refuses to install. The real program, driven by window messages, under Wine.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/common/folders.h"
+#include "tests/e2e/regsnap.h"
+#include "tests/e2e/scenario.h"
+#include "tests/e2e/ui.h"
+
+namespace {
+
+const DWORD kWait = 30000;
+const int kNext = 0x3024, kFinish = 0x3025;
+
+// A build product named by an environment variable (a Unix path) as a Windows path.
+std::string builtFile(const char* variable) {
+    const char* unixPath = getenv(variable);
+    if (!unixPath || !*unixPath) return "";
+    std::string path = std::string("Z:") + unixPath;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+std::string baseName(const std::string& path) {
+    size_t slash = path.find_last_of('\\');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool writeFile(const std::string& path, const std::string& content) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+              written == content.size();
+    return CloseHandle(file) && ok;
+}
+
+// Removes a folder, waiting while the files of a program ended by force are still in use.
+void removeFolder(const std::string& folder) {
+    for (int i = 0; i < 200; ++i) {
+        removeDirectoryTree(folder);
+        if (!fileExists(folder)) return;
+        Sleep(50);
+    }
+}
+
+// Sets an environment variable for the programs started while it lives.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        char old[4096];
+        DWORD n = GetEnvironmentVariableA(name, old, sizeof old);
+        hadValue_ = n > 0 && n < sizeof old;
+        if (hadValue_) old_ = old;
+        SetEnvironmentVariableA(name, value.c_str());
+    }
+    ~ScopedVariable() { SetEnvironmentVariableA(name_, hadValue_ ? old_.c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    bool hadValue_;
+    std::string old_;
+};
+
+// Answers the message boxes that end the wizard: Yes to a question, OK to the final message.
+void answerUntilTheEnd(SetupProcess& setup) {
+    for (int i = 0; i < 3; ++i) {
+        HWND box = setup.waitForMessageBox(kWait);
+        if (!box) return;
+        bool question = GetDlgItem(box, IDYES) != nullptr;
+        answerMessageBox(box, question ? IDYES : IDOK);
+        pause(300);
+        if (!question) return;
+    }
+}
+
+// ---- libraries planted beside setup.exe ----
+
+// System libraries a program or the system libraries it uses may load by name: the common
+// controls and the ones the themes, the folder browser and shell links bring along.
+const char* const kPlantedNames[] = {
+    "comctl32", "uxtheme",  "version",  "cryptbase", "propsys", "imm32",
+    "msimg32",  "shcore",   "shlwapi",  "oleaut32",  "comdlg32", "lz32",
+    "dwmapi",   "userenv",  "profapi",  "apphelp",   "ntmarta", "windowscodecs",
+};
+
+class PlantedLibraries : public ::testing::Test {
+protected:
+    void SetUp() override {
+        removeInstallation();
+        std::string installer = installerUnderTest();
+        ASSERT_FALSE(installer.empty()) << "MOSSEL_SETUP names no installer";
+        std::string library = builtFile("MOSSEL_PLANTED_DLL");
+        ASSERT_FALSE(library.empty()) << "MOSSEL_PLANTED_DLL names no library";
+        // A folder of its own: one a failed scenario could not remove does not stop the next.
+        folder_ = std::string("C:\\mossel-plant-") +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        removeFolder(folder_);
+        ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA(markerFolder().c_str(), nullptr));
+        setup_ = folder_ + "\\" + baseName(installer);
+        ASSERT_TRUE(CopyFileA(installer.c_str(), setup_.c_str(), FALSE));
+        for (const char* name : kPlantedNames)
+            ASSERT_TRUE(CopyFileA(library.c_str(), (folder_ + "\\" + name + ".dll").c_str(), FALSE));
+        before_ = takeSnapshot();
+    }
+    void TearDown() override {
+        for (const std::string& key : overridden_) deleteTree(HKEY_CURRENT_USER, key);
+        removeInstallation();
+        removeFolder(folder_);
+    }
+
+    std::string markerFolder() const { return folder_ + "\\markers"; }
+    std::vector<std::string> markers() const { return filesIn(markerFolder()); }
+
+    // Starts a program of the folder with the loader told to take a library of any planted
+    // name from a file before its own built-in one (native first, as on Windows), so that a
+    // planted file is found wherever the library is searched. Wine reads that from the
+    // program's own settings; a child process does not see WINEDLLOVERRIDES set here.
+    bool startWithPlantedLibraries(SetupProcess& process, const std::string& program) {
+        std::string key = overridesKey(program);
+        overridden_.push_back(key);
+        for (const char* name : kPlantedNames)
+            if (!setStringValue(HKEY_CURRENT_USER, key, name, "native,builtin")) return false;
+        ScopedVariable markerPath("MOSSEL_PLANT_MARKERS", markerFolder());
+        return process.start(program);
+    }
+
+    static std::string overridesKey(const std::string& program) {
+        return "Software\\Wine\\AppDefaults\\" + baseName(program) + "\\DllOverrides";
+    }
+
+    // From the licence page to the install options page, filling in the user's details.
+    HWND walkToInstallOptions(HWND sheet) {
+        if (!waitForPage(sheet, kLicence, kWait)) return nullptr;
+        pressSheetButton(sheet, kNext);
+        if (!waitForPage(sheet, kUserDetails, kWait)) return nullptr;
+        HWND page = currentPage(sheet);
+        setControlText(page, 606, "Ada Lovelace");
+        setControlText(page, 608, "ada@example.org");
+        pressSheetButton(sheet, kNext);
+        if (!waitForPage(sheet, kInstallOptions, kWait)) return nullptr;
+        return currentPage(sheet);
+    }
+
+    std::string folder_;
+    std::string setup_;
+    std::vector<std::string> overridden_;
+    RegistrySnapshot before_;
+};
+
+// Without this the other tests could pass because nothing was planted where it counts: a
+// program with no guard, whose user32 (under Wine) imports version.dll, loads a planted one.
+TEST_F(PlantedLibraries, AreLoadedIntoAnUnguardedProgram) {
+    std::string control = builtFile("MOSSEL_UNGUARDED_PROGRAM");
+    ASSERT_FALSE(control.empty()) << "MOSSEL_UNGUARDED_PROGRAM names no program";
+    std::string copy = folder_ + "\\unguarded.exe";
+    ASSERT_TRUE(CopyFileA(control.c_str(), copy.c_str(), FALSE));
+    SetupProcess program;
+    ASSERT_TRUE(startWithPlantedLibraries(program, copy));
+    HWND box = program.waitForMessageBox(kWait);
+    ASSERT_TRUE(box);
+    answerMessageBox(box, IDOK);
+    EXPECT_TRUE(program.waitForExit(kWait));
+    EXPECT_FALSE(markers().empty());
+}
+
+// Opens the folder browser on the install options page, closes it and cancels the wizard.
+void browseAndCancel(SetupProcess& setup, HWND sheet, HWND page) {
+    PostMessageA(GetDlgItem(page, 705), BM_CLICK, 0, 0);  // Browse...
+    HWND browser = setup.waitForFolderBrowser(kWait);
+    ASSERT_TRUE(browser) << "the folder browser did not appear";
+    PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
+    for (int i = 0; i < 600 && IsWindow(browser); ++i) Sleep(50);
+    ASSERT_FALSE(IsWindow(browser));
+    pressSheetButton(sheet, IDCANCEL);
+    HWND box = setup.waitForMessageBox(kWait);
+    ASSERT_TRUE(box);
+    answerMessageBox(box, IDYES);
+}
+
+// Goes through every page and finishes with a desktop shortcut (a shell link).
+void installWithShortcut(SetupProcess& setup, HWND sheet, HWND page) {
+    setChecked(page, 701, true);
+    pressSheetButton(sheet, kNext);
+    ASSERT_TRUE(waitForPage(sheet, kProxy, kWait));
+    pressSheetButton(sheet, kFinish);
+    answerUntilTheEnd(setup);
+}
+
+// Each scenario ends with the process gone (ended, or ended by force after a failure), and
+// only then are the markers looked at: a library the loader took from the folder has left
+// its marker whether or not the wizard could go on with it.
+TEST_F(PlantedLibraries, NoneIsLoadedThroughTheWizardAndTheFolderBrowser) {
+    SetupProcess setup;
+    ASSERT_TRUE(startWithPlantedLibraries(setup, setup_));
+    HWND sheet = setup.waitForWizard(kWait);
+    HWND page = sheet ? walkToInstallOptions(sheet) : nullptr;
+    EXPECT_TRUE(page) << "the wizard did not reach the install options";
+    if (page) browseAndCancel(setup, sheet, page);
+    EXPECT_TRUE(setup.waitForExit(kWait));
+    EXPECT_EQ(markers(), std::vector<std::string>());
+    EXPECT_TRUE(compareSnapshots(before_, takeSnapshot()).empty());
+}
+
+TEST_F(PlantedLibraries, NoneIsLoadedThroughAWholeInstallation) {
+    SetupProcess setup;
+    ASSERT_TRUE(startWithPlantedLibraries(setup, setup_));
+    HWND sheet = setup.waitForWizard(kWait);
+    HWND page = sheet ? walkToInstallOptions(sheet) : nullptr;
+    EXPECT_TRUE(page) << "the wizard did not reach the install options";
+    if (page) installWithShortcut(setup, sheet, page);
+    EXPECT_TRUE(setup.waitForExit(kWait));
+    EXPECT_EQ(markers(), std::vector<std::string>());
+    EXPECT_TRUE(fileExists(desktopDirectory() + "\\PhoneMossel.LNK"));
+    EXPECT_TRUE(fileExists(defaultInstallDir() + "\\PhoneMossel.exe"));
+}
+
+// ---- a damaged setup.exe ----
+
+uint32_t little(const std::string& bytes, size_t at, int width) {
+    uint32_t value = 0;
+    for (int i = width; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+void putLittle(std::string& bytes, size_t at, int width, uint32_t value) {
+    for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// Where the data of resource `id` of type "CUSTOM" lies in the bytes of a PE file: walks
+// the resource directory (type by name, then id, then the first language).
+bool findCustomResource(const std::string& pe, int id, size_t* offset, size_t* size) {
+    if (pe.size() < 0x40) return false;
+    size_t header = little(pe, 0x3C, 4);
+    if (header + 24 + 96 + 8 * 3 > pe.size() || pe.compare(header, 4, std::string("PE\0\0", 4)) != 0)
+        return false;
+    size_t sectionCount = little(pe, header + 6, 2);
+    size_t optional = header + 24;
+    size_t sections = optional + little(pe, header + 20, 2);
+    uint32_t resourceRva = little(pe, optional + 96 + 8 * 2, 4);
+    auto fileOffset = [&](uint32_t rva, size_t* at) {
+        for (size_t i = 0; i < sectionCount; ++i) {
+            size_t s = sections + 40 * i;
+            if (s + 40 > pe.size()) return false;
+            uint32_t start = little(pe, s + 12, 4), length = little(pe, s + 16, 4);
+            if (rva >= start && rva < start + length) {
+                *at = rva - start + little(pe, s + 20, 4);
+                return *at < pe.size();
+            }
+        }
+        return false;
+    };
+    size_t base;
+    if (!fileOffset(resourceRva, &base)) return false;
+    // The entry of a directory whose name matches; its target's offset from `base`.
+    auto entry = [&](size_t directory, bool (*matches)(const std::string&, size_t, uint32_t, int),
+                     int wanted, uint32_t* target) {
+        if (base + directory + 16 > pe.size()) return false;
+        size_t count = little(pe, base + directory + 12, 2) + little(pe, base + directory + 14, 2);
+        for (size_t i = 0; i < count; ++i) {
+            size_t e = base + directory + 16 + 8 * i;
+            if (e + 8 > pe.size()) return false;
+            if (matches(pe, base, little(pe, e, 4), wanted)) {
+                *target = little(pe, e + 4, 4) & 0x7FFFFFFFu;
+                return true;
+            }
+        }
+        return false;
+    };
+    auto isCustom = [](const std::string& bytes, size_t root, uint32_t name, int) {
+        if (!(name & 0x80000000u)) return false;
+        size_t at = root + (name & 0x7FFFFFFFu);
+        const char text[] = "CUSTOM";
+        if (at + 2 + 12 > bytes.size() || little(bytes, at, 2) != 6) return false;
+        for (int i = 0; i < 6; ++i)
+            if (little(bytes, at + 2 + 2 * i, 2) != static_cast<uint32_t>(text[i])) return false;
+        return true;
+    };
+    auto isId = [](const std::string&, size_t, uint32_t name, int wanted) {
+        return name == static_cast<uint32_t>(wanted);
+    };
+    auto any = [](const std::string&, size_t, uint32_t, int) { return true; };
+    uint32_t types, names, data;
+    if (!entry(0, isCustom, 0, &types) || !entry(types, isId, id, &names) ||
+        !entry(names, any, 0, &data) || base + data + 8 > pe.size())
+        return false;
+    *size = little(pe, base + data + 4, 4);
+    return fileOffset(little(pe, base + data, 4), offset) && *offset + *size <= pe.size();
+}
+
+struct Damage {
+    int resourceId;  // 0: the copy stays as built
+    const char* what;
+};
+
+class SetupCopy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        removeInstallation();
+        std::string installer = installerUnderTest();
+        ASSERT_FALSE(installer.empty()) << "MOSSEL_SETUP names no installer";
+        removeFolder(folder_);
+        ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
+        copy_ = folder_ + "\\" + baseName(installer);
+        ASSERT_TRUE(CopyFileA(installer.c_str(), copy_.c_str(), FALSE));
+        temporaryFiles_ = filesIn(tempDirectory().substr(0, tempDirectory().size() - 1));
+        before_ = takeSnapshot();
+    }
+    void TearDown() override {
+        removeInstallation();
+        removeFolder(folder_);
+    }
+
+    // The copy shows the wizard; cancelled, it leaves the registry as it was.
+    void expectWizardThenCancel() {
+        SetupProcess setup;
+        ASSERT_TRUE(setup.start(copy_));
+        HWND sheet = setup.waitForWizard(kWait);
+        ASSERT_TRUE(sheet) << "no wizard";
+        EXPECT_TRUE(waitForPage(sheet, kLicence, kWait));
+        pressSheetButton(sheet, IDCANCEL);
+        HWND box = setup.waitForMessageBox(kWait);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(messageBoxText(box), "Are you sure you wish to cancel the installation?");
+        answerMessageBox(box, IDYES);
+        ASSERT_TRUE(setup.waitForExit(kWait));
+        EXPECT_TRUE(compareSnapshots(before_, takeSnapshot()).empty());
+    }
+
+    const std::string folder_ = "C:\\mossel-damaged";
+    std::string copy_;
+    std::vector<std::string> temporaryFiles_;
+    RegistrySnapshot before_;
+};
+
+TEST_F(SetupCopy, UndamagedShowsTheWizard) { expectWizardThenCancel(); }
+
+// Signing appends a certificate table to the file and points the security directory at it;
+// the check covers the payload alone, so a signed file installs as before.
+TEST_F(SetupCopy, WithACertificateTableAppendedShowsTheWizard) {
+    std::string bytes = readFile(copy_);
+    ASSERT_GT(bytes.size(), 0x40u);
+    size_t security = little(bytes, 0x3C, 4) + 24 + 96 + 8 * 4;  // data directory 4
+    ASSERT_LT(security + 8, bytes.size());
+    bytes.resize((bytes.size() + 7) / 8 * 8, '\0');
+    const uint32_t at = static_cast<uint32_t>(bytes.size()), length = 1024;
+    std::string table(length, '\x30');
+    putLittle(table, 0, 4, length);  // WIN_CERTIFICATE: length, revision 2.0, PKCS #7 data
+    putLittle(table, 4, 2, 0x0200);
+    putLittle(table, 6, 2, 2);
+    bytes += table;
+    putLittle(bytes, security, 4, at);
+    putLittle(bytes, security + 4, 4, length);
+    ASSERT_TRUE(writeFile(copy_, bytes));
+    expectWizardThenCancel();
+}
+
+class DamagedSetup : public SetupCopy, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedSetup, RefusesToInstallAndSaysSo) {
+    const Damage& damage = GetParam();
+    std::string bytes = readFile(copy_);
+    size_t offset = 0, size = 0;
+    ASSERT_TRUE(findCustomResource(bytes, damage.resourceId, &offset, &size)) << damage.what;
+    ASSERT_GT(size, 64u);
+    for (size_t i = 0; i < 4; ++i) bytes[offset + size / 2 + i] ^= 0x5A;
+    ASSERT_TRUE(writeFile(copy_, bytes));
+
+    SetupProcess setup;
+    ASSERT_TRUE(setup.start(copy_));
+    HWND box = setup.waitForMessageBox(kWait);
+    ASSERT_TRUE(box) << "no message for damaged " << damage.what;
+    EXPECT_EQ(messageBoxText(box), "The setup file is damaged. Please download PhoneMossel setup again.");
+    EXPECT_EQ(windowText(box), "PhoneMossel Installation");
+    EXPECT_TRUE(GetDlgItem(box, IDOK) && !GetDlgItem(box, IDCANCEL) && !GetDlgItem(box, IDYES));
+    EXPECT_EQ(setup.findBackground(), nullptr);
+    EXPECT_EQ(setup.waitForWizard(0), nullptr);
+    answerMessageBox(box, IDOK);
+    ASSERT_TRUE(setup.waitForExit(kWait));
+
+    EXPECT_TRUE(compareSnapshots(before_, takeSnapshot()).empty());
+    EXPECT_FALSE(fileExists(defaultInstallDir()));
+    EXPECT_FALSE(fileExists(windowsDirectory() + "\\PhoneMosselUninstall.exe"));
+    EXPECT_FALSE(fileExists(systemDirectory() + "\\NetMossel.dll"));
+    EXPECT_FALSE(fileExists(desktopDirectory() + "\\PhoneMossel.LNK"));
+    EXPECT_EQ(filesIn(tempDirectory().substr(0, tempDirectory().size() - 1)), temporaryFiles_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Payload, DamagedSetup,
+                         ::testing::Values(Damage{3000, "program"}, Damage{998, "shared extension"}),
+                         [](const ::testing::TestParamInfo<Damage>& param) {
+                             return "Resource" + std::to_string(param.param.resourceId);
+                         });
+
+}  // namespace
