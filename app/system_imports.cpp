@@ -8,7 +8,7 @@
 // "__imp_" pointer that calls through dllimport declarations use) is defined below as a
 // plain variable, which the linker takes instead of the import library's, and
 // bindSystemImports() fills it in before any of it is called. A call to a function missing
-// here brings its library back into the import table, which tests/core/pe_check.sh refuses.
+// here brings its library back into the import table, which tests/app/pe_check.sh refuses.
 // The definitions are top-level assembly, which link-time optimisation would not see: this
 // file, like the programs' other own sources, is compiled without -flto.
 
@@ -25,11 +25,13 @@
     F(FillRect, "@12") F(FindWindowExA, "@16") F(GetClientRect, "@8") \
     F(GetDesktopWindow, "@0") F(GetDialogBaseUnits, "@0") F(GetDlgItem, "@8") \
     F(GetDlgItemInt, "@16") F(GetDlgItemTextA, "@16") F(GetParent, "@4") \
-    F(GetWindowRect, "@8") F(GetWindowTextA, "@12") F(GetWindowTextLengthA, "@4") \
+    F(GetWindowLongA, "@8") F(GetWindowRect, "@8") F(GetWindowTextA, "@12") \
+    F(GetWindowTextLengthA, "@4") \
     F(InvalidateRect, "@12") F(IsCharAlphaA, "@4") F(LoadCursorA, "@8") F(LoadIconA, "@8") \
     F(MapDialogRect, "@8") F(MessageBoxA, "@16") F(PostMessageA, "@16") \
     F(RegisterClassA, "@4") F(ScreenToClient, "@8") F(SendDlgItemMessageA, "@20") \
-    F(SendMessageA, "@16") F(SetDlgItemInt, "@16") F(SetDlgItemTextA, "@12") \
+    F(SendMessageA, "@16") F(SendMessageTimeoutA, "@28") F(SetDlgItemInt, "@16") \
+    F(SetDlgItemTextA, "@12") \
     F(SetRect, "@20") F(SetWindowLongA, "@12") F(SetWindowPos, "@28") F(SetWindowTextA, "@8") \
     F(ShowWindow, "@8") F(UpdateWindow, "@4") F(wsprintfA, "")
 

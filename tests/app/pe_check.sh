@@ -2,7 +2,7 @@
 # setup.exe and the uninstaller: 32-bit GUI programs (setup.exe exporting start) that import
 # at load time only known system libraries which themselves import no library the loader
 # would look for beside the program. Every other system function goes through
-# core/system_imports.cpp, which loads its library from the system folder.
+# app/system_imports.cpp, which loads its library from the system folder.
 #   pe_check.sh program.exe [--exports-start]
 set -euo pipefail
 exe=$1
@@ -17,7 +17,7 @@ i686-w64-mingw32-objdump -f "$exe" | grep -q 'i386' || fail "not i386"
 for dll in $(grep 'DLL Name:' <<<"$dump" | awk '{print tolower($3)}'); do
   case "$dll" in
     kernel32.dll|advapi32.dll|msvcrt.dll) ;;
-    *) fail "imports $dll at load time; list its functions in core/system_imports.cpp" ;;
+    *) fail "imports $dll at load time; list its functions in app/system_imports.cpp" ;;
   esac
 done
 echo "pe_check: $(basename "$exe") is a PE32 GUI program importing only kernel32, advapi32, msvcrt ($(stat -c %s "$exe") bytes)"
