@@ -1,14 +1,29 @@
 #include "tools/szdd_encoder.h"
 #include "payload/szdd.h"
+#include <emmintrin.h>
 #include <stdint.h>
-
-namespace {
+#include <string.h>
+#include <memory>
 
 // The decoder's view as one stream: 4096 spaces (the initial window), then the data. Byte t
 // of the stream sits at window position (t + 4080) mod 4096, and when byte t is written the
 // window holds exactly stream bytes t - 4096 .. t - 1, so a back-reference is an LZ77 copy
 // from a distance of 1 to 4096 within this stream.
+//
+// Every item costs the same whatever its source, so the parse needs only the longest match
+// at each position (every shorter length from the same source is a prefix of it). The parse
+// is a shortest path over (position, items used in the current group), solved from the end:
+// the cost of the rest of the file from each state. The input is cut into blocks. A first
+// pass runs from the last block to the first and keeps only the costs at each block's
+// start; a second pass runs forward, recomputes one block's costs from the costs kept at its
+// end, and writes that block's items. Both passes find each block's matches anew, so no
+// array spans the input.
+
+namespace {
+
 const size_t kPrefix = kSzddWindowSize;
+const size_t kBlock = size_t(1) << 17;  // data positions per block
+const size_t kReach = kSzddMaxMatch;    // costs a position's choice looks ahead to
 
 unsigned hash3(const unsigned char* p, unsigned bits)
 {
@@ -16,104 +31,367 @@ unsigned hash3(const unsigned char* p, unsigned bits)
     return (key * 2654435761u) >> (32 - bits);
 }
 
-}  // namespace
+// Longest matches with a binary tree over the window (one tree per hash of the first three
+// bytes; each node's children are older than the node). A search descends from the newest
+// node and meets the nearest source of every length on its way, so the result is exact: the
+// longest match, and the nearest source among those of that length. Reaching the 18-byte
+// maximum ends the search, and the new node takes the old one's place, which keeps long runs
+// at one comparison per position.
+class MatchFinder {
+public:
+    MatchFinder(const unsigned char* data, size_t size)
+        : data_(data), total_(kPrefix + size), rootBits_(size < kBlock ? 12 : 14),
+          roots_(new uint32_t[size_t(1) << rootBits_]), tree_(new uint32_t[2 * kRing])
+    {
+        size_t headSize = total_ < kHeadEnd + kWideReach ? total_ : kHeadEnd + kWideReach;
+        head_.assign(headSize, ' ');
+        for (size_t t = kPrefix; t < headSize; ++t)
+            head_[t] = data[t - kPrefix];
+    }
+    MatchFinder(const MatchFinder&) = delete;
+    MatchFinder& operator=(const MatchFinder&) = delete;
 
-std::vector<SzddMatch> szddLongestMatches(const unsigned char* data, size_t size)
-{
-    std::vector<unsigned char> stream(kPrefix + size, ' ');
-    for (size_t i = 0; i < size; ++i)
-        stream[kPrefix + i] = data[i];
-    const size_t total = stream.size();
-    // Hash chains over every stream position that starts three bytes; every candidate
-    // within the window is examined (stopping only at the longest possible length), so the
-    // result is exact, not a heuristic.
-    unsigned bits = 12;  // about one bucket per position, small inputs stay cheap
-    while (bits < 20 && (size_t(1) << bits) < total)
-        ++bits;
-    std::vector<int32_t> head(size_t(1) << bits, -1);
-    std::vector<int32_t> previous(total, -1);
-    std::vector<SzddMatch> matches(size, SzddMatch{0, 0});
-    for (size_t t = 0; t + 2 < total; ++t) {
-        unsigned h = hash3(&stream[t], bits);
-        if (t >= kPrefix) {
-            size_t limit = total - t < kSzddMaxMatch ? total - t : size_t(kSzddMaxMatch);
-            unsigned best = 0;
-            size_t bestSource = 0;
-            for (int32_t c = head[h]; c >= 0 && t - size_t(c) <= kSzddWindowSize;
-                 c = previous[size_t(c)]) {
-                size_t n = 0;
-                while (n < limit && stream[size_t(c) + n] == stream[t + n])
-                    ++n;
-                if (n > best) {
-                    best = unsigned(n);
-                    bestSource = size_t(c);
-                    if (n == limit)
-                        break;
+    // Matches for data positions [begin, end): a length of 0 or 3..18 each and, in
+    // `from` when given, the window position it copies from.
+    void findBlock(size_t begin, size_t end, unsigned char* lengths, uint16_t* from)
+    {
+        // The window before `begin` goes into fresh trees first.
+        memset(roots_.get(), 0, (size_t(1) << rootBits_) * sizeof roots_[0]);
+        base_ = begin;
+        size_t source = 0;
+        size_t t = begin;
+        if (begin == 0) {
+            // The initial spaces up to the last one whose 18 bytes are all spaces: each
+            // would replace the one before, leaving that one as a leaf.
+            t = kPrefix - kSzddMaxMatch;
+            uint32_t node = uint32_t(t - base_ + 1);
+            roots_[hash3(at(t), rootBits_)] = node;
+            tree_[2 * (node & (kRing - 1))] = tree_[2 * (node & (kRing - 1)) + 1] = 0;
+            ++t;
+        }
+        for (; t < begin + kPrefix; ++t)
+            insert(t, &source);
+        for (size_t i = begin; i < end; ++i) {
+            unsigned length = insert(i + kPrefix, &source);
+            lengths[i - begin] = static_cast<unsigned char>(length >= kSzddMinMatch ? length : 0);
+            if (from)
+                from[i - begin] = static_cast<uint16_t>((source + kSzddWindowStart) % kSzddWindowSize);
+        }
+    }
+
+private:
+    enum : size_t {
+        kRing = 8192,  // tree nodes, a power of two above the 4097 positions a search sees
+        kHeadEnd = 2 * kPrefix,
+        kWideReach = 24,
+    };
+
+    // Stream byte t and the ones after it. The stream's start (spaces, then the data) is
+    // copied once so that a comparison never has to cross from the spaces into the data.
+    const unsigned char* at(size_t t) const
+    {
+        return t < kHeadEnd ? head_.data() + t : data_ + (t - kPrefix);
+    }
+
+    // Adds stream position t to its tree and returns the longest match there (its source
+    // in `*source` when longer than 0).
+    unsigned insert(size_t t, size_t* source)
+    {
+        size_t limit = total_ - t < kSzddMaxMatch ? total_ - t : size_t(kSzddMaxMatch);
+        if (limit < kSzddMinMatch)
+            return 0;
+        // Far from the end, matches are measured eight bytes at a time: the 24 bytes from
+        // a position are there to read.
+        bool wide = total_ - t >= kWideReach;
+        const unsigned char* cur = at(t);
+        uint32_t node = uint32_t(t - base_ + 1);  // 0: no node
+        uint32_t& root = roots_[hash3(cur, rootBits_)];
+        uint32_t candidate = root;
+        root = node;
+        // Where the next node smaller than this one goes, and the next larger one.
+        uint32_t* smallerLink = &tree_[2 * (node & (kRing - 1))];
+        uint32_t* largerLink = smallerLink + 1;
+        unsigned best = 0;
+        for (;;) {
+            uint32_t delta = node - candidate;
+            if (candidate == 0 || delta > kSzddWindowSize) {
+                *smallerLink = *largerLink = 0;
+                break;
+            }
+            // Within the copied start or within the data: the source lies in the same one.
+            const unsigned char* p = cur - delta;
+            uint32_t* pair = &tree_[2 * (candidate & (kRing - 1))];
+            bool smaller;
+            size_t n;
+            if (wide) {
+                // The order comes from the first differing word read big-end first, so the
+                // next step need not wait for the match's length.
+                uint64_t a = load64(p), b = load64(cur);
+                n = 0;
+                if (a == b) {
+                    a = load64(p + 8), b = load64(cur + 8);
+                    n = 8;
+                    if (a == b) {
+                        a = load64(p + 16) & 0xFFFF, b = load64(cur + 16) & 0xFFFF;
+                        n = 16;
+                    }
+                }
+                smaller = __builtin_bswap64(a) < __builtin_bswap64(b);
+                n = a == b ? size_t(kSzddMaxMatch) : n + size_t(__builtin_ctzll(a ^ b) >> 3);
+            } else {
+                n = commonPrefix(p, cur, limit);
+                smaller = n < limit && p[n] < cur[n];
+            }
+            if (n > best) {
+                best = unsigned(n);
+                *source = t - delta;
+                if (n == limit) {
+                    *smallerLink = pair[0];
+                    *largerLink = pair[1];
+                    break;
                 }
             }
-            if (best >= kSzddMinMatch)
-                matches[t - kPrefix] =
-                    SzddMatch{best, unsigned((bestSource + kSzddWindowStart) % kSzddWindowSize)};
+            uint32_t* link = smaller ? smallerLink : largerLink;
+            *link = candidate;
+            smallerLink = smaller ? pair + 1 : smallerLink;
+            largerLink = smaller ? largerLink : pair;
+            candidate = pair[smaller];
         }
-        previous[t] = head[h];
-        head[h] = int32_t(t);
+        return best;
     }
-    return matches;
+
+    // The bytes a and b have in common, up to `limit`.
+    static size_t commonPrefix(const unsigned char* a, const unsigned char* b, size_t limit)
+    {
+        size_t n = 0;
+        while (n < limit && a[n] == b[n])
+            ++n;
+        return n;
+    }
+    static uint64_t load64(const unsigned char* p)
+    {
+        uint64_t v;
+        memcpy(&v, p, sizeof v);
+        return v;  // little-endian: the first byte is the lowest
+    }
+
+    const unsigned char* data_;
+    size_t total_;
+    unsigned rootBits_;  // fewer trees for small inputs, which then start faster
+    std::vector<unsigned char> head_;
+    std::unique_ptr<uint32_t[]> roots_;
+    std::unique_ptr<uint32_t[]> tree_;  // per node: smaller child, larger child; a node's
+                                        // links are set when it is added
+    size_t base_ = 0;             // node numbers count from this stream position
+};
+
+// The cost of the rest of the file from each of the 8 states at one position, kept modulo
+// 2^16: the costs a choice compares lie within a few dozen of each other, so differences
+// stay exact.
+struct Costs {
+    __m128i ring[32];  // position i at [i & 31]; lane k: k items of the group already used
+
+    Costs() { memset(ring, 0, sizeof ring); }
+
+    // Fills position i from the 18 after it. With `picks`, also the choice at each state:
+    // 1 for a literal, else the reference's length; ties go to the longer reference (fewer
+    // items to decode), and a literal is taken only when strictly cheaper.
+    void step(size_t i, unsigned longest, unsigned char* picks)
+    {
+        const __m128i one = _mm_set1_epi16(1);
+        // Lane k' of `best`: the cost from position i on when the item taken there is the
+        // group's (k'-1)th, before its flag byte; state k then uses lane k + 1.
+        __m128i next = ring[(i + 1) & 31];
+        __m128i best = _mm_add_epi16(next, one);
+        __m128i pick = one;
+        if (longest >= kSzddMinMatch) {
+            __m128i refMin = _mm_sub_epi16(ring[(i + kSzddMinMatch) & 31], next);
+            for (unsigned length = kSzddMinMatch + 1; length <= longest; ++length)
+                refMin = _mm_min_epi16(refMin, _mm_sub_epi16(ring[(i + length) & 31], next));
+            __m128i refCost = _mm_add_epi16(refMin, _mm_set1_epi16(2));
+            best = _mm_add_epi16(_mm_min_epi16(one, refCost), next);
+            if (picks) {
+                pick = _mm_setzero_si128();
+                for (unsigned length = kSzddMinMatch; length <= longest; ++length) {
+                    __m128i at =
+                        _mm_cmpeq_epi16(_mm_sub_epi16(ring[(i + length) & 31], next), refMin);
+                    pick = _mm_or_si128(_mm_andnot_si128(at, pick),
+                                        _mm_and_si128(at, _mm_set1_epi16(short(length))));
+                }
+                __m128i literal = _mm_cmplt_epi16(one, refCost);
+                pick = _mm_or_si128(_mm_andnot_si128(literal, pick), _mm_and_si128(literal, one));
+            }
+        }
+        // State k takes lane k + 1 (state 7 takes lane 0); state 0 opens a group and pays for
+        // its flag byte.
+        __m128i cost = _mm_or_si128(_mm_srli_si128(best, 2), _mm_slli_si128(best, 14));
+        ring[i & 31] = _mm_add_epi16(cost, _mm_set_epi16(0, 0, 0, 0, 0, 0, 0, 1));
+        if (picks) {
+            pick = _mm_or_si128(_mm_srli_si128(pick, 2), _mm_slli_si128(pick, 14));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(picks), _mm_packus_epi16(pick, pick));
+        }
+    }
+};
+
+// The costs at positions i .. i + 17, where a later block's computation resumes.
+struct Checkpoint {
+    __m128i costs[kReach];
+};
+
+// Buffers the file's bytes and builds each group of 8 items behind its flag byte.
+class GroupWriter {
+public:
+    explicit GroupWriter(SzddOutput& out) : out_(out) {}
+    GroupWriter(const GroupWriter&) = delete;
+    GroupWriter& operator=(const GroupWriter&) = delete;
+
+    void bytes(const unsigned char* b, size_t n)
+    {
+        if (used_ + n > sizeof buffer_)
+            flush();
+        memcpy(buffer_ + used_, b, n);
+        used_ += n;
+    }
+    void literal(unsigned char c)
+    {
+        openItem();
+        buffer_[flagAt_] |= static_cast<unsigned char>(1u << items_);
+        buffer_[used_++] = c;
+        closeItem();
+    }
+    void reference(unsigned from, unsigned length)
+    {
+        openItem();
+        buffer_[used_++] = static_cast<unsigned char>(from & 0xFF);
+        buffer_[used_++] =
+            static_cast<unsigned char>((from >> 8) << 4 | (length - kSzddMinMatch));
+        closeItem();
+    }
+    bool finish()
+    {
+        flush();
+        return ok_;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    enum { kGroupBytes = 1 + 2 * 8 };
+
+    void openItem()
+    {
+        if (items_ != 0)
+            return;
+        if (used_ + kGroupBytes > sizeof buffer_)
+            flush();
+        flagAt_ = used_;
+        buffer_[used_++] = 0;
+    }
+    void closeItem() { items_ = (items_ + 1) & 7; }
+    void flush()
+    {
+        if (ok_ && used_ > 0)
+            ok_ = out_.write(buffer_, used_);
+        used_ = 0;
+    }
+
+    SzddOutput& out_;
+    unsigned char buffer_[16384];
+    size_t used_ = 0;
+    size_t flagAt_ = 0;
+    unsigned items_ = 0;
+    bool ok_ = true;
+};
+
+class VectorOutput : public SzddOutput {
+public:
+    explicit VectorOutput(std::vector<unsigned char>* bytes) : bytes_(bytes) {}
+    bool write(const unsigned char* b, size_t n) override
+    {
+        bytes_->insert(bytes_->end(), b, b + n);
+        return true;
+    }
+
+private:
+    std::vector<unsigned char>* bytes_;
+};
+
+}  // namespace
+
+bool szddCompressTo(const unsigned char* data, size_t size, SzddOutput& out)
+{
+    GroupWriter writer(out);
+    unsigned char header[kSzddHeaderSize];
+    memcpy(header, kSzddMagic, 8);
+    header[8] = 'A';
+    header[9] = 0;
+    for (int i = 0; i < 4; ++i)
+        header[10 + i] = static_cast<unsigned char>(uint64_t(size) >> (8 * i));
+    writer.bytes(header, sizeof header);
+
+    MatchFinder finder(data, size);
+    size_t blocks = (size + kBlock - 1) / kBlock;
+    std::vector<unsigned char> lengths(size < kBlock ? size : kBlock);
+    std::vector<Checkpoint> checkpoints(blocks + 1);
+    Costs costs;  // all zero: nothing is left to encode at the end
+    for (size_t j = 0; j < kReach; ++j)
+        checkpoints[blocks].costs[j] = costs.ring[(size + j) & 31];
+
+    // From the end: the costs at every block's start.
+    for (size_t b = blocks; b-- > 1;) {
+        size_t begin = b * kBlock, end = begin + kBlock < size ? begin + kBlock : size;
+        finder.findBlock(begin, end, lengths.data(), nullptr);
+        for (size_t i = end; i-- > begin;)
+            costs.step(i, lengths[i - begin], nullptr);
+        for (size_t j = 0; j < kReach; ++j)
+            checkpoints[b].costs[j] = costs.ring[(begin + j) & 31];
+    }
+
+    // Forward: each block's choices from the costs at its end, then its items.
+    std::vector<uint16_t> from(lengths.size());
+    std::vector<unsigned char> picks(lengths.size() * 8);
+    size_t i = 0;       // where the next item starts
+    unsigned state = 0;  // items of the current group already used
+    for (size_t b = 0; b < blocks && writer.ok(); ++b) {
+        size_t begin = b * kBlock, end = begin + kBlock < size ? begin + kBlock : size;
+        finder.findBlock(begin, end, lengths.data(), from.data());
+        for (size_t j = 0; j < kReach; ++j)
+            costs.ring[(end + j) & 31] = checkpoints[b + 1].costs[j];
+        for (size_t p = end; p-- > begin;)
+            costs.step(p, lengths[p - begin], &picks[(p - begin) * 8]);
+        for (; i < end; state = (state + 1) & 7) {
+            unsigned pick = picks[(i - begin) * 8 + state];
+            if (pick == 1) {
+                writer.literal(data[i]);
+                i += 1;
+            } else {
+                writer.reference(from[i - begin], pick);
+                i += pick;
+            }
+        }
+    }
+    return writer.finish();
 }
 
 std::vector<unsigned char> szddCompress(const unsigned char* data, size_t size)
 {
-    std::vector<SzddMatch> matches = szddLongestMatches(data, size);
+    std::vector<unsigned char> packed;
+    VectorOutput out(&packed);
+    szddCompressTo(data, size, out);
+    return packed;
+}
 
-    // cost[i * 8 + k]: fewest bytes that encode data[i..] when k items of the current group
-    // are already used (k = 0: the next item opens a group and pays for its flag byte).
-    // Every reference length from 3 up to the longest is available, since a shorter copy
-    // from the same place is a prefix of the longer one.
-    std::vector<uint32_t> cost((size + 1) * 8, 0);
-    std::vector<unsigned char> choice(size * 8, 0);  // 1: literal, else reference length
-    for (size_t i = size; i-- > 0;) {
-        for (unsigned k = 0; k < 8; ++k) {
-            unsigned next = (k + 1) & 7;
-            uint32_t flagByte = k == 0 ? 1 : 0;
-            uint32_t best = flagByte + 1 + cost[(i + 1) * 8 + next];
-            unsigned pick = 1;
-            for (unsigned length = kSzddMinMatch; length <= matches[i].length; ++length) {
-                uint32_t c = flagByte + 2 + cost[(i + length) * 8 + next];
-                if (c <= best) {  // ties go to the longer reference: fewer items to decode
-                    best = c;
-                    pick = length;
-                }
-            }
-            cost[i * 8 + k] = best;
-            choice[i * 8 + k] = static_cast<unsigned char>(pick);
-        }
+std::vector<SzddMatch> szddLongestMatches(const unsigned char* data, size_t size)
+{
+    std::vector<SzddMatch> matches(size, SzddMatch{0, 0});
+    MatchFinder finder(data, size);
+    std::vector<unsigned char> lengths(size < kBlock ? size : kBlock);
+    std::vector<uint16_t> from(lengths.size());
+    for (size_t begin = 0; begin < size; begin += kBlock) {
+        size_t end = begin + kBlock < size ? begin + kBlock : size;
+        finder.findBlock(begin, end, lengths.data(), from.data());
+        for (size_t i = begin; i < end; ++i)
+            if (lengths[i - begin] != 0)
+                matches[i] = SzddMatch{lengths[i - begin], from[i - begin]};
     }
-
-    std::vector<unsigned char> out(kSzddMagic, kSzddMagic + 8);
-    out.push_back('A');
-    out.push_back(0);
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<unsigned char>(uint64_t(size) >> shift));
-    out.reserve(kSzddHeaderSize + cost[0]);
-    size_t flagAt = 0;
-    unsigned k = 0;
-    for (size_t i = 0; i < size;) {
-        if (k == 0) {
-            flagAt = out.size();
-            out.push_back(0);
-        }
-        unsigned pick = choice[i * 8 + k];
-        if (pick == 1) {
-            out[flagAt] |= static_cast<unsigned char>(1u << k);
-            out.push_back(data[i]);
-            i += 1;
-        } else {
-            unsigned from = matches[i].from;
-            out.push_back(static_cast<unsigned char>(from & 0xFF));
-            out.push_back(static_cast<unsigned char>((from >> 8) << 4 | (pick - kSzddMinMatch)));
-            i += pick;
-        }
-        k = (k + 1) & 7;
-    }
-    return out;
+    return matches;
 }

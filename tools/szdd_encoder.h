@@ -1,14 +1,29 @@
 // SZDD compression at the format's limit, for the build: an optimal parse, so that no valid
-// SZDD file of the same content is shorter.
+// SZDD file of the same content is shorter. Memory stays bounded (about 2 MiB besides the
+// input), whatever the input's size.
 #pragma once
 #include <stddef.h>
 #include <vector>
 
-// The whole SZDD file (header, mode "A", no recorded name character) of `size` bytes.
+// Where the compressed file goes, in pieces of any size.
+class SzddOutput {
+public:
+    virtual bool write(const unsigned char* bytes, size_t size) = 0;
+
+protected:
+    ~SzddOutput() = default;
+};
+
+// Writes the whole SZDD file (header, mode "A", no recorded name character) of `size` bytes
+// to `out`; false as soon as a write fails.
+bool szddCompressTo(const unsigned char* data, size_t size, SzddOutput& out);
+
+// The same file in memory.
 std::vector<unsigned char> szddCompress(const unsigned char* data, size_t size);
 
 // For each position, the longest back-reference available there (0 when none reaches 3
-// bytes), capped at 18 and at the end of the data, with the window position it copies from.
+// bytes), capped at 18 and at the end of the data, with the window position it copies from:
+// the nearest source of that length. One entry per input byte: for tests and small inputs.
 struct SzddMatch {
     unsigned length;
     unsigned from;

@@ -1,5 +1,6 @@
 // Fuzzes the SZDD decoder with arbitrary files fed in arbitrary pieces, and round-trips
-// arbitrary data through the build's encoder.
+// arbitrary data through the build's encoder, which must write the same bytes as the former
+// whole-input encoder.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -7,6 +8,7 @@
 #include <vector>
 #include "payload/szdd.h"
 #include "tools/szdd_encoder.h"
+#include "tests/payload/szdd_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -53,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<unsigned char> out(size + 1);
     if (!expandSzddBuffer(packed.data(), packed.size(), out.data(), out.size(), &length) ||
         length != size || memcmp(out.data(), data, size) != 0)
+        abort();
+    if (packed != szddreference::compress(data, size))
         abort();
     return 0;
 }
