@@ -108,55 +108,58 @@ private:
         uint32_t& root = roots_[hash3(cur, rootBits_)];
         uint32_t candidate = root;
         root = node;
-        // Where the next node smaller than this one goes, and the next larger one.
-        uint32_t* smallerLink = &tree_[2 * (node & (kRing - 1))];
-        uint32_t* largerLink = smallerLink + 1;
+        // Where the next node smaller than this one goes, and the next larger one (indexes
+        // into tree_). The steps below select without branching: which way a search turns
+        // is as good as random.
+        uint32_t smallerLink = 2 * (node & (kRing - 1));
+        uint32_t largerLink = smallerLink + 1;
         unsigned best = 0;
+        size_t bestDelta = 0;
+        uint32_t* tree = tree_.get();
         for (;;) {
             uint32_t delta = node - candidate;
             if (candidate == 0 || delta > kSzddWindowSize) {
-                *smallerLink = *largerLink = 0;
+                tree[smallerLink] = tree[largerLink] = 0;
                 break;
             }
             // Within the copied start or within the data: the source lies in the same one.
             const unsigned char* p = cur - delta;
-            uint32_t* pair = &tree_[2 * (candidate & (kRing - 1))];
-            bool smaller;
+            uint32_t pair = 2 * (candidate & (kRing - 1));
+            uint32_t smaller;
             size_t n;
             if (wide) {
-                // The order comes from the first differing word read big-end first, so the
-                // next step need not wait for the match's length.
-                uint64_t a = load64(p), b = load64(cur);
-                n = 0;
-                if (a == b) {
-                    a = load64(p + 8), b = load64(cur + 8);
-                    n = 8;
-                    if (a == b) {
-                        a = load64(p + 16) & 0xFFFF, b = load64(cur + 16) & 0xFFFF;
-                        n = 16;
-                    }
-                }
+                // All three words at once, then the first that differs (the last holds
+                // only bytes 16 and 17, and a marker that stops the count at 18); read
+                // big-end first, it gives the order without waiting for the length.
+                uint64_t a0 = load64(p), b0 = load64(cur);
+                uint64_t a1 = load64(p + 8), b1 = load64(cur + 8);
+                uint64_t a2 = load64(p + 16) & 0xFFFF, b2 = load64(cur + 16) & 0xFFFF;
+                bool same0 = a0 == b0, same1 = a1 == b1;
+                uint64_t a = same0 ? (same1 ? a2 : a1) : a0;
+                uint64_t b = same0 ? (same1 ? b2 : b1) : b0;
+                uint64_t differ = same0 ? (same1 ? (a2 ^ b2) | 0x10000 : a1 ^ b1) : a0 ^ b0;
+                n = (same0 ? (same1 ? 16 : 8) : 0) + size_t(__builtin_ctzll(differ) >> 3);
                 smaller = __builtin_bswap64(a) < __builtin_bswap64(b);
-                n = a == b ? size_t(kSzddMaxMatch) : n + size_t(__builtin_ctzll(a ^ b) >> 3);
             } else {
                 n = commonPrefix(p, cur, limit);
                 smaller = n < limit && p[n] < cur[n];
             }
-            if (n > best) {
-                best = unsigned(n);
-                *source = t - delta;
-                if (n == limit) {
-                    *smallerLink = pair[0];
-                    *largerLink = pair[1];
-                    break;
-                }
+            bool longer = n > best;
+            best = longer ? unsigned(n) : best;
+            bestDelta = longer ? delta : bestDelta;
+            if (n == limit) {
+                tree[smallerLink] = tree[pair];
+                tree[largerLink] = tree[pair + 1];
+                break;
             }
-            uint32_t* link = smaller ? smallerLink : largerLink;
-            *link = candidate;
-            smallerLink = smaller ? pair + 1 : smallerLink;
-            largerLink = smaller ? largerLink : pair;
-            candidate = pair[smaller];
+            uint32_t mask = 0u - smaller;  // all ones when the node is smaller
+            tree[largerLink ^ ((smallerLink ^ largerLink) & mask)] = candidate;
+            smallerLink ^= ((pair + 1) ^ smallerLink) & mask;
+            largerLink = pair ^ ((largerLink ^ pair) & mask);
+            candidate = tree[pair + smaller];
         }
+        if (best != 0)
+            *source = t - bestDelta;
         return best;
     }
 
@@ -185,57 +188,56 @@ private:
     size_t base_ = 0;             // node numbers count from this stream position
 };
 
-// The cost of the rest of the file from each of the 8 states at one position, kept modulo
-// 2^16: the costs a choice compares lie within a few dozen of each other, so differences
-// stay exact.
-struct Costs {
-    __m128i ring[32];  // position i at [i & 31]; lane k: k items of the group already used
+// The cost of the rest of the file from each of the 8 states at one position (lane k: k
+// items of the current group already used), kept modulo 2^16: the costs one choice compares
+// lie within a few dozen of each other, so their differences stay exact.
+//
+__m128i load(const int16_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 
-    Costs() { memset(ring, 0, sizeof ring); }
+// Costs at position i from those at i + 1 .. i + 18 (after[0] is i + 1), `longest` the
+// longest match at i. Lane k' of `best` is the cheapest way on when the item at i leaves
+// k' items used; state k then takes lane k + 1 (state 7 lane 0), and state 0 opens a group
+// and pays for its flag byte.
+void costsAt(const int16_t* after, unsigned longest, int16_t* costs)
+{
+    const __m128i one = _mm_set1_epi16(1);
+    __m128i next = load(after);
+    __m128i best = _mm_add_epi16(next, one);
+    if (longest >= kSzddMinMatch) {
+        __m128i refMin = _mm_sub_epi16(load(after + 8 * (kSzddMinMatch - 1)), next);
+        for (unsigned length = kSzddMinMatch + 1; length <= longest; ++length)
+            refMin = _mm_min_epi16(refMin, _mm_sub_epi16(load(after + 8 * (length - 1)), next));
+        best = _mm_add_epi16(_mm_min_epi16(one, _mm_add_epi16(refMin, _mm_set1_epi16(2))), next);
+    }
+    __m128i rotated = _mm_or_si128(_mm_srli_si128(best, 2), _mm_slli_si128(best, 14));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(costs),
+                     _mm_add_epi16(rotated, _mm_set_epi16(0, 0, 0, 0, 0, 0, 0, 1)));
+}
 
-    // Fills position i from the 18 after it. With `picks`, also the choice at each state:
-    // 1 for a literal, else the reference's length; ties go to the longer reference (fewer
-    // items to decode), and a literal is taken only when strictly cheaper.
-    void step(size_t i, unsigned longest, unsigned char* picks)
-    {
-        const __m128i one = _mm_set1_epi16(1);
-        // Lane k' of `best`: the cost from position i on when the item taken there is the
-        // group's (k'-1)th, before its flag byte; state k then uses lane k + 1.
-        __m128i next = ring[(i + 1) & 31];
-        __m128i best = _mm_add_epi16(next, one);
-        __m128i pick = one;
-        if (longest >= kSzddMinMatch) {
-            __m128i refMin = _mm_sub_epi16(ring[(i + kSzddMinMatch) & 31], next);
-            for (unsigned length = kSzddMinMatch + 1; length <= longest; ++length)
-                refMin = _mm_min_epi16(refMin, _mm_sub_epi16(ring[(i + length) & 31], next));
-            __m128i refCost = _mm_add_epi16(refMin, _mm_set1_epi16(2));
-            best = _mm_add_epi16(_mm_min_epi16(one, refCost), next);
-            if (picks) {
-                pick = _mm_setzero_si128();
-                for (unsigned length = kSzddMinMatch; length <= longest; ++length) {
-                    __m128i at =
-                        _mm_cmpeq_epi16(_mm_sub_epi16(ring[(i + length) & 31], next), refMin);
-                    pick = _mm_or_si128(_mm_andnot_si128(at, pick),
-                                        _mm_and_si128(at, _mm_set1_epi16(short(length))));
-                }
-                __m128i literal = _mm_cmplt_epi16(one, refCost);
-                pick = _mm_or_si128(_mm_andnot_si128(literal, pick), _mm_and_si128(literal, one));
-            }
-        }
-        // State k takes lane k + 1 (state 7 takes lane 0); state 0 opens a group and pays for
-        // its flag byte.
-        __m128i cost = _mm_or_si128(_mm_srli_si128(best, 2), _mm_slli_si128(best, 14));
-        ring[i & 31] = _mm_add_epi16(cost, _mm_set_epi16(0, 0, 0, 0, 0, 0, 0, 1));
-        if (picks) {
-            pick = _mm_or_si128(_mm_srli_si128(pick, 2), _mm_slli_si128(pick, 14));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(picks), _mm_packus_epi16(pick, pick));
+// The item to write at position i in state k, from the costs after i: 1 for a literal,
+// else the reference's length. Ties go to the longer reference (fewer items to decode), and
+// a literal is taken only when strictly cheaper.
+unsigned choiceAt(const int16_t* after, unsigned longest, unsigned state)
+{
+    const int16_t* lane = after + ((state + 1) & 7);
+    unsigned pick = 1;
+    int bestRef = 0;
+    for (unsigned length = kSzddMinMatch; length <= longest; ++length) {
+        int ref = int16_t(lane[8 * (length - 1)] - lane[0]);
+        if (length == kSzddMinMatch || ref <= bestRef) {
+            bestRef = ref;
+            pick = length;
         }
     }
-};
+    return pick != 1 && bestRef + 2 <= 1 ? pick : 1;
+}
 
-// The costs at positions i .. i + 17, where a later block's computation resumes.
+// The costs at positions i .. i + 17, where the computation of the block before resumes.
 struct Checkpoint {
-    __m128i costs[kReach];
+    int16_t costs[8 * kReach];
 };
 
 // Buffers the file's bytes and builds each group of 8 items behind its flag byte.
@@ -330,36 +332,34 @@ bool szddCompressTo(const unsigned char* data, size_t size, SzddOutput& out)
 
     MatchFinder finder(data, size);
     size_t blocks = (size + kBlock - 1) / kBlock;
-    std::vector<unsigned char> lengths(size < kBlock ? size : kBlock);
-    std::vector<Checkpoint> checkpoints(blocks + 1);
-    Costs costs;  // all zero: nothing is left to encode at the end
-    for (size_t j = 0; j < kReach; ++j)
-        checkpoints[blocks].costs[j] = costs.ring[(size + j) & 31];
+    size_t blockSize = size < kBlock ? size : kBlock;
+    std::vector<unsigned char> lengths(blockSize);
+    // costs[8 * j ..]: position begin + j of the current block, then the 18 after its end.
+    std::vector<int16_t> costs(8 * (blockSize + kReach));
+    std::vector<Checkpoint> checkpoints(blocks + 1);  // at the end all zero: nothing is left
 
     // From the end: the costs at every block's start.
     for (size_t b = blocks; b-- > 1;) {
         size_t begin = b * kBlock, end = begin + kBlock < size ? begin + kBlock : size;
         finder.findBlock(begin, end, lengths.data(), nullptr);
+        memcpy(&costs[8 * (end - begin)], checkpoints[b + 1].costs, sizeof(Checkpoint));
         for (size_t i = end; i-- > begin;)
-            costs.step(i, lengths[i - begin], nullptr);
-        for (size_t j = 0; j < kReach; ++j)
-            checkpoints[b].costs[j] = costs.ring[(begin + j) & 31];
+            costsAt(&costs[8 * (i - begin + 1)], lengths[i - begin], &costs[8 * (i - begin)]);
+        memcpy(checkpoints[b].costs, &costs[0], sizeof(Checkpoint));
     }
 
-    // Forward: each block's choices from the costs at its end, then its items.
-    std::vector<uint16_t> from(lengths.size());
-    std::vector<unsigned char> picks(lengths.size() * 8);
-    size_t i = 0;       // where the next item starts
+    // Forward: each block's costs again from those kept at its end, then its items.
+    std::vector<uint16_t> from(blockSize);
+    size_t i = 0;        // where the next item starts
     unsigned state = 0;  // items of the current group already used
     for (size_t b = 0; b < blocks && writer.ok(); ++b) {
         size_t begin = b * kBlock, end = begin + kBlock < size ? begin + kBlock : size;
         finder.findBlock(begin, end, lengths.data(), from.data());
-        for (size_t j = 0; j < kReach; ++j)
-            costs.ring[(end + j) & 31] = checkpoints[b + 1].costs[j];
+        memcpy(&costs[8 * (end - begin)], checkpoints[b + 1].costs, sizeof(Checkpoint));
         for (size_t p = end; p-- > begin;)
-            costs.step(p, lengths[p - begin], &picks[(p - begin) * 8]);
+            costsAt(&costs[8 * (p - begin + 1)], lengths[p - begin], &costs[8 * (p - begin)]);
         for (; i < end; state = (state + 1) & 7) {
-            unsigned pick = picks[(i - begin) * 8 + state];
+            unsigned pick = choiceAt(&costs[8 * (i - begin + 1)], lengths[i - begin], state);
             if (pick == 1) {
                 writer.literal(data[i]);
                 i += 1;
