@@ -13,23 +13,74 @@
 // Every item costs the same whatever its source, so the parse needs only the longest match
 // at each position (every shorter length from the same source is a prefix of it). The parse
 // is a shortest path over (position, items used in the current group), solved from the end:
-// the cost of the rest of the file from each state. The input is cut into blocks. A first
-// pass runs from the last block to the first and keeps only the costs at each block's
-// start; a second pass runs forward, recomputes one block's costs from the costs kept at its
-// end, and writes that block's items. Both passes find each block's matches anew, so no
-// array spans the input.
+// the cost of the rest of the file from each state.
+//
+// Three passes, one array over the input: the longest match length at each position (one
+// byte each), found front to back with a binary tree over the window. Then the costs from
+// the end to the start, keeping only those at each block's start. Then block by block from
+// the start: the block's costs again from those kept at its end, and its items; the source
+// of each reference written comes from hash chains over the window. The input is read a
+// block and its window at a time.
 
 namespace {
 
 const size_t kPrefix = kSzddWindowSize;
 const size_t kBlock = size_t(1) << 17;  // data positions per block
 const size_t kReach = kSzddMaxMatch;    // costs a position's choice looks ahead to
+const size_t kWideReach = 24;           // bytes a wide comparison reads from a position
 
 unsigned hash3(const unsigned char* p, unsigned bits)
 {
     uint32_t key = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
     return (key * 2654435761u) >> (32 - bits);
 }
+
+// The bytes a and b have in common, up to `limit`.
+size_t commonPrefix(const unsigned char* a, const unsigned char* b, size_t limit)
+{
+    size_t n = 0;
+    while (n < limit && a[n] == b[n])
+        ++n;
+    return n;
+}
+
+uint64_t load64(const unsigned char* p)
+{
+    uint64_t v;
+    memcpy(&v, p, sizeof v);
+    return v;  // little-endian: the first byte is the lowest
+}
+
+// One block of the stream with the window before it and the bytes a comparison may read
+// after it: stream positions [begin, min(end + 4096 + 24, total)) for the data positions
+// [begin, end), the spaces included.
+class BlockWindow {
+public:
+    explicit BlockWindow(size_t size)
+        : total_(kPrefix + size),
+          bytes_(new unsigned char[kPrefix + (size < kBlock ? size : kBlock) + kWideReach])
+    {
+    }
+    BlockWindow(const BlockWindow&) = delete;
+    BlockWindow& operator=(const BlockWindow&) = delete;
+
+    bool load(SzddInput& in, size_t begin, size_t end)
+    {
+        begin_ = begin;
+        size_t stop = end + kPrefix + kWideReach < total_ ? end + kPrefix + kWideReach : total_;
+        size_t t = begin < kPrefix ? (stop < kPrefix ? stop : kPrefix) : begin;
+        memset(&bytes_[0], ' ', t - begin);
+        return t == stop || in.read(t - kPrefix, &bytes_[t - begin], stop - t);
+    }
+    // Stream byte t and those after it.
+    const unsigned char* at(size_t t) const { return &bytes_[t - begin_]; }
+    size_t total() const { return total_; }
+
+private:
+    size_t total_;
+    std::unique_ptr<unsigned char[]> bytes_;
+    size_t begin_ = 0;
+};
 
 // Longest matches with a binary tree over the window (one tree per hash of the first three
 // bytes; each node's children are older than the node). A search descends from the newest
@@ -39,22 +90,21 @@ unsigned hash3(const unsigned char* p, unsigned bits)
 // at one comparison per position.
 class MatchFinder {
 public:
-    MatchFinder(const unsigned char* data, size_t size)
-        : data_(data), total_(kPrefix + size), rootBits_(size < kBlock ? 12 : 14),
-          roots_(new uint32_t[size_t(1) << rootBits_]), tree_(new uint32_t[2 * kRing])
+    explicit MatchFinder(size_t size)
+        : rootBits_(size < kBlock ? 12 : 14), roots_(new uint32_t[size_t(1) << rootBits_]),
+          tree_(new uint32_t[2 * kRing])
     {
-        size_t headSize = total_ < kHeadEnd + kWideReach ? total_ : kHeadEnd + kWideReach;
-        head_.assign(headSize, ' ');
-        for (size_t t = kPrefix; t < headSize; ++t)
-            head_[t] = data[t - kPrefix];
     }
     MatchFinder(const MatchFinder&) = delete;
     MatchFinder& operator=(const MatchFinder&) = delete;
 
-    // Matches for data positions [begin, end): a length of 0 or 3..18 each and, in
-    // `from` when given, the window position it copies from.
-    void findBlock(size_t begin, size_t end, unsigned char* lengths, uint16_t* from)
+    // Matches for data positions [begin, end) of the loaded window: a length of 0 or 3..18
+    // each and, in `from` when given, the window position of the nearest source.
+    void findBlock(const BlockWindow& window, size_t begin, size_t end, unsigned char* lengths,
+                   uint16_t* from)
     {
+        window_ = &window;
+        total_ = window.total();
         // The window before `begin` goes into fresh trees first.
         memset(roots_.get(), 0, (size_t(1) << rootBits_) * sizeof roots_[0]);
         base_ = begin;
@@ -65,7 +115,7 @@ public:
             // would replace the one before, leaving that one as a leaf.
             t = kPrefix - kSzddMaxMatch;
             uint32_t node = uint32_t(t - base_ + 1);
-            roots_[hash3(at(t), rootBits_)] = node;
+            roots_[hash3(window.at(t), rootBits_)] = node;
             tree_[2 * (node & (kRing - 1))] = tree_[2 * (node & (kRing - 1)) + 1] = 0;
             ++t;
         }
@@ -82,16 +132,9 @@ public:
 private:
     enum : size_t {
         kRing = 8192,  // tree nodes, a power of two above the 4097 positions a search sees
-        kHeadEnd = 2 * kPrefix,
-        kWideReach = 24,
     };
 
-    // Stream byte t and the ones after it. The stream's start (spaces, then the data) is
-    // copied once so that a comparison never has to cross from the spaces into the data.
-    const unsigned char* at(size_t t) const
-    {
-        return t < kHeadEnd ? head_.data() + t : data_ + (t - kPrefix);
-    }
+    const unsigned char* at(size_t t) const { return window_->at(t); }
 
     // Adds stream position t to its tree and returns the longest match there (its source
     // in `*source` when longer than 0).
@@ -163,35 +206,76 @@ private:
         return best;
     }
 
-    // The bytes a and b have in common, up to `limit`.
-    static size_t commonPrefix(const unsigned char* a, const unsigned char* b, size_t limit)
-    {
-        size_t n = 0;
-        while (n < limit && a[n] == b[n])
-            ++n;
-        return n;
-    }
-    static uint64_t load64(const unsigned char* p)
-    {
-        uint64_t v;
-        memcpy(&v, p, sizeof v);
-        return v;  // little-endian: the first byte is the lowest
-    }
-
-    const unsigned char* data_;
-    size_t total_;
+    const BlockWindow* window_ = nullptr;
+    size_t total_ = 0;
     unsigned rootBits_;  // fewer trees for small inputs, which then start faster
-    std::vector<unsigned char> head_;
     std::unique_ptr<uint32_t[]> roots_;
     std::unique_ptr<uint32_t[]> tree_;  // per node: smaller child, larger child; a node's
                                         // links are set when it is added
-    size_t base_ = 0;             // node numbers count from this stream position
+    size_t base_ = 0;                   // node numbers count from this stream position
 };
 
-// The cost of the rest of the file from each of the 8 states at one position (lane k: k
-// items of the current group already used), kept modulo 2^16: the costs one choice compares
-// lie within a few dozen of each other, so their differences stay exact.
-//
+// The nearest source of a match of known length, for the references written: hash chains
+// over the window (newest first), walked until a position gives that many bytes. Adding a
+// position costs little, and only the path's references search.
+class SourceFinder {
+public:
+    explicit SourceFinder(size_t size)
+        : headBits_(size < kBlock ? 12 : 16), heads_(new uint32_t[size_t(1) << headBits_]),
+          previous_(new uint32_t[kRing])
+    {
+    }
+    SourceFinder(const SourceFinder&) = delete;
+    SourceFinder& operator=(const SourceFinder&) = delete;
+
+    // Starts on a loaded window whose block begins at data position `begin`.
+    void start(const BlockWindow& window, size_t begin)
+    {
+        window_ = &window;
+        memset(heads_.get(), 0, (size_t(1) << headBits_) * sizeof heads_[0]);
+        base_ = begin;
+        added_ = begin;
+    }
+
+    // The window position of the nearest source of `length` bytes for stream position t
+    // (one exists: `length` is the longest match there).
+    unsigned find(size_t t, unsigned length)
+    {
+        for (; added_ < t; ++added_)
+            add(added_);
+        const unsigned char* cur = window_->at(t);
+        uint32_t node = uint32_t(t - base_ + 1);
+        uint32_t candidate = heads_[hash3(cur, headBits_)];
+        while (candidate != 0 && node - candidate <= kSzddWindowSize) {
+            size_t c = t - (node - candidate);
+            if (commonPrefix(window_->at(c), cur, length) == length)
+                return unsigned((c + kSzddWindowStart) % kSzddWindowSize);
+            candidate = previous_[candidate & (kRing - 1)];
+        }
+        return 0;  // not reached
+    }
+
+private:
+    enum : size_t { kRing = 8192 };
+
+    void add(size_t t)
+    {
+        if (window_->total() - t < kSzddMinMatch)
+            return;
+        uint32_t node = uint32_t(t - base_ + 1);
+        uint32_t& head = heads_[hash3(window_->at(t), headBits_)];
+        previous_[node & (kRing - 1)] = head;
+        head = node;
+    }
+
+    const BlockWindow* window_ = nullptr;
+    unsigned headBits_;  // fewer chains for small inputs, which then start faster
+    std::unique_ptr<uint32_t[]> heads_;
+    std::unique_ptr<uint32_t[]> previous_;
+    size_t base_ = 0;   // node numbers count from this stream position
+    size_t added_ = 0;  // stream positions before this one are in the chains
+};
+
 __m128i load(const int16_t* p)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -240,7 +324,6 @@ struct Checkpoint {
     int16_t costs[8 * kReach];
 };
 
-// Buffers the file's bytes and builds each group of 8 items behind its flag byte.
 class GroupWriter {
 public:
     explicit GroupWriter(SzddOutput& out) : out_(out) {}
@@ -304,6 +387,19 @@ private:
     bool ok_ = true;
 };
 
+class MemoryInput : public SzddInput {
+public:
+    explicit MemoryInput(const unsigned char* data) : data_(data) {}
+    bool read(size_t offset, unsigned char* buffer, size_t size) override
+    {
+        memcpy(buffer, data_ + offset, size);
+        return true;
+    }
+
+private:
+    const unsigned char* data_;
+};
+
 class VectorOutput : public SzddOutput {
 public:
     explicit VectorOutput(std::vector<unsigned char>* bytes) : bytes_(bytes) {}
@@ -319,7 +415,7 @@ private:
 
 }  // namespace
 
-bool szddCompressTo(const unsigned char* data, size_t size, SzddOutput& out)
+bool szddCompressTo(SzddInput& in, size_t size, SzddOutput& out)
 {
     GroupWriter writer(out);
     unsigned char header[kSzddHeaderSize];
@@ -330,41 +426,50 @@ bool szddCompressTo(const unsigned char* data, size_t size, SzddOutput& out)
         header[10 + i] = static_cast<unsigned char>(uint64_t(size) >> (8 * i));
     writer.bytes(header, sizeof header);
 
-    MatchFinder finder(data, size);
     size_t blocks = (size + kBlock - 1) / kBlock;
-    size_t blockSize = size < kBlock ? size : kBlock;
-    std::vector<unsigned char> lengths(blockSize);
-    // costs[8 * j ..]: position begin + j of the current block, then the 18 after its end.
-    std::vector<int16_t> costs(8 * (blockSize + kReach));
-    std::vector<Checkpoint> checkpoints(blocks + 1);  // at the end all zero: nothing is left
+    BlockWindow window(size);
+    std::vector<unsigned char> lengths(size);
+    {
+        MatchFinder finder(size);
+        for (size_t b = 0; b < blocks; ++b) {
+            size_t begin = b * kBlock, end = begin + kBlock < size ? begin + kBlock : size;
+            if (!window.load(in, begin, end))
+                return false;
+            finder.findBlock(window, begin, end, &lengths[begin], nullptr);
+        }
+    }
 
     // From the end: the costs at every block's start.
+    // costs[8 * j ..]: position begin + j of the current block, then the 18 after its end.
+    std::vector<int16_t> costs(8 * ((size < kBlock ? size : kBlock) + kReach));
+    std::vector<Checkpoint> checkpoints(blocks + 1);  // at the end all zero: nothing is left
     for (size_t b = blocks; b-- > 1;) {
         size_t begin = b * kBlock, end = begin + kBlock < size ? begin + kBlock : size;
-        finder.findBlock(begin, end, lengths.data(), nullptr);
         memcpy(&costs[8 * (end - begin)], checkpoints[b + 1].costs, sizeof(Checkpoint));
         for (size_t i = end; i-- > begin;)
-            costsAt(&costs[8 * (i - begin + 1)], lengths[i - begin], &costs[8 * (i - begin)]);
+            costsAt(&costs[8 * (i - begin + 1)], lengths[i], &costs[8 * (i - begin)]);
         memcpy(checkpoints[b].costs, &costs[0], sizeof(Checkpoint));
     }
 
     // Forward: each block's costs again from those kept at its end, then its items.
-    std::vector<uint16_t> from(blockSize);
+    SourceFinder sources(size);
     size_t i = 0;        // where the next item starts
     unsigned state = 0;  // items of the current group already used
     for (size_t b = 0; b < blocks && writer.ok(); ++b) {
         size_t begin = b * kBlock, end = begin + kBlock < size ? begin + kBlock : size;
-        finder.findBlock(begin, end, lengths.data(), from.data());
+        if (!window.load(in, begin, end))
+            return false;
+        sources.start(window, begin);
         memcpy(&costs[8 * (end - begin)], checkpoints[b + 1].costs, sizeof(Checkpoint));
         for (size_t p = end; p-- > begin;)
-            costsAt(&costs[8 * (p - begin + 1)], lengths[p - begin], &costs[8 * (p - begin)]);
+            costsAt(&costs[8 * (p - begin + 1)], lengths[p], &costs[8 * (p - begin)]);
         for (; i < end; state = (state + 1) & 7) {
-            unsigned pick = choiceAt(&costs[8 * (i - begin + 1)], lengths[i - begin], state);
+            unsigned pick = choiceAt(&costs[8 * (i - begin + 1)], lengths[i], state);
             if (pick == 1) {
-                writer.literal(data[i]);
+                writer.literal(*window.at(i + kPrefix));
                 i += 1;
             } else {
-                writer.reference(from[i - begin], pick);
+                writer.reference(sources.find(i + kPrefix, lengths[i]), pick);
                 i += pick;
             }
         }
@@ -375,20 +480,24 @@ bool szddCompressTo(const unsigned char* data, size_t size, SzddOutput& out)
 std::vector<unsigned char> szddCompress(const unsigned char* data, size_t size)
 {
     std::vector<unsigned char> packed;
+    MemoryInput in(data);
     VectorOutput out(&packed);
-    szddCompressTo(data, size, out);
+    szddCompressTo(in, size, out);
     return packed;
 }
 
 std::vector<SzddMatch> szddLongestMatches(const unsigned char* data, size_t size)
 {
     std::vector<SzddMatch> matches(size, SzddMatch{0, 0});
-    MatchFinder finder(data, size);
+    MemoryInput in(data);
+    BlockWindow window(size);
+    MatchFinder finder(size);
     std::vector<unsigned char> lengths(size < kBlock ? size : kBlock);
     std::vector<uint16_t> from(lengths.size());
     for (size_t begin = 0; begin < size; begin += kBlock) {
         size_t end = begin + kBlock < size ? begin + kBlock : size;
-        finder.findBlock(begin, end, lengths.data(), from.data());
+        window.load(in, begin, end);
+        finder.findBlock(window, begin, end, lengths.data(), from.data());
         for (size_t i = begin; i < end; ++i)
             if (lengths[i - begin] != 0)
                 matches[i] = SzddMatch{lengths[i - begin], from[i - begin]};

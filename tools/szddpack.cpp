@@ -1,10 +1,11 @@
 // szddpack INPUT OUTPUT: compresses a file into SZDD (mode "A") with an optimal parse.
-// The input is read into one buffer of its exact size; the output goes to the file as it is
+// The encoder reads the input a block at a time and the output goes to the file as it is
 // produced, so memory stays at the input's size and a little more.
 #include "tools/szdd_encoder.h"
+#include <stdint.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +29,26 @@ public:
 
 private:
     FILE* f_;
+};
+
+class FileInput : public SzddInput {
+public:
+    explicit FileInput(int fd) : fd_(fd) {}
+    bool read(size_t offset, unsigned char* buffer, size_t size) override
+    {
+        while (size > 0) {
+            ssize_t n = pread(fd_, buffer, size, off_t(offset));
+            if (n <= 0)
+                return false;
+            buffer += n;
+            offset += size_t(n);
+            size -= size_t(n);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
 };
 
 class FileOutput : public SzddOutput {
@@ -60,20 +81,15 @@ int main(int argc, char** argv)
         fprintf(stderr, "szddpack: %s is too large for the format\n", argv[1]);
         return 1;
     }
-    size_t size = size_t(info.st_size);
-    std::unique_ptr<unsigned char[]> data(new unsigned char[size ? size : 1]);
-    if (fread(data.get(), 1, size, in.get()) != size || fgetc(in.get()) != EOF) {
-        fprintf(stderr, "szddpack: cannot read %s whole\n", argv[1]);
-        return 1;
-    }
+    FileInput input(fileno(in.get()));
     File out(argv[2], "wb");
     if (!out.get()) {
         perror(argv[2]);
         return 1;
     }
     FileOutput sink(out.get());
-    if (!szddCompressTo(data.get(), size, sink) || !out.close()) {
-        perror(argv[2]);
+    if (!szddCompressTo(input, size_t(info.st_size), sink) || !out.close()) {
+        fprintf(stderr, "szddpack: cannot compress %s into %s\n", argv[1], argv[2]);
         remove(argv[2]);
         return 1;
     }
