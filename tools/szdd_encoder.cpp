@@ -165,8 +165,7 @@ private:
                 tree[smallerLink] = tree[largerLink] = 0;
                 break;
             }
-            // Within the copied start or within the data: the source lies in the same one.
-            const unsigned char* p = cur - delta;
+            const unsigned char* p = cur - delta;  // the loaded window holds it
             uint32_t pair = 2 * (candidate & (kRing - 1));
             uint32_t smaller;
             size_t n;
@@ -276,6 +275,9 @@ private:
     size_t added_ = 0;  // stream positions before this one are in the chains
 };
 
+// The cost of the rest of the file from each of the 8 states at one position (lane k: k
+// items of the current group already used), kept modulo 2^16: the costs one choice compares
+// lie within a few dozen of each other, so their differences stay exact.
 __m128i load(const int16_t* p)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -324,6 +326,7 @@ struct Checkpoint {
     int16_t costs[8 * kReach];
 };
 
+// Buffers the file's bytes and builds each group of 8 items behind its flag byte.
 class GroupWriter {
 public:
     explicit GroupWriter(SzddOutput& out) : out_(out) {}
