@@ -35,6 +35,13 @@ unsigned hash3(const unsigned char* p, unsigned bits)
     return (key * 2654435761u) >> (32 - bits);
 }
 
+unsigned hash4(const unsigned char* p, unsigned bits)
+{
+    uint32_t key = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                   uint32_t(p[3]) << 24;
+    return (key * 2654435761u) >> (32 - bits);
+}
+
 // The bytes a and b have in common, up to `limit`.
 size_t commonPrefix(const unsigned char* a, const unsigned char* b, size_t limit)
 {
@@ -215,13 +222,15 @@ private:
 };
 
 // The nearest source of a match of known length, for the references written: hash chains
-// over the window (newest first), walked until a position gives that many bytes. Adding a
-// position costs little, and only the path's references search.
+// over the window (newest first), walked until a position gives that many bytes; one set of
+// chains by the first three bytes, one by the first four for the longer matches, so that a
+// walk seldom passes many positions. Adding a position costs little, and only the path's
+// references search.
 class SourceFinder {
 public:
     explicit SourceFinder(size_t size)
-        : headBits_(size < kBlock ? 12 : 16), heads_(new uint32_t[size_t(1) << headBits_]),
-          previous_(new uint32_t[kRing])
+        : headBits_(size < kBlock ? 12 : 16), heads_(new uint32_t[2 << headBits_]),
+          previous_(new uint32_t[2 * kRing])
     {
     }
     SourceFinder(const SourceFinder&) = delete;
@@ -231,7 +240,7 @@ public:
     void start(const BlockWindow& window, size_t begin)
     {
         window_ = &window;
-        memset(heads_.get(), 0, (size_t(1) << headBits_) * sizeof heads_[0]);
+        memset(heads_.get(), 0, (size_t(2) << headBits_) * sizeof heads_[0]);
         base_ = begin;
         added_ = begin;
     }
@@ -244,12 +253,15 @@ public:
             add(added_);
         const unsigned char* cur = window_->at(t);
         uint32_t node = uint32_t(t - base_ + 1);
-        uint32_t candidate = heads_[hash3(cur, headBits_)];
+        bool four = length > kSzddMinMatch;
+        const uint32_t* previous = &previous_[four ? size_t(kRing) : size_t(0)];
+        uint32_t candidate = four ? heads_[(size_t(1) << headBits_) + hash4(cur, headBits_)]
+                                  : heads_[hash3(cur, headBits_)];
         while (candidate != 0 && node - candidate <= kSzddWindowSize) {
             size_t c = t - (node - candidate);
             if (commonPrefix(window_->at(c), cur, length) == length)
                 return unsigned((c + kSzddWindowStart) % kSzddWindowSize);
-            candidate = previous_[candidate & (kRing - 1)];
+            candidate = previous[candidate & (kRing - 1)];
         }
         return 0;  // not reached
     }
@@ -262,9 +274,15 @@ private:
         if (window_->total() - t < kSzddMinMatch)
             return;
         uint32_t node = uint32_t(t - base_ + 1);
-        uint32_t& head = heads_[hash3(window_->at(t), headBits_)];
+        const unsigned char* p = window_->at(t);
+        uint32_t& head = heads_[hash3(p, headBits_)];
         previous_[node & (kRing - 1)] = head;
         head = node;
+        if (window_->total() - t > kSzddMinMatch) {
+            uint32_t& head4 = heads_[(size_t(1) << headBits_) + hash4(p, headBits_)];
+            previous_[kRing + (node & (kRing - 1))] = head4;
+            head4 = node;
+        }
     }
 
     const BlockWindow* window_ = nullptr;
