@@ -249,8 +249,71 @@ TEST(SzddEncoder, SameBytesAsTheFormerEncoder)
     for (unsigned seed = 0; seed < 200; ++seed)
         inputs.push_back(sample(1 + seed * 13, seed, 2 + seed % 8));
     inputs.push_back(longInput());
+    // Every fourth byte varies behind a common prefix: the nearest source of a match lies
+    // behind many positions that start the same.
+    Bytes records;
+    uint32_t x = 3;
+    while (records.size() < 30000) {
+        records.insert(records.end(), {'A', 'A', 'A'});
+        records.push_back(static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24));
+    }
+    inputs.push_back(records);
     for (size_t i = 0; i < inputs.size(); ++i)
         expectSameAsReference(inputs[i], "input " + std::to_string(i));
+}
+
+// An input that fails on its n-th read, and an output that fails on its n-th write.
+class FailingInput : public SzddInput {
+public:
+    FailingInput(const Bytes& data, int failAt) : data_(data), left_(failAt) {}
+    bool read(size_t offset, unsigned char* buffer, size_t size) override
+    {
+        if (--left_ == 0 || offset + size > data_.size())
+            return false;
+        memcpy(buffer, data_.data() + offset, size);
+        return true;
+    }
+    int reads() const { return -left_; }
+
+private:
+    const Bytes& data_;
+    int left_;
+};
+
+class FailingOutput : public SzddOutput {
+public:
+    explicit FailingOutput(int failAt) : left_(failAt) {}
+    bool write(const unsigned char* b, size_t n) override
+    {
+        if (--left_ == 0)
+            return false;
+        bytes.insert(bytes.end(), b, b + n);
+        return true;
+    }
+    Bytes bytes;
+
+private:
+    int left_;
+};
+
+TEST(SzddEncoder, StreamsAndReportsFailedReadsAndWrites)
+{
+    Bytes input = longInput();
+    // No failure: the same file as in memory, read in several pieces.
+    FailingInput whole(input, 0);
+    FailingOutput all(0);
+    ASSERT_TRUE(szddCompressTo(whole, input.size(), all));
+    EXPECT_TRUE(all.bytes == szddCompress(input.data(), input.size()));
+    EXPECT_GT(whole.reads(), 4);
+    // A failed read, in the first pass or in the last, and a failed write.
+    for (int failAt : {1, whole.reads()}) {
+        FailingInput in(input, failAt);
+        FailingOutput out(0);
+        EXPECT_FALSE(szddCompressTo(in, input.size(), out)) << failAt;
+    }
+    FailingInput in(input, 0);
+    FailingOutput out(2);
+    EXPECT_FALSE(szddCompressTo(in, input.size(), out));
 }
 
 bool readFile(const char* path, Bytes* bytes)
