@@ -1,6 +1,6 @@
 // szddpack INPUT OUTPUT: compresses a file into SZDD (mode "A") with an optimal parse.
-// The encoder reads the input a block at a time and the output goes to the file as it is
-// produced, so memory stays at the input's size and a little more.
+// The encoder reads the input a block at a time and keeps one byte per input byte; the
+// output goes to the file as it is produced.
 #include "tools/szdd_encoder.h"
 #include <stdint.h>
 #include <stdio.h>
