@@ -71,16 +71,17 @@ measure() {
 echo
 files=$(ls "$payload" | wc -l)
 echo "Compressing a payload of $total bytes ($files Wine DLLs, name order; elapsed and processor seconds, peak resident KiB):"
-printf '%-22s %-10s %9s %9s %10s %10s %9s\n' payload compressor elapsed cpu "peak KiB" output speed
+printf '%-12s %-10s %8s %8s %9s %9s %10s %9s\n' payload compressor elapsed cpu "peak KiB" output speed "cpu speed"
 for case in "$files files:$payload" "one file:$work/whole"; do
   label=${case%%:*} dir=${case#*:}
   read -r ours_e ours_c ours_m ours_o < <(measure ours "$dir")
   read -r ms_e ms_c ms_m ms_o < <(measure mscompress "$dir")
-  printf '%-22s %-10s %9s %9s %10s %10s %8.1fx\n' "$label" szddpack "$ours_e" "$ours_c" "$ours_m" "$ours_o" \
-    "$(awk -v a="$ms_e" -v b="$ours_e" 'BEGIN {print a / b}')"
-  printf '%-22s %-10s %9s %9s %10s %10s\n' "" mscompress "$ms_e" "$ms_c" "$ms_m" "$ms_o"
+  printf '%-12s %-10s %8s %8s %9s %9s %9.1fx %8.1fx\n' "$label" szddpack "$ours_e" "$ours_c" "$ours_m" \
+    "$ours_o" "$(awk -v a="$ms_e" -v b="$ours_e" 'BEGIN {print a / b}')" \
+    "$(awk -v a="$ms_c" -v b="$ours_c" 'BEGIN {print a / b}')"
+  printf '%-12s %-10s %8s %8s %9s %9s\n' "" mscompress "$ms_e" "$ms_c" "$ms_m" "$ms_o"
 done
-echo "(speed: mscompress's elapsed time over ours)"
+echo "(speed: mscompress's elapsed time over ours; cpu speed: the same with processor time)"
 
 echo
 echo "Decoder throughput (MB/s of expanded output; under Wine reading the file, 1024-byte blocks):"

@@ -58,6 +58,19 @@ uint64_t load64(const unsigned char* p)
     return v;  // little-endian: the first byte is the lowest
 }
 
+// Whether the first `length` (at most 24) bytes of a and b agree, eight at a time.
+bool startsWith(const unsigned char* a, const unsigned char* b, size_t length)
+{
+    for (size_t at = 0; at < length; at += 8) {
+        uint64_t differ = load64(a + at) ^ load64(b + at);
+        if (length - at < 8)
+            differ &= (uint64_t(1) << (8 * (length - at))) - 1;
+        if (differ != 0)
+            return false;
+    }
+    return true;
+}
+
 // One block of the stream with the window before it and the bytes a comparison may read
 // after it: stream positions [begin, min(end + 4096 + 24, total)) for the data positions
 // [begin, end), the spaces included.
@@ -229,7 +242,7 @@ private:
 class SourceFinder {
 public:
     explicit SourceFinder(size_t size)
-        : headBits_(size < kBlock ? 12 : 16), heads_(new uint32_t[2 << headBits_]),
+        : headBits_(size < kBlock ? 12 : 14), heads_(new uint32_t[2 << headBits_]),
           previous_(new uint32_t[2 * kRing])
     {
     }
@@ -257,9 +270,11 @@ public:
         const uint32_t* previous = &previous_[four ? size_t(kRing) : size_t(0)];
         uint32_t candidate = four ? heads_[(size_t(1) << headBits_) + hash4(cur, headBits_)]
                                   : heads_[hash3(cur, headBits_)];
+        bool wide = window_->total() - t >= kWideReach;
         while (candidate != 0 && node - candidate <= kSzddWindowSize) {
             size_t c = t - (node - candidate);
-            if (commonPrefix(window_->at(c), cur, length) == length)
+            if (wide ? startsWith(window_->at(c), cur, length)
+                     : commonPrefix(window_->at(c), cur, length) == length)
                 return unsigned((c + kSzddWindowStart) % kSzddWindowSize);
             candidate = previous[candidate & (kRing - 1)];
         }
