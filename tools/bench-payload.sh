@@ -40,10 +40,9 @@ done < <(LC_ALL=C find "$wine_dlls" -maxdepth 1 -name '*.dll' | LC_ALL=C sort)
 mkdir -p "$work/whole"
 cat $(LC_ALL=C ls -d "$payload"/*) > "$work/whole/payload.bin"
 
-# Runs "$@" under /usr/bin/time; appends "elapsed user+sys peak-KiB" to $work/times.
+# Runs "$@" under /usr/bin/time, which appends "elapsed user sys peak-KiB" to $work/times.
 timed() {
-  /usr/bin/time -f '%e %U %S %M' -o "$work/time.one" "$@"
-  awk '{printf "%s %.2f %s\n", $1, $2 + $3, $4}' "$work/time.one" >> "$work/times"
+  /usr/bin/time -a -o "$work/times" -f '%e %U %S %M' "$@"
 }
 # Compresses every file of folder $2 with compressor $1 (ours or mscompress); prints
 # elapsed and processor seconds, the peak memory of any one run and the compressed bytes.
@@ -64,7 +63,7 @@ measure() {
     [ -f "$f" ] && out=$((out + $(stat -c %s "$f")))
   done
   awk -v start="$start" -v stop="$stop" -v out="$out" \
-    '{cpu += $2; if ($3 > peak) peak = $3} END {printf "%.2f %.2f %d %d\n", stop - start, cpu, peak, out}' \
+    '{cpu += $2 + $3; if ($4 > peak) peak = $4} END {printf "%.2f %.2f %d %d\n", stop - start, cpu, peak, out}' \
     "$work/times"
 }
 
