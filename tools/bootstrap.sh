@@ -7,7 +7,7 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
   wine wine32:i386 wine64
   xvfb xauth x11-utils imagemagick
-  mscompress icoutils osslsigncode openssl
+  mscompress icoutils osslsigncode openssl time
   clang
 )
 

@@ -1,10 +1,11 @@
 // Fuzzes the SZDD decoder with arbitrary files fed in arbitrary pieces, and round-trips
-// arbitrary data through the build's encoder.
+// arbitrary data through the build's encoder, which must write the same bytes as the former
+// whole-input encoder.
 //
 // Kept fast (thousands of runs a second) so that long runs reach millions of inputs: the
 // output buffers are only as large as the input could ever expand to, and the optimal-parse
-// encoder, whose cost grows with the input, round-trips the shorter inputs only (it is built
-// without the sanitizers here; szdd_test runs it under them).
+// encoders, whose cost grows with the input, round-trip the shorter inputs only (they are
+// built without the sanitizers here; szdd_test runs them under them).
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -12,6 +13,7 @@
 #include <vector>
 #include "payload/szdd.h"
 #include "tools/szdd_encoder.h"
+#include "tests/payload/szdd_reference.h"
 
 namespace {
 
@@ -84,6 +86,8 @@ void roundTrip(const uint8_t* data, size_t size)
     uint32_t length = 0;
     if (!expandSzddBuffer(packed.data(), packed.size(), out.data(), out.size(), &length) ||
         length != size || memcmp(out.data(), data, size) != 0)
+        abort();
+    if (packed != szddreference::compress(data, size))
         abort();
 }
 

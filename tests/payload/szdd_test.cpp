@@ -1,13 +1,16 @@
 // The SZDD decoder on hand-made files, and the build's encoder: round trips, exact longest
-// matches and the optimality of its parse against an exhaustive search.
+// matches, the optimality of its parse against an exhaustive search, and the same bytes as
+// the former whole-input encoder on generated and real files.
 #include <gtest/gtest.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 #include <string>
 #include <vector>
 #include "payload/szdd.h"
 #include "tools/szdd_encoder.h"
 #include "tests/payload/szdd_cases.h"
+#include "tests/payload/szdd_reference.h"
 
 namespace {
 
@@ -200,6 +203,154 @@ TEST(SzddEncoder, NoEncodingIsShorter)
         size_t best = kSzddHeaderSize + exhaustiveBest(stream, kSzddWindowSize, 0);
         EXPECT_EQ(best, szddCompress(input.data(), input.size()).size()) << seed;
     }
+}
+
+// Inputs across several of the encoder's blocks (128 KiB each), where the parse resumes from
+// costs kept at a block's end: text with numbers, runs, noise, and blocks repeated at the
+// window's size.
+Bytes longInput()
+{
+    Bytes b;
+    uint32_t x = 11;
+    for (int i = 0; b.size() < 420000; ++i) {
+        std::string line = "Entry " + std::to_string(i * 7919 % 10007) + ": telephone " +
+                           std::to_string(i * 104729 % 99991) + "\r\n";
+        b.insert(b.end(), line.begin(), line.end());
+        if (i % 97 == 0)
+            b.insert(b.end(), 40 + i % 300, static_cast<unsigned char>(i));
+        if (i % 211 == 0)
+            for (int j = 0; j < 700; ++j)
+                b.push_back(static_cast<unsigned char>((x = x * 1664525u + 1013904223u) >> 24));
+        if (i % 1009 == 0 && b.size() > 5000)
+            b.insert(b.end(), b.end() - 4096, b.end());
+    }
+    return b;
+}
+
+void expectSameAsReference(const Bytes& input, const std::string& name)
+{
+    Bytes ours = szddCompress(input.data(), input.size());
+    Bytes former = szddreference::compress(input.data(), input.size());
+    ASSERT_EQ(former.size(), ours.size()) << name;
+    EXPECT_TRUE(ours == former) << name;
+    std::vector<SzddMatch> a = szddLongestMatches(input.data(), input.size());
+    std::vector<SzddMatch> b = szddreference::longestMatches(input.data(), input.size());
+    for (size_t i = 0; i < input.size(); ++i) {
+        ASSERT_EQ(b[i].length, a[i].length) << name << " at " << i;
+        if (a[i].length != 0) {
+            ASSERT_EQ(b[i].from, a[i].from) << name << " at " << i;
+        }
+    }
+}
+
+TEST(SzddEncoder, SameBytesAsTheFormerEncoder)
+{
+    std::vector<Bytes> inputs = roundTripInputs();
+    for (unsigned seed = 0; seed < 200; ++seed)
+        inputs.push_back(sample(1 + seed * 13, seed, 2 + seed % 8));
+    inputs.push_back(longInput());
+    // Every fourth byte varies behind a common prefix: the nearest source of a match lies
+    // behind many positions that start the same.
+    Bytes records;
+    uint32_t x = 3;
+    while (records.size() < 30000) {
+        records.insert(records.end(), {'A', 'A', 'A'});
+        records.push_back(static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24));
+    }
+    inputs.push_back(records);
+    for (size_t i = 0; i < inputs.size(); ++i)
+        expectSameAsReference(inputs[i], "input " + std::to_string(i));
+}
+
+// An input that fails on its n-th read, and an output that fails on its n-th write.
+class FailingInput : public SzddInput {
+public:
+    FailingInput(const Bytes& data, int failAt) : data_(data), left_(failAt) {}
+    bool read(size_t offset, unsigned char* buffer, size_t size) override
+    {
+        if (--left_ == 0 || offset + size > data_.size())
+            return false;
+        memcpy(buffer, data_.data() + offset, size);
+        return true;
+    }
+    int reads() const { return -left_; }
+
+private:
+    const Bytes& data_;
+    int left_;
+};
+
+class FailingOutput : public SzddOutput {
+public:
+    explicit FailingOutput(int failAt) : left_(failAt) {}
+    bool write(const unsigned char* b, size_t n) override
+    {
+        if (--left_ == 0)
+            return false;
+        bytes.insert(bytes.end(), b, b + n);
+        return true;
+    }
+    Bytes bytes;
+
+private:
+    int left_;
+};
+
+TEST(SzddEncoder, StreamsAndReportsFailedReadsAndWrites)
+{
+    Bytes input = longInput();
+    // No failure: the same file as in memory, read in several pieces.
+    FailingInput whole(input, 0);
+    FailingOutput all(0);
+    ASSERT_TRUE(szddCompressTo(whole, input.size(), all));
+    EXPECT_TRUE(all.bytes == szddCompress(input.data(), input.size()));
+    EXPECT_GT(whole.reads(), 4);
+    // A failed read, in the first pass or in the last, and a failed write.
+    for (int failAt : {1, whole.reads()}) {
+        FailingInput in(input, failAt);
+        FailingOutput out(0);
+        EXPECT_FALSE(szddCompressTo(in, input.size(), out)) << failAt;
+    }
+    FailingInput in(input, 0);
+    FailingOutput out(2);
+    EXPECT_FALSE(szddCompressTo(in, input.size(), out));
+}
+
+bool readFile(const char* path, Bytes* bytes)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return false;
+    unsigned char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes->insert(bytes->end(), buffer, buffer + n);
+    fclose(f);
+    return true;
+}
+
+// Real files: a text, small and mid-sized 32-bit DLLs of the installed Wine (one of them
+// across blocks), this program's own sources.
+TEST(SzddEncoder, SameBytesAsTheFormerEncoderOnRealFiles)
+{
+    const char* const files[] = {
+        "/usr/share/common-licenses/GPL-3",
+        "/usr/lib/i386-linux-gnu/wine/i386-windows/icmp.dll",
+        "/usr/lib/i386-linux-gnu/wine/i386-windows/msvfw32.dll",
+        "/usr/lib/i386-linux-gnu/wine/i386-windows/version.dll",
+        MOSSEL_SOURCE_DIR "/payload/szdd.cpp",
+        MOSSEL_SOURCE_DIR "/README.md",
+    };
+    int compared = 0;
+    for (const char* path : files) {
+        Bytes input;
+        if (!readFile(path, &input))
+            continue;
+        expectSameAsReference(input, path);
+        ++compared;
+    }
+    if (compared < 6)
+        GTEST_SKIP() << "only " << compared << " of the 6 files are on this machine";
 }
 
 }  // namespace
