@@ -7,7 +7,6 @@
 #include "model/catalogue.h"
 #include "app/command_line.h"
 #include "model/context.h"
-#include "app/start.h"
 #include "support/log.h"
 #include "support/paths.h"
 #include "support/text.h"

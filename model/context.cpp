@@ -154,3 +154,11 @@ bool installPathLengthFits(const char* path) {
     if (length > 0 && path[length - 1] == '\\') --length;
     return length <= maximumInstallPathLength();
 }
+
+void fillProductTable(ProductDescriptor table[1]) {
+    table[0] = productTable[0];
+    table[0].displayName = txtProductName.text;
+    table[0].findMenuText = txtFindMenu.text;
+    table[0].forMenuText = txtForMenu.text;
+    table[0].findHelpText = txtFindHelp.text;
+}

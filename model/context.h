@@ -74,6 +74,10 @@ extern SetupContext* currentContext;
 // This build's product table (one product, PhoneMossel).
 extern const ProductDescriptor productTable[];
 extern const unsigned productTableCount;
+// Copies the product table (one entry) and fills in its catalogue texts. Apart from start():
+// the uninstaller needs the table, and taking it from start()'s file would keep the
+// exported start(), and with it the whole installer, in the uninstaller.
+void fillProductTable(ProductDescriptor table[1]);
 
 const char* contextDisplayName();
 const char* contextProductName();
