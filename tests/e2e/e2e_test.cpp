@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/process_state.h"
 #include "tests/e2e/regsnap.h"
 #include "tests/e2e/scenario.h"
 #include "tests/e2e/ui.h"
@@ -522,13 +523,10 @@ TEST_F(EndToEnd, KilledSetupLeavesAStateTheNextRunInstallsOver) {
 TEST_F(EndToEnd, TooLittleTemporarySpaceStopsBeforeAnyWindow) {
     const char* smallDrive = getenv("MOSSEL_SMALL_DRIVE");  // a drive with little free space
     if (!smallDrive || !*smallDrive) GTEST_SKIP() << "no small drive was mapped for this run";
-    // The installer inherits this program's environment, and with it the temporary path.
-    std::string temp = std::string(smallDrive) + ":\\";
-    char oldTemp[MAX_PATH] = "", oldTmp[MAX_PATH] = "";
-    GetEnvironmentVariableA("TEMP", oldTemp, sizeof oldTemp);
-    GetEnvironmentVariableA("TMP", oldTmp, sizeof oldTmp);
-    SetEnvironmentVariableA("TEMP", temp.c_str());
-    SetEnvironmentVariableA("TMP", temp.c_str());
+    // The installer inherits this program's environment, and with it the temporary path;
+    // the guard puts it back however the test ends.
+    SavedTempPath savedTemp;
+    ASSERT_TRUE(savedTemp.set((std::string(smallDrive) + ":\\").c_str()));
 
     ASSERT_TRUE(setup_.start(installer_));
     HWND box = setup_.waitForMessageBox(kWait);
@@ -539,9 +537,6 @@ TEST_F(EndToEnd, TooLittleTemporarySpaceStopsBeforeAnyWindow) {
     answerMessageBox(box, IDOK);
     EXPECT_TRUE(setup_.waitForExit(kWait));
     EXPECT_TRUE(changes().empty());
-
-    SetEnvironmentVariableA("TEMP", oldTemp);
-    SetEnvironmentVariableA("TMP", oldTmp);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "tests/common/process_state.h"
 #include "tests/e2e/regsnap.h"
 #include "tests/e2e/scenario.h"
 #include "tests/e2e/ui.h"
@@ -186,16 +187,10 @@ TEST_F(Unattended, SilentRemovalTakesTheInstallationAway) {
 TEST_F(Unattended, TooLittleTemporarySpaceHasItsCode) {
     const char* smallDrive = getenv("MOSSEL_SMALL_DRIVE");
     if (!smallDrive || !*smallDrive) GTEST_SKIP() << "no small drive was mapped for this run";
-    char oldTemp[MAX_PATH] = "", oldTmp[MAX_PATH] = "";
-    GetEnvironmentVariableA("TEMP", oldTemp, sizeof oldTemp);
-    GetEnvironmentVariableA("TMP", oldTmp, sizeof oldTmp);
-    std::string temp = std::string(smallDrive) + ":\\";
-    SetEnvironmentVariableA("TEMP", temp.c_str());
-    SetEnvironmentVariableA("TMP", temp.c_str());
-    int code = runSetup("/VERYSILENT", true);
-    SetEnvironmentVariableA("TEMP", oldTemp);
-    SetEnvironmentVariableA("TMP", oldTmp);
-    EXPECT_EQ(code, 3);
+    // The installer inherits this program's environment, and with it the temporary path.
+    SavedTempPath savedTemp;
+    ASSERT_TRUE(savedTemp.set((std::string(smallDrive) + ":\\").c_str()));
+    EXPECT_EQ(runSetup("/VERYSILENT", true), 3);
     EXPECT_TRUE(changes().empty());
 }
 
