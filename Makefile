@@ -9,7 +9,7 @@ export MOSSEL_BUILD := $(BUILD)
 SIGN_OPTION := $(if $(filter command line environment,$(origin MOSSEL_SIGN)),"-DMOSSEL_SIGN=$(MOSSEL_SIGN)")
 
 .PHONY: all bootstrap build native cross prefix test test-fast run fuzz bench-setup \
-        bench-payload check-reproducible clean
+        bench-payload bench-install check-reproducible clean
 
 all: build
 
@@ -81,6 +81,9 @@ bench-setup: build prefix
 	@tools/bench-setup.sh
 
 # Payload codec figures: compressed sizes against mscompress, decoder throughput.
+bench-install: build prefix
+	@tools/with-display.sh tools/bench-install.sh $(BUILD)
+
 bench-payload: build prefix
 	@tools/with-display.sh tools/bench-payload.sh $(BUILD)
 

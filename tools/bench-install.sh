@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Benchmark of a large installation (figures for the README, never a test): setup.exe built
+# around a product of some 32 MiB (PAYLOAD_DIR), installed very silently under Wine, beside
+# the time Wine takes to copy the same files once expanded (the floor).
+#   bench-install.sh BUILD
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "$1" && pwd)
+export MOSSEL_BUILD=$build
+source "$here/wine-env.sh"
+"$here/wine-prefix.sh"
+work=$build/bench-install
+files=$work/files tree=$work/tree
+rm -rf "$files" && mkdir -p "$files" "$tree"
+
+# The product: a program of real 32-bit code (Wine's DLLs, a fixed sorted selection, about
+# 32 MiB), and the stand-ins' help files and shell extension.
+wine_dlls=/usr/lib/i386-linux-gnu/wine/i386-windows
+size=0
+while read -r name; do
+  cat "$wine_dlls/$name" >> "$files/PhoneMossel.exe"
+  size=$((size + $(stat -c %s "$wine_dlls/$name")))
+  [ $size -lt $((32 << 20)) ] || break
+done < <(find "$wine_dlls" -maxdepth 1 -name '*.dll' -size +200k -printf '%f\n' | LC_ALL=C sort)
+inputs=$build/cross/payload-inputs
+cp "$inputs/PhoneMossel.hlp" "$inputs/PhoneMossel.cnt" "$inputs/NetMossel.dll" "$files/"
+total=$(cat "$files"/* | wc -c)
+
+cmake -S "$here/.." -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$here/../cmake/mingw-i686.cmake" \
+  -DMOSSEL_NATIVE_TOOLS="$build/native/tools" -DPAYLOAD_DIR="$files" >/dev/null
+start=$(date +%s.%N)
+cmake --build "$tree" --target setup -- -j "${JOBS:-2}" >/dev/null
+built=$(date +%s.%N)
+
+winpath() { echo "Z:$1" | tr / '\\'; }
+drive_c=$WINEPREFIX/drive_c
+target='C:\mossel-bench\PhoneMossel'
+clean() {
+  rm -rf "$drive_c/mossel-bench"
+  rm -f "$drive_c/windows/system32/NetMossel.dll" "$drive_c/windows/PhoneMosselUninstall.exe"
+}
+seconds() { python3 -c "import sys; print('%.2f' % (float(sys.argv[2]) - float(sys.argv[1])))" "$1" "$2"; }
+best_install= best_copy=
+for round in 1 2 3; do
+  clean
+  mkdir -p "$drive_c/mossel-bench"
+  t0=$(date +%s.%N)
+  "$WINE" cmd /c "mkdir $target && copy /b $(winpath "$files")\\*.* $target >nul" >/dev/null 2>&1
+  t1=$(date +%s.%N)
+  clean
+  t2=$(date +%s.%N)
+  "$WINE" "$(winpath "$tree/setup.exe")" /VERYSILENT "/DIR=$target" >/dev/null 2>&1 ||
+    { echo "bench-install: the installation failed"; exit 1; }
+  t3=$(date +%s.%N)
+  copy=$(seconds "$t0" "$t1") install=$(seconds "$t2" "$t3")
+  if [ -z "$best_install" ] || python3 -c "import sys; sys.exit(not float(sys.argv[1]) < float(sys.argv[2]))" "$install" "$best_install"; then best_install=$install; fi
+  if [ -z "$best_copy" ] || python3 -c "import sys; sys.exit(not float(sys.argv[1]) < float(sys.argv[2]))" "$copy" "$best_copy"; then best_copy=$copy; fi
+done
+# Removed as an administrator would: the registry goes back to what it was.
+"$WINE" 'C:\windows\PhoneMosselUninstall.exe' /VERYSILENT "$target" >/dev/null 2>&1 || true
+clean
+"$WINESERVER" -k >/dev/null 2>&1 || true
+
+echo "product files: $total bytes; setup.exe $(stat -c %s "$tree/setup.exe") bytes, built in $(seconds "$start" "$built") s"
+printf 'very silent installation under Wine: %s s (best of 3)\n' "$best_install"
+printf 'copying the expanded files (floor):  %s s (best of 3)\n' "$best_copy"
+python3 -c "import sys; print('installation / floor: %.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$best_install" "$best_copy"
