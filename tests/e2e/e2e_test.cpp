@@ -46,19 +46,6 @@ std::string successText() {
                  "and select For Phone Numbers.";
 }
 
-// Presses a button that may bring up message boxes; answers each with `answer` while its
-// text is one of the page's questions, and returns the texts seen.
-std::string answerQuestions(SetupProcess& setup, int answer, DWORD milliseconds) {
-    std::string seen;
-    HWND box = setup.waitForMessageBox(milliseconds);
-    if (box) {
-        seen = messageBoxText(box);
-        answerMessageBox(box, answer);
-        pause(300);
-    }
-    return seen;
-}
-
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -335,7 +322,14 @@ TEST_P(CancelOnPage, InstallsAndWritesNothing) {
         ASSERT_TRUE(waitForPage(sheet, kind, kWait));
         if (kind == GetParam()) break;
         pressSheetButton(sheet, kNext);
-        if (kind == kInstallOptions) answerQuestions(setup_, IDYES, 500);
+        // The space question may come: answer it if it does, until the next page shows.
+        if (kind == kInstallOptions) {
+            for (DWORD waited = 0; waited < kWait && pageKind(currentPage(sheet)) != kProxy;
+                 waited += 20) {
+                if (HWND question = setup_.findMessageBox()) answerMessageBox(question, IDYES);
+                Sleep(20);
+            }
+        }
     }
     // No keeps the wizard on the page; Yes ends it.
     pressSheetButton(sheet, IDCANCEL);
@@ -343,7 +337,12 @@ TEST_P(CancelOnPage, InstallsAndWritesNothing) {
     ASSERT_TRUE(box);
     EXPECT_EQ(messageBoxText(box), "Are you sure you wish to cancel the installation?");
     answerMessageBox(box, IDNO);
-    pause(500);
+    // The question is gone, and the sheet has handled everything before an empty message:
+    // what it did with the answer is done.
+    for (DWORD waited = 0; waited < kWait && IsWindow(box); waited += 20) Sleep(20);
+    EXPECT_FALSE(IsWindow(box));
+    DWORD_PTR handled = 0;
+    EXPECT_TRUE(SendMessageTimeoutA(sheet, WM_NULL, 0, 0, SMTO_BLOCK, kWait, &handled));
     EXPECT_TRUE(setup_.running());
     EXPECT_EQ(pageKind(currentPage(sheet)), GetParam());
 
