@@ -110,7 +110,7 @@ protected:
             text = messageBoxText(box);
             bool question = GetDlgItem(box, IDYES) != nullptr;
             answerMessageBox(box, question ? IDYES : IDOK);
-            pause(300);
+            waitForClose(box, 60000);
             if (!question) break;
         }
         DWORD code;

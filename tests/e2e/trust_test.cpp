@@ -92,7 +92,7 @@ void answerUntilTheEnd(SetupProcess& setup) {
         if (!box) return;
         bool question = GetDlgItem(box, IDYES) != nullptr;
         answerMessageBox(box, question ? IDYES : IDOK);
-        pause(300);
+        waitForClose(box, 60000);
         if (!question) return;
     }
 }

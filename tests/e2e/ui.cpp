@@ -265,3 +265,11 @@ bool saveScreenshot(const std::string& path) {
 }
 
 void pause(DWORD milliseconds) { Sleep(milliseconds); }
+
+bool waitForClose(HWND window, DWORD milliseconds) {
+    for (DWORD waited = 0; IsWindow(window); waited += 20) {
+        if (waited >= milliseconds) return false;
+        Sleep(20);
+    }
+    return true;
+}

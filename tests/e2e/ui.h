@@ -46,6 +46,8 @@ std::string windowText(HWND window);
 std::string messageBoxText(HWND box);
 // Presses a message-box button (IDOK, IDYES, IDNO, IDCANCEL).
 bool answerMessageBox(HWND box, int buttonId);
+// Waits until the window is gone; false on time-out.
+bool waitForClose(HWND window, DWORD milliseconds);
 
 HWND currentPage(HWND sheet);
 PageKind pageKind(HWND page);

@@ -39,7 +39,7 @@ std::string runAndAnswer(const std::string& commandLine, int answer) {
         texts += messageBoxText(box) + "\n";
         bool question = GetDlgItem(box, IDYES) != nullptr;
         answerMessageBox(box, question ? answer : IDOK);
-        pause(300);
+        waitForClose(box, 60000);
         if (!question) break;
     }
     EXPECT_TRUE(process.waitForExit(kWait));
