@@ -2,30 +2,39 @@
 #include "payload/payload.h"
 #include "payload/checksum.h"
 #include "payload/szdd.h"
-#include "support/paths.h"
 
 namespace {
 
-enum { kBlockSize = 1024, kInputSize = 4096 };
-
-// Writes the resource bytes to a new "QK" temporary file in one write. On success `path`
-// names the file, which the caller deletes; on failure nothing is left behind.
-bool writeTemporaryCopy(const void* bytes, DWORD size, char* path)
+// Expands SZDD bytes held in memory into `destination`, replacing any file there. Bytes that
+// are not SZDD mode "A" are refused before the destination is touched; after that, no partial
+// destination is left on failure.
+bool expandBytes(const unsigned char* bytes, size_t size, unsigned char* block, size_t blockSize,
+                 const char* destination)
 {
-    char directory[kPathCapacity];
-    DWORD length = GetTempPathA(sizeof directory, directory);
-    if (length == 0 || length >= sizeof directory || !GetTempFileNameA(directory, "QK", 0, path))
+    uint32_t expandedLength = 0;
+    if (!parseSzddHeader(bytes, size, &expandedLength))
         return false;
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    bool ok = false;
-    if (file != INVALID_HANDLE_VALUE) {
+    HANDLE out = CreateFileA(destination, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE)
+        return false;
+    // Success is judged by what was decoded and written alone: creating over an existing
+    // destination leaves ERROR_ALREADY_EXISTS as the last error, which says nothing here.
+    SzddDecoder decoder(expandedLength);
+    size_t at = kSzddHeaderSize;
+    bool ok = true;
+    while (ok && !decoder.finished()) {
+        size_t used = 0;
+        size_t filled = decoder.decode(bytes + at, size - at, &used, block, blockSize);
+        at += used;
         DWORD written = 0;
-        ok = WriteFile(file, bytes, size, &written, nullptr) && written == size;
-        ok = CloseHandle(file) && ok;
+        // Nothing decoded means the data ended before the expanded length: a damaged file.
+        ok = filled != 0 && WriteFile(out, block, DWORD(filled), &written, nullptr) &&
+             written == filled;
     }
+    ok = CloseHandle(out) && ok;
     if (!ok)
-        DeleteFileA(path);
+        DeleteFileA(destination);
     return ok;
 }
 
@@ -64,21 +73,15 @@ bool payloadIntact()
     return tally.readable && tally.crc == readChecksum(stored);
 }
 
+// The compressed bytes are expanded where the system mapped them: a product of a hundred
+// megabytes then crosses the disk once, as its expanded files.
 bool PayloadReader::extractResource(int id, const char* destination)
 {
     HRSRC info = FindResourceA(nullptr, MAKEINTRESOURCEA(id), "CUSTOM");
     HGLOBAL loaded = info ? LoadResource(nullptr, info) : nullptr;
-    if (!loaded)
-        return false;
-    const void* bytes = LockResource(loaded);
-    char temporary[kPathCapacity];
-    bool ok = bytes && writeTemporaryCopy(bytes, SizeofResource(nullptr, info), temporary);
-    FreeResource(loaded);
-    if (!ok)
-        return false;
-    ok = expandCompressedFile(temporary, destination);
-    DeleteFileA(temporary);
-    return ok;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    return bytes && expandBytes(static_cast<const unsigned char*>(bytes),
+                                SizeofResource(nullptr, info), block_, sizeof block_, destination);
 }
 
 bool PayloadReader::expandCompressedFile(const char* source, const char* destination)
@@ -87,53 +90,15 @@ bool PayloadReader::expandCompressedFile(const char* source, const char* destina
                             FILE_ATTRIBUTE_NORMAL, nullptr);
     if (in == INVALID_HANDLE_VALUE)
         return false;
-    unsigned char input[kInputSize];
-    DWORD inputSize = 0;
-    uint32_t expandedLength = 0;
-    // A file that is not SZDD mode "A" is refused rather than copied as it stands.
-    if (!ReadFile(in, input, kSzddHeaderSize, &inputSize, nullptr) ||
-        !parseSzddHeader(input, inputSize, &expandedLength)) {
-        CloseHandle(in);
-        return false;
-    }
-    HANDLE out = CreateFileA(destination, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out == INVALID_HANDLE_VALUE) {
-        CloseHandle(in);
-        return false;
-    }
-
-    // Success is judged by what was read and written alone: creating over an existing
-    // destination leaves ERROR_ALREADY_EXISTS as the last error, which says nothing here.
-    SzddDecoder decoder(expandedLength);
-    unsigned char block[kBlockSize];
-    size_t inputUsed = 0;
-    inputSize = 0;
-    bool ok = true;
-    while (ok && !decoder.finished()) {
-        size_t filled = 0;
-        while (filled < kBlockSize && !decoder.finished()) {
-            if (inputUsed == inputSize) {
-                // Data that ends before the expanded length is a damaged file.
-                if (!ReadFile(in, input, sizeof input, &inputSize, nullptr) || inputSize == 0) {
-                    ok = false;
-                    break;
-                }
-                inputUsed = 0;
-            }
-            size_t used = 0;
-            filled += decoder.decode(input + inputUsed, inputSize - inputUsed, &used,
-                                     block + filled, kBlockSize - filled);
-            inputUsed += used;
-        }
-        DWORD written = 0;
-        if (ok && filled != 0 && (!WriteFile(out, block, DWORD(filled), &written, nullptr) ||
-                                  written != filled))
-            ok = false;
-    }
-    ok = CloseHandle(out) && ok;
-    if (!ok)
-        DeleteFileA(destination);
+    // An empty file cannot be mapped; it is no SZDD file either.
+    HANDLE mapping = CreateFileMappingA(in, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    const void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+    bool ok = view && expandBytes(static_cast<const unsigned char*>(view), GetFileSize(in, nullptr),
+                                  block_, sizeof block_, destination);
+    if (view)
+        UnmapViewOfFile(view);
+    if (mapping)
+        CloseHandle(mapping);
     CloseHandle(in);
     return ok;
 }

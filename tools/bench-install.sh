@@ -40,8 +40,12 @@ clean() {
   rm -f "$drive_c/windows/system32/NetMossel.dll" "$drive_c/windows/PhoneMosselUninstall.exe"
 }
 seconds() { python3 -c "import sys; print('%.2f' % (float(sys.argv[2]) - float(sys.argv[1])))" "$1" "$2"; }
-best_install= best_copy=
-for round in 1 2 3; do
+# Best of five: the machine is shared. The stand-ins' own setup.exe (a few KiB of files) shows
+# what any installation costs before its files: Wine starting a GUI program and the work
+# that does not grow with the payload.
+best() { if [ -z "$1" ] || python3 -c "import sys; sys.exit(not float(sys.argv[2]) < float(sys.argv[1]))" "$1" "$2"; then echo "$2"; else echo "$1"; fi; }
+best_install= best_copy= best_small=
+for round in 1 2 3 4 5; do
   clean
   mkdir -p "$drive_c/mossel-bench"
   t0=$(date +%s.%N)
@@ -52,9 +56,13 @@ for round in 1 2 3; do
   "$WINE" "$(winpath "$tree/setup.exe")" /VERYSILENT "/DIR=$target" >/dev/null 2>&1 ||
     { echo "bench-install: the installation failed"; exit 1; }
   t3=$(date +%s.%N)
-  copy=$(seconds "$t0" "$t1") install=$(seconds "$t2" "$t3")
-  if [ -z "$best_install" ] || python3 -c "import sys; sys.exit(not float(sys.argv[1]) < float(sys.argv[2]))" "$install" "$best_install"; then best_install=$install; fi
-  if [ -z "$best_copy" ] || python3 -c "import sys; sys.exit(not float(sys.argv[1]) < float(sys.argv[2]))" "$copy" "$best_copy"; then best_copy=$copy; fi
+  t4=$(date +%s.%N)
+  "$WINE" "$(winpath "$build/cross/setup.exe")" /VERYSILENT "/DIR=$target" >/dev/null 2>&1 ||
+    { echo "bench-install: the stand-ins' installation failed"; exit 1; }
+  t5=$(date +%s.%N)
+  best_copy=$(best "$best_copy" "$(seconds "$t0" "$t1")")
+  best_install=$(best "$best_install" "$(seconds "$t2" "$t3")")
+  best_small=$(best "$best_small" "$(seconds "$t4" "$t5")")
 done
 # Removed as an administrator would: the registry goes back to what it was.
 "$WINE" 'C:\windows\PhoneMosselUninstall.exe' /VERYSILENT "$target" >/dev/null 2>&1 || true
@@ -62,6 +70,7 @@ clean
 "$WINESERVER" -k >/dev/null 2>&1 || true
 
 echo "product files: $total bytes; setup.exe $(stat -c %s "$tree/setup.exe") bytes, built in $(seconds "$start" "$built") s"
-printf 'very silent installation under Wine: %s s (best of 3)\n' "$best_install"
-printf 'copying the expanded files (floor):  %s s (best of 3)\n' "$best_copy"
+printf 'very silent installation under Wine: %s s (best of 5)\n' "$best_install"
+printf 'copying the expanded files (floor):  %s s (best of 5)\n' "$best_copy"
+printf 'the stand-ins, very silently:        %s s (best of 5; start and fixed work)\n' "$best_small"
 python3 -c "import sys; print('installation / floor: %.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$best_install" "$best_copy"
