@@ -1,4 +1,4 @@
-// The two long texts of the catalogue: the licence and the country names. They are not
+// The catalogue's literals: the licence, the country names and the named texts. They are not
 // compiled into the programs: the native tool catalogue_blob writes them out, the build
 // compresses them with szddpack, and the catalogue expands them at start (catalogue.cpp).
 #include "model/catalogue_texts.h"
@@ -157,3 +157,10 @@ const char* const kCountryNames[kCountryCount] = {
     "Venezuela", "Vietnam", "Wallis and Futuna Islands", "Western Samoa", "Yemen", "Yugoslavia",
     "Zaire", "Zambia", "Zimbabwe",
 };
+
+#define CATALOGUE_TEXT(entry, literal) literal,
+const char* const kNamedTextLiterals[] = {
+#include "model/catalogue_texts.inc"
+};
+#undef CATALOGUE_TEXT
+const int kNamedTextCount = sizeof kNamedTextLiterals / sizeof kNamedTextLiterals[0];

@@ -1,5 +1,5 @@
-// Writes the catalogue's long texts as one file for the build to compress: the licence and
-// then every country name, each followed by a NUL (model/catalogue_texts.cpp).
+// Writes the catalogue's texts as one file for the build to compress: the licence, every
+// country name, then every named text, each followed by a NUL (model/catalogue_texts.cpp).
 #include <stdio.h>
 #include <string.h>
 
@@ -15,10 +15,12 @@ int main(int argc, char** argv) {
         perror(argv[1]);
         return 1;
     }
-    bool ok = fwrite(kLicence, 1, strlen(kLicence) + 1, out) == strlen(kLicence) + 1;
-    for (int i = 0; ok && i < kCountryCount; ++i)
-        ok = fwrite(kCountryNames[i], 1, strlen(kCountryNames[i]) + 1, out) ==
-             strlen(kCountryNames[i]) + 1;
+    auto put = [out](const char* text) {
+        return fwrite(text, 1, strlen(text) + 1, out) == strlen(text) + 1;
+    };
+    bool ok = put(kLicence);
+    for (int i = 0; ok && i < kCountryCount; ++i) ok = put(kCountryNames[i]);
+    for (int i = 0; ok && i < kNamedTextCount; ++i) ok = put(kNamedTextLiterals[i]);
     if (fclose(out) != 0 || !ok) {
         fprintf(stderr, "catalogue_blob: cannot write %s\n", argv[1]);
         return 1;

@@ -89,9 +89,21 @@ TEST(Catalogue, WithoutTheSourceCodePageHighBytesBecomeStars) {
     s.release();
 }
 
-// The licence and the country names are stored SZDD-compressed and expanded at start: they
-// come out as the source's literals (Wine's ANSI code page is 1252, so no conversion).
+// Every text is stored SZDD-compressed and expanded at start: each comes out as the source's
+// literal (Wine's ANSI code page is 1252, so no conversion), in its own entry.
 TEST(Catalogue, CompressedTextsExpandToTheLiterals) {
+    struct Named {
+        const SetupString* entry;
+        const char* name;
+    };
+#define CATALOGUE_TEXT(entry, literal) {&entry, #entry},
+    const Named named[] = {
+#include "model/catalogue_texts.inc"
+    };
+#undef CATALOGUE_TEXT
+    ASSERT_EQ(sizeof named / sizeof named[0], size_t(kNamedTextCount));
+    for (int i = 0; i < kNamedTextCount; ++i)
+        EXPECT_STREQ(named[i].entry->text, kNamedTextLiterals[i]) << named[i].name;
     EXPECT_STREQ(txtLicence.text, kLicence);
     for (int i = 0; i < kCountryCount; ++i) {
         EXPECT_STREQ(txtCountries[i].text, kCountryNames[i]) << i;
