@@ -13,7 +13,7 @@
 static void announce(InstallProgress& progress, const char* name) {
     progress.step();
     char status[kErrorTextCapacity];
-    expandMessageInto(status, sizeof status, txtUncompressing.text, name);
+    expandMessageInto(status, sizeof status, txtUncompressing.text(), name);
     progress.setStatus(status);
 }
 
@@ -44,7 +44,7 @@ static bool copyProduct(SetupContext& context, InstallProgress& progress, Footpr
     const ProductRecord& product = context.products[index];
     if (footprint && product.installDir) footprint->recordDirectory(product.installDir);
     if (!product.installDir || !createDirectoryTree(product.installDir)) {
-        context.setError(txtCannotCreateDir.text);
+        context.setError(txtCannotCreateDir.text());
         return false;
     }
 
@@ -58,36 +58,36 @@ static bool copyProduct(SetupContext& context, InstallProgress& progress, Footpr
         else context.shellExtensionWritten = true;
     }
     if (!extension) {
-        context.setError(txtCannotCopy.text, "NetMossel.dll");
+        context.setError(txtCannotCopy.text(), "NetMossel.dll");
         return false;
     }
 
     announce(progress, product.exeFile);
     char path[kPathCapacity];
     if (!installedFilePath(context, index, product.exeFile, path)) {
-        context.setError(txtCannotCopy.text, product.exeFile);
+        context.setError(txtCannotCopy.text(), product.exeFile);
         return false;
     }
     if (!extractInstalled(reader, footprint, context, index, base, product.exeFile)) {
-        context.setError(txtCannotCopyInUse.text, product.exeFile, product.displayName);
+        context.setError(txtCannotCopyInUse.text(), product.exeFile, product.displayName);
         return false;
     }
 
     announce(progress, product.helpFile);
     if (!extractInstalled(reader, footprint, context, index, base + 1, product.helpFile)) {
-        context.setError(txtCannotCopy.text, product.helpFile);
+        context.setError(txtCannotCopy.text(), product.helpFile);
         return false;
     }
 
     announce(progress, product.helpContentsFile);
     if (!extractInstalled(reader, footprint, context, index, base + 2, product.helpContentsFile)) {
-        context.setError(txtCannotCopy.text, product.helpContentsFile);
+        context.setError(txtCannotCopy.text(), product.helpContentsFile);
         return false;
     }
 
     announce(progress, "uninstall");
     if (!extractTo(reader, footprint, base + 3, product.uninstallerPath)) {
-        context.setError(txtCannotCopy.text, product.uninstallerPath ? product.uninstallerPath
+        context.setError(txtCannotCopy.text(), product.uninstallerPath ? product.uninstallerPath
                                                                      : "uninstall");
         return false;
     }

@@ -25,7 +25,7 @@ bool installProducts(SetupContext& context, const SetupChoices& choices,
         if (dir) copyText(dir, kPathCapacity, choices.installPath);
         context.products[i].installDir = dir;
     }
-    context.setError(txtUnknownError.text);
+    context.setError(txtUnknownError.text());
 
     // A failure puts back exactly what was there before, an earlier installation included:
     // everything the run may touch is recorded before its first change.
@@ -36,22 +36,22 @@ bool installProducts(SetupContext& context, const SetupChoices& choices,
         return false;
     }
     progress.step();
-    progress.setStatus(txtModifyingRegistry.text);
+    progress.setStatus(txtModifyingRegistry.text());
     if (!commitAll(choices)) {
-        context.setError(txtCannotUpdateRegistry.text);
+        context.setError(txtCannotUpdateRegistry.text());
         footprint.restore();
         return false;
     }
     registerProductEntries(context);
     progress.step();
-    progress.setStatus(txtAddingFindMenu.text);
+    progress.setStatus(txtAddingFindMenu.text());
     if (choices.desktopIcon) createDesktopShortcuts(context);
     registerFindMenuExtension(context);
     notifyTaskbar();
     writeUninstallEntries(context);
     cancelPendingDeletions(context);
     progress.step();
-    progress.setStatus(txtSetupComplete.text);
+    progress.setStatus(txtSetupComplete.text());
     footprint.discard();
     return true;
 }

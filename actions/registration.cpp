@@ -107,7 +107,7 @@ static void registerProduct(SetupContext& context, unsigned index) {
         const char* program = installedFilePath(context, index, product.exeFile, path);
         if (program && joinText(iconLocation, sizeof iconLocation, program, ",-10000") &&
             joinText(openCommand, sizeof openCommand, "\"", program, "\" /load:%1")) {
-            char* description = ExpandMessage(txtSearchSuffix.text, product.displayName);
+            char* description = ExpandMessage(txtSearchSuffix.text(), product.displayName);
             if (description) registerFileType(context, typeName, description, iconLocation,
                                               openCommand);
             heapFree(description);

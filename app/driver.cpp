@@ -86,7 +86,7 @@ void SetupDriver::report(const char* text, UINT type, bool badInput) {
 }
 
 int SetupDriver::run() {
-    expandMessageInto(title_, sizeof title_, txtInstallationTitle.text, context_.displayName);
+    expandMessageInto(title_, sizeof title_, txtInstallationTitle.text(), context_.displayName);
     char message[1024];
 
     CommandLine line;
@@ -98,14 +98,14 @@ int SetupDriver::run() {
     ui_ = line.ui;
     if (lineError != CommandLineOk) {
         // Bad input is always told, unless no window may show at all.
-        expandMessageInto(message, sizeof message, txtBadCommandLine.text, bad);
+        expandMessageInto(message, sizeof message, txtBadCommandLine.text(), bad);
         report(message, MB_OK | MB_ICONHAND, true);
         return kExitBadCommandLine;
     }
 
     // A damaged download installs nothing: one message before any other window.
     if (!payloadIntact()) {
-        expandMessageInto(message, sizeof message, txtSetupDamaged.text, context_.displayName);
+        expandMessageInto(message, sizeof message, txtSetupDamaged.text(), context_.displayName);
         report(message, MB_OK | MB_ICONHAND, true);
         return kExitDamaged;
     }
@@ -134,7 +134,7 @@ int SetupDriver::run() {
     if (n != 0 && n < sizeof tempDir && GetTempFileNameA(tempDir, "QK", 0, tempFile)) {
         if (requiredSpace(true) > freeDiskSpace(tempFile)) {
             DeleteFileA(tempFile);
-            report(txtInsufficientSpace.text, MB_OK | MB_ICONHAND, false);
+            report(txtInsufficientSpace.text(), MB_OK | MB_ICONHAND, false);
             return kExitNoSpace;
         }
         if (ui_ == UiFull && payload.extractResource(kPayloadWizardBitmap, tempFile))
@@ -177,7 +177,7 @@ int SetupDriver::run() {
             progress.destroy();
 
             if (failed) {
-                expandMessageInto(message, sizeof message, txtInstallFailed.text,
+                expandMessageInto(message, sizeof message, txtInstallFailed.text(),
                                   context_.errorText);
                 log.line(message);
                 messageBox(context_.backgroundWindow, message, MB_OK | MB_ICONHAND);
@@ -187,10 +187,10 @@ int SetupDriver::run() {
                 char entry[256];
                 const ProductRecord& first = context_.products[0];
                 menuEntryText(search ? first.forMenuText : first.findMenuText, entry, sizeof entry);
-                expandMessageInto(message, sizeof message, txtInstallComplete.text,
+                expandMessageInto(message, sizeof message, txtInstallComplete.text(),
                                   context_.displayName,
-                                  search ? txtMenuSearch.text : txtMenuFind.text, entry);
-                log.line(txtInstallSucceeded.text);
+                                  search ? txtMenuSearch.text() : txtMenuFind.text(), entry);
+                log.line(txtInstallSucceeded.text());
                 messageBox(context_.backgroundWindow, message, MB_OK | MB_ICONASTERISK);
                 code = kExitSuccess;
             }
@@ -210,17 +210,17 @@ int SetupDriver::runUnattended(const SetupChoices& choices) {
     char message[1024];
     // The path is checked as the options page checks it; a bad one is bad input.
     if (!InstallOptionsPage::testInstallPath(choices.installPath)) {
-        expandMessageInto(message, sizeof message, txtBadCommandLine.text, choices.installPath);
+        expandMessageInto(message, sizeof message, txtBadCommandLine.text(), choices.installPath);
         log_->line(message);
-        report(txtPathNotAccessible.text, MB_OK | MB_ICONHAND, true);
+        report(txtPathNotAccessible.text(), MB_OK | MB_ICONHAND, true);
         return kExitBadCommandLine;
     }
     if (requiredSpace(false) > freeDiskSpace(choices.installPath)) {
-        expandMessageInto(message, sizeof message, txtLowSpaceStop.text, choices.installPath);
+        expandMessageInto(message, sizeof message, txtLowSpaceStop.text(), choices.installPath);
         report(message, MB_OK | MB_ICONHAND, false);
         return kExitNoSpace;
     }
-    expandMessageInto(message, sizeof message, txtInstallingTo.text, context_.displayName,
+    expandMessageInto(message, sizeof message, txtInstallingTo.text(), context_.displayName,
                       choices.installPath);
     log_->line(message);
 
@@ -233,10 +233,10 @@ int SetupDriver::runUnattended(const SetupChoices& choices) {
     bool installed = installProducts(context_, choices, logged);
     progress.destroy();
     if (!installed) {
-        expandMessageInto(message, sizeof message, txtInstallFailed.text, context_.errorText);
+        expandMessageInto(message, sizeof message, txtInstallFailed.text(), context_.errorText);
         log_->line(message);
         return kExitFailed;
     }
-    log_->line(txtInstallSucceeded.text);
+    log_->line(txtInstallSucceeded.text());
     return kExitSuccess;
 }

@@ -50,7 +50,7 @@ int runUninstaller(const char* tail) {
 
     char title[kPathCapacity];
     char message[1024];
-    expandMessageInto(title, sizeof title, txtUninstallTitle.text, context.displayName);
+    expandMessageInto(title, sizeof title, txtUninstallTitle.text(), context.displayName);
 
     // Switches first (/SILENT, /VERYSILENT, /LOG=), then the install directory.
     CommandLine line;
@@ -64,7 +64,7 @@ int runUninstaller(const char* tail) {
     };
     if (lineError != CommandLineOk || line.installDir[0] || line.noIcons ||
         line.subscribe != kSubscribeNotGiven) {
-        expandMessageInto(message, sizeof message, txtBadCommandLine.text,
+        expandMessageInto(message, sizeof message, txtBadCommandLine.text(),
                           lineError != CommandLineOk ? bad : tail);
         log.line(message);
         if (line.ui != UiVerySilent) MessageBoxA(nullptr, message, title, MB_OK | MB_ICONHAND);
@@ -73,7 +73,7 @@ int runUninstaller(const char* tail) {
 
     char dir[kPathCapacity];
     if (!installDirFromCommandLine(line.rest, dir, sizeof dir)) {
-        expandMessageInto(message, sizeof message, txtUninstallNoDirectory.text, context.displayName);
+        expandMessageInto(message, sizeof message, txtUninstallNoDirectory.text(), context.displayName);
         tell(message, MB_OK | MB_ICONHAND);
         return kExitFailed;
     }
@@ -81,12 +81,12 @@ int runUninstaller(const char* tail) {
     if (!copyText(program, sizeof program, dir) ||
         !appendPathComponent(program, sizeof program, context.products[0].exeFile) ||
         !isFile(program)) {
-        expandMessageInto(message, sizeof message, txtUninstallNotInstalled.text,
+        expandMessageInto(message, sizeof message, txtUninstallNotInstalled.text(),
                           context.displayName, dir);
         tell(message, MB_OK | MB_ICONHAND);
         return kExitFailed;
     }
-    expandMessageInto(message, sizeof message, txtUninstallConfirm.text, context.displayName, dir);
+    expandMessageInto(message, sizeof message, txtUninstallConfirm.text(), context.displayName, dir);
     if (!quiet && MessageBoxA(nullptr, message, title, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return kExitCancelled;
 
@@ -100,7 +100,7 @@ int runUninstaller(const char* tail) {
 
     bool complete = !isFile(program) && GetFileAttributesA(dir) == INVALID_FILE_ATTRIBUTES;
     expandMessageInto(message, sizeof message,
-                      complete ? txtUninstallComplete.text : txtUninstallIncomplete.text,
+                      complete ? txtUninstallComplete.text() : txtUninstallIncomplete.text(),
                       context.displayName, dir);
     tell(message, MB_OK | (complete ? MB_ICONASTERISK : MB_ICONEXCLAMATION));
     return complete ? kExitSuccess : kExitFailed;

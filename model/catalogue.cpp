@@ -10,8 +10,6 @@
 extern const unsigned char kPackedTexts[];
 extern const unsigned kPackedTextsSize;
 
-char SetupString::emptyText[1] = {0};
-
 char* narrowed(const wchar_t* wide, unsigned codePage) {
     // Characters the code page lacks become "*". The UTF-8 code page refuses both the flags
     // and a default character (and needs neither): ask again without them.
@@ -31,6 +29,8 @@ char* narrowed(const wchar_t* wide, unsigned codePage) {
     return converted;
 }
 
+char SetupString::emptyText[1] = {0};
+
 void SetupString::build(const char* literal, unsigned sourceCodePage) {
     release();
     int n = MultiByteToWideChar(sourceCodePage, 0, literal, -1, nullptr, 0);
@@ -40,7 +40,7 @@ void SetupString::build(const char* literal, unsigned sourceCodePage) {
         MultiByteToWideChar(sourceCodePage, 0, literal, -1, wide, n + 1);
         wide[n] = 0;
         char* converted = narrowed(wide, CP_ACP);
-        if (converted) text = converted;
+        if (converted) text_ = converted;
         heapFree(wide);
         return;
     }
@@ -50,12 +50,12 @@ void SetupString::build(const char* literal, unsigned sourceCodePage) {
     if (!copy) return;
     for (size_t i = 0; i < length; ++i)
         copy[i] = (static_cast<unsigned char>(literal[i]) & 0x80) ? '*' : literal[i];
-    text = copy;
+    text_ = copy;
 }
 
 void SetupString::release() {
-    if (text != emptyText) heapFree(text);
-    text = emptyText;
+    if (text_ != emptyText) heapFree(text_);
+    text_ = emptyText;
 }
 
 SetupString txtLicence, txtYes, txtNo, txtNoticeOldVersions, txtPathNotAccessible,
@@ -131,13 +131,13 @@ bool expandTexts(const char** licence) {
 
 void fillCountryTable() {
     countryTable[0].matchName = "Other";
-    countryTable[0].displayName = txtCountryOther.text;
+    countryTable[0].displayName = txtCountryOther.text();
     for (int i = 0; i < kCountryCount; ++i) {
         const char* name = countryNames[i];
         // The locale calls it by its short name.
         countryTable[i + 1].matchName =
             lstrcmpA(name, "United States of America") == 0 ? "United States" : name;
-        countryTable[i + 1].displayName = txtCountries[i].text;
+        countryTable[i + 1].displayName = txtCountries[i].text();
     }
 }
 

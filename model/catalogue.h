@@ -2,26 +2,29 @@
 // before start() runs and released after it returns.
 #pragma once
 
-// A heap-owned text converted from a Windows-1252 literal into the ANSI code page; never
-// null (it reads "" before it is built).
 // A text in `codePage` on the heap (heapFree), characters it cannot represent given as "*";
 // null when the heap is exhausted.
 char* narrowed(const wchar_t* wide, unsigned codePage);
 
+// A catalogue text: a Windows-1252 literal converted into the ANSI code page, on the heap. It
+// reads "" after it is released or when the heap was exhausted. Before its first build it is
+// null: the catalogue is built by the process's static initialisation, before any code that
+// reads it runs, and entries that start as zero take no room in the program file.
 class SetupString {
 public:
-    constexpr SetupString() : text(emptyText) {}
+    constexpr SetupString() = default;
     SetupString(const SetupString&) = delete;
     SetupString& operator=(const SetupString&) = delete;
 
     // Converts the literal from `sourceCodePage`; characters the ANSI code page cannot show
-    // become "*". Without that code page every byte from 0x80 up becomes "*".
+    // become "*". Without that code page every byte from 0x80 up becomes "*". When the heap
+    // is exhausted the text stays "".
     void build(const char* literal, unsigned sourceCodePage = 1252);
     void release();
-
-    char* text;
+    const char* text() const { return text_; }
 
 private:
+    char* text_ = nullptr;
     static char emptyText[1];
 };
 

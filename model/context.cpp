@@ -157,8 +157,8 @@ bool installPathLengthFits(const char* path) {
 
 void fillProductTable(ProductDescriptor table[1]) {
     table[0] = productTable[0];
-    table[0].displayName = txtProductName.text;
-    table[0].findMenuText = txtFindMenu.text;
-    table[0].forMenuText = txtForMenu.text;
-    table[0].findHelpText = txtFindHelp.text;
+    table[0].displayName = txtProductName.text();
+    table[0].findMenuText = txtFindMenu.text();
+    table[0].forMenuText = txtForMenu.text();
+    table[0].findHelpText = txtFindHelp.text();
 }

@@ -8,7 +8,7 @@ void ProgressDialog::create(HWND owner) {
     handle = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kProgressDialogId),
                                 owner, nullptr, 0);
     if (!handle) return;
-    SetWindowTextA(handle, txtInstalling.text);
+    SetWindowTextA(handle, txtInstalling.text());
     // Centre the client area, not the outer window, on the desktop.
     RECT client, desktop;
     GetClientRect(handle, &client);

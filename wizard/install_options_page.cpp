@@ -33,18 +33,18 @@ InstallOptionsPage::InstallOptionsPage(HBITMAP picture, COLORREF panelColour,
 InstallOptionsPage::~InstallOptionsPage() {}
 
 bool InstallOptionsPage::onInitDialog() {
-    setItemMessage(kDesktopIcon, txtDesktopIcon.text);
-    setItemText(kListsHeading, txtMailingLists.text);
-    setItemText(kPathLabel, txtInstallPath.text);
-    setItemText(kBrowse, txtBrowse.text);
-    int b = static_cast<int>(textWidthInDialogUnits(txtBrowse.text, true));
+    setItemMessage(kDesktopIcon, txtDesktopIcon.text());
+    setItemText(kListsHeading, txtMailingLists.text());
+    setItemText(kPathLabel, txtInstallPath.text());
+    setItemText(kBrowse, txtBrowse.text());
+    int b = static_cast<int>(textWidthInDialogUnits(txtBrowse.text(), true));
     moveControl(kBrowse, 275 - b, b);
     setItemText(kPathEdit, choices_.installPath);
     setControlWidth(kPathEdit, 176 - b);
     setCheck(kDesktopIcon, choices_.desktopIcon);
-    setItemText(kFirstList, txtListWeekly.text);
-    setItemText(kSecondList, txtListBestOf.text);
-    setItemText(kThirdList, txtListAnnounce.text);
+    setItemText(kFirstList, txtListWeekly.text());
+    setItemText(kSecondList, txtListBestOf.text());
+    setItemText(kThirdList, txtListAnnounce.text());
     setCheck(kFirstList, (choices_.mailingLists & kListWeekly) != 0);
     setCheck(kSecondList, (choices_.mailingLists & kListBestOf) != 0);
     setCheck(kThirdList, (choices_.mailingLists & kListAnnounce) != 0);
@@ -75,18 +75,18 @@ bool InstallOptionsPage::blockNext() {
         char limit[12];
         wsprintfA(limit, "%u", maximumInstallPathLength());
         char message[kErrorTextCapacity];
-        expandMessageInto(message, sizeof message, txtPathTooLong.text, limit);
+        expandMessageInto(message, sizeof message, txtPathTooLong.text(), limit);
         messageBox(message, MB_ICONHAND);
         return true;
     }
     if (!testInstallPath(choices_.installPath)) {
-        messageBox(txtPathNotAccessible.text, MB_ICONHAND);
+        messageBox(txtPathNotAccessible.text(), MB_ICONHAND);
         return true;
     }
     if (!checkSpace_) return false;
     char root[4];
     if (requiredSpace(false) <= freeDiskSpace(driveRootOr(choices_.installPath, root))) return false;
-    if (messageBox(txtLowSpaceContinue.text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
+    if (messageBox(txtLowSpaceContinue.text(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
         checkSpace_ = false;
         return false;
     }

@@ -10,11 +10,11 @@ LicencePage::~LicencePage() {}
 void LicencePage::setButtonTexts(HWND sheet) {
     WizardPanelPage::setButtonTexts(sheet);
     ShowWindow(GetDlgItem(sheet, 0x3023), SW_HIDE);
-    SetDlgItemTextA(sheet, 0x3024, txtYes.text);
-    SetDlgItemTextA(sheet, IDCANCEL, txtNo.text);
+    SetDlgItemTextA(sheet, 0x3024, txtYes.text());
+    SetDlgItemTextA(sheet, IDCANCEL, txtNo.text());
 }
 
 bool LicencePage::onInitDialog() {
-    setItemText(kLicenceText, txtLicence.text);
+    setItemText(kLicenceText, txtLicence.text());
     return true;
 }

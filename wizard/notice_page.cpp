@@ -8,6 +8,6 @@ NoticePage::NoticePage(HBITMAP picture, COLORREF panelColour)
 NoticePage::~NoticePage() {}
 
 bool NoticePage::onInitDialog() {
-    setItemMessage(kNoticeText, txtNoticeOldVersions.text);
+    setItemMessage(kNoticeText, txtNoticeOldVersions.text());
     return true;
 }

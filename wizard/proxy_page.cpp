@@ -10,14 +10,14 @@ ProxyPage::ProxyPage(HBITMAP picture, COLORREF panelColour, SetupChoices& choice
 ProxyPage::~ProxyPage() {}
 
 bool ProxyPage::onInitDialog() {
-    setItemText(kIntroduction, txtProxyIntro.text);
-    setItemText(kNote, txtProxyNote.text);
+    setItemText(kIntroduction, txtProxyIntro.text());
+    setItemText(kNote, txtProxyNote.text());
     return true;
 }
 
 int ProxyPage::onSetActive() {
     choices_.proxies[0].active = 1;
-    showRow(choices_.proxies[0], txtHttpProxy.text);
+    showRow(choices_.proxies[0], txtHttpProxy.text());
     return 0;
 }
 
@@ -26,23 +26,23 @@ void ProxyPage::showRow(const ProxySetting& row, const char* label) {
     setItemText(f, label);
     HWND box = GetDlgItem(window(), f + 1);
     SendMessageA(box, CB_RESETCONTENT, 0, 0);
-    SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(txtProxyTypeNone.text));
-    const char* const offered[] = {txtProxyTypeCern.text, txtProxyTypeSocks.text,
-                                   txtProxyTypeUserAtHost.text};
+    SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(txtProxyTypeNone.text()));
+    const char* const offered[] = {txtProxyTypeCern.text(), txtProxyTypeSocks.text(),
+                                   txtProxyTypeUserAtHost.text()};
     for (int bit = 0; bit < 3; ++bit) {
         if (row.typeMask & (1u << bit)) {
             SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(offered[bit]));
         }
     }
     SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(row.type), 0);
-    setItemText(f + 2, txtAddress.text);
+    setItemText(f + 2, txtAddress.text());
     setItemText(f + 3, row.server);
-    setItemText(f + 4, txtPort.text);
+    setItemText(f + 4, txtPort.text());
     setItemNumber(f + 5, row.port);
 
     int lw = static_cast<int>(textWidthInDialogUnits(label, false));
-    int aw = static_cast<int>(textWidthInDialogUnits(txtAddress.text, false)) + 3;
-    int pw = static_cast<int>(textWidthInDialogUnits(txtPort.text, false)) + 3;
+    int aw = static_cast<int>(textWidthInDialogUnits(txtAddress.text(), false)) + 3;
+    int pw = static_cast<int>(textWidthInDialogUnits(txtPort.text(), false)) + 3;
     setControlWidth(f, lw);
     moveControl(f + 1, lw + 92, 70);
     setControlWidth(f + 2, aw);
@@ -81,7 +81,7 @@ bool ProxyPage::onKillActive() {
 
 bool ProxyPage::blockNext() {
     if (choices_.browser.known && proxyRowDiffers(choices_.proxies[0], choices_.browser)) {
-        return messageBox(txtProxyDiffers.text, MB_YESNO | MB_ICONEXCLAMATION) != IDYES;
+        return messageBox(txtProxyDiffers.text(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES;
     }
     for (ProxySetting& row : choices_.proxies) {
         if (!row.active || row.type == 0) continue;
@@ -91,7 +91,7 @@ bool ProxyPage::blockNext() {
             break;
         case ProxyRowIncomplete: {
             char message[1024];
-            expandMessageInto(message, sizeof message, txtProxyIncomplete.text, row.protocol);
+            expandMessageInto(message, sizeof message, txtProxyIncomplete.text(), row.protocol);
             messageBox(message, MB_ICONHAND);
             return true;
         }

@@ -60,8 +60,8 @@ int UserDetailsPage::defaultCountry() const {
 }
 
 void UserDetailsPage::layOut() {
-    const char* const labels[] = {txtFullName.text, txtCompanyName.text, txtEmail.text,
-                                  txtZipCode.text, txtCountry.text};
+    const char* const labels[] = {txtFullName.text(), txtCompanyName.text(), txtEmail.text(),
+                                  txtZipCode.text(), txtCountry.text()};
     int w = 0;
     for (const char* label : labels) {
         int width = static_cast<int>(textWidthInDialogUnits(label, false));
@@ -80,7 +80,7 @@ void UserDetailsPage::layOut() {
 bool UserDetailsPage::onInitDialog() {
     buildCountryBox();
     int selection = defaultCountry();
-    setItemMessage(kHeading, txtUserDetailsHeading.text);
+    setItemMessage(kHeading, txtUserDetailsHeading.text());
     layOut();
     setItemText(kFullNameEdit, choices_.fullName);
     setItemText(kCompanyEdit, choices_.company);

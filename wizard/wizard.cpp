@@ -51,10 +51,10 @@ WizardPage::WizardPage(int templateId) : window_(nullptr), templateId_(templateI
 WizardPage::~WizardPage() {}
 
 void WizardPage::setButtonTexts(HWND sheet) {
-    SetDlgItemTextA(sheet, kBackButton, txtBack.text);
-    SetDlgItemTextA(sheet, kNextButton, txtNext.text);
-    SetDlgItemTextA(sheet, kFinishButton, txtFinish.text);
-    SetDlgItemTextA(sheet, IDCANCEL, txtCancel.text);
+    SetDlgItemTextA(sheet, kBackButton, txtBack.text());
+    SetDlgItemTextA(sheet, kNextButton, txtNext.text());
+    SetDlgItemTextA(sheet, kFinishButton, txtFinish.text());
+    SetDlgItemTextA(sheet, IDCANCEL, txtCancel.text());
     ShowWindow(GetDlgItem(sheet, IDCANCEL), SW_SHOW);
     ShowWindow(GetDlgItem(sheet, kBackButton), SW_SHOW);
 }
@@ -69,7 +69,7 @@ bool WizardPage::blockBack() { return false; }
 bool WizardPage::onWizardFinish() { return false; }
 
 bool WizardPage::onQueryCancel() {
-    return messageBox(txtConfirmCancel.text, MB_YESNO | MB_ICONQUESTION) != IDYES;
+    return messageBox(txtConfirmCancel.text(), MB_YESNO | MB_ICONQUESTION) != IDYES;
 }
 
 bool WizardPage::onKillActive() { return false; }

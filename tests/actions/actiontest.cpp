@@ -12,10 +12,10 @@ TestContext::TestContext(const std::string& installDir, unsigned productCount) {
     ProductDescriptor table[2];
     for (unsigned i = 0; i < 2; ++i) {
         table[i] = productTable[0];
-        table[i].displayName = txtProductName.text;
-        table[i].findMenuText = txtFindMenu.text;
-        table[i].forMenuText = txtForMenu.text;
-        table[i].findHelpText = txtFindHelp.text;
+        table[i].displayName = txtProductName.text();
+        table[i].findMenuText = txtFindMenu.text();
+        table[i].forMenuText = txtForMenu.text();
+        table[i].findHelpText = txtFindHelp.text();
     }
     // A second product of the family, as a larger table would carry it.
     table[1].displayName = "NewsMossel";

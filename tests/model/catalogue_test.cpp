@@ -9,27 +9,27 @@
 #include "support/text.h"
 
 TEST(Catalogue, TextsAreTheLiteralsByteForByte) {
-    EXPECT_STREQ(txtYes.text, "&Yes");
-    EXPECT_STREQ(txtPathNotAccessible.text,
+    EXPECT_STREQ(txtYes.text(), "&Yes");
+    EXPECT_STREQ(txtPathNotAccessible.text(),
                  "The given installation path cannot be accessed.  Please ensure that the path "
                  "is valid and that you have write permission to the specified directory.");
-    EXPECT_STREQ(txtInstallComplete.text,
+    EXPECT_STREQ(txtInstallComplete.text(),
                  "Installation complete. To start %1, go to the\r\nStart | %2 menu and select %3.");
-    EXPECT_STREQ(txtCannotCopyInUse.text,
+    EXPECT_STREQ(txtCannotCopyInUse.text(),
                  "Unable to copy %1. Ensure that all instances of %2 are closed. If %2 isn't "
                  "running, we recommend a reboot before installing");
-    EXPECT_STREQ(txtProxyIncomplete.text,
+    EXPECT_STREQ(txtProxyIncomplete.text(),
                  "The %1 proxy settings are incomplete. If you choose any selection other than "
                  "\"None\" then you must provide both a host and a port.");
-    EXPECT_STREQ(txtNoticeOldVersions.text,
+    EXPECT_STREQ(txtNoticeOldVersions.text(),
                  "Note: You must remove all previous versions of the Mossels from your system "
                  "before continuing with this installation.\r\n\r\n");
-    EXPECT_STREQ(txtBack.text, "< &Back");
-    EXPECT_STREQ(txtConfirmCancel.text, "Are you sure you wish to cancel the installation?");
+    EXPECT_STREQ(txtBack.text(), "< &Back");
+    EXPECT_STREQ(txtConfirmCancel.text(), "Are you sure you wish to cancel the installation?");
 }
 
 TEST(Catalogue, LicenceIsPlainAsciiInCrLfLines) {
-    std::string licence = txtLicence.text;
+    std::string licence = txtLicence.text();
     EXPECT_GT(licence.size(), 6000u);
     int lines = 1;
     for (size_t i = 0; i < licence.size(); ++i) {
@@ -64,7 +64,7 @@ TEST(Catalogue, CountryTableHoldsOtherThenTheCountriesInStoredOrder) {
             EXPECT_EQ(display, countryTable[r].matchName) << "row " << r;
         }
         if (r > 0) {
-            EXPECT_EQ(countryTable[r].displayName, txtCountries[r - 1].text);
+            EXPECT_EQ(countryTable[r].displayName, txtCountries[r - 1].text());
         }
     }
     EXPECT_EQ(guinea, guineaBissau + 1);
@@ -76,16 +76,16 @@ TEST(Catalogue, CharactersTheCodePageCannotShowBecomeStars) {
     // kept (Western code pages) or shown as "*"; never anything else.
     SetupString s;
     s.build("caf\xe9!");
-    std::string text = s.text;
+    std::string text = s.text();
     EXPECT_TRUE(text == "caf\xe9!" || text == "caf*!") << text;
     s.release();
-    EXPECT_STREQ(s.text, "");
+    EXPECT_STREQ(s.text(), "");
 }
 
 TEST(Catalogue, WithoutTheSourceCodePageHighBytesBecomeStars) {
     SetupString s;
     s.build("a\x80z\xff.", 65000 + 999);  // a code page that does not exist
-    EXPECT_STREQ(s.text, "a*z*.");
+    EXPECT_STREQ(s.text(), "a*z*.");
     s.release();
 }
 
@@ -103,26 +103,26 @@ TEST(Catalogue, CompressedTextsExpandToTheLiterals) {
 #undef CATALOGUE_TEXT
     ASSERT_EQ(sizeof named / sizeof named[0], size_t(kNamedTextCount));
     for (int i = 0; i < kNamedTextCount; ++i)
-        EXPECT_STREQ(named[i].entry->text, kNamedTextLiterals[i]) << named[i].name;
-    EXPECT_STREQ(txtLicence.text, kLicence);
+        EXPECT_STREQ(named[i].entry->text(), kNamedTextLiterals[i]) << named[i].name;
+    EXPECT_STREQ(txtLicence.text(), kLicence);
     for (int i = 0; i < kCountryCount; ++i) {
-        EXPECT_STREQ(txtCountries[i].text, kCountryNames[i]) << i;
-        EXPECT_EQ(countryTable[i + 1].displayName, txtCountries[i].text) << i;
+        EXPECT_STREQ(txtCountries[i].text(), kCountryNames[i]) << i;
+        EXPECT_EQ(countryTable[i + 1].displayName, txtCountries[i].text()) << i;
     }
     // The table's match names point into the expanded texts, also after a rebuild.
     releaseCatalogue();
     buildCatalogue();
     EXPECT_STREQ(countryTable[1].matchName, "Afghanistan");
     EXPECT_STREQ(countryTable[kCountryCount].matchName, "Zimbabwe");
-    EXPECT_STREQ(txtLicence.text, kLicence);
+    EXPECT_STREQ(txtLicence.text(), kLicence);
 }
 
 TEST(Catalogue, RebuildKeepsTheTextsAndTheTable) {
     releaseCatalogue();
-    EXPECT_STREQ(txtYes.text, "");
+    EXPECT_STREQ(txtYes.text(), "");
     buildCatalogue();
-    EXPECT_STREQ(txtYes.text, "&Yes");
-    EXPECT_EQ(countryTable[0].displayName, txtCountryOther.text);
+    EXPECT_STREQ(txtYes.text(), "&Yes");
+    EXPECT_EQ(countryTable[0].displayName, txtCountryOther.text());
 }
 
 TEST(Catalogue, EveryTargetCodePageGivesTheWholeText) {

@@ -13,10 +13,10 @@ namespace {
 
 ProductDescriptor filledDescriptor() {
     ProductDescriptor d = productTable[0];
-    d.displayName = txtProductName.text;
-    d.findMenuText = txtFindMenu.text;
-    d.forMenuText = txtForMenu.text;
-    d.findHelpText = txtFindHelp.text;
+    d.displayName = txtProductName.text();
+    d.findMenuText = txtFindMenu.text();
+    d.forMenuText = txtForMenu.text();
+    d.findHelpText = txtFindHelp.text();
     return d;
 }
 
@@ -101,7 +101,7 @@ TEST(Context, RequiredSpaceForBothFlags) {
 TEST(Context, SetErrorExpandsAndCuts) {
     ProductDescriptor table[1] = {filledDescriptor()};
     SetupContext context("PhoneMossel", "PhoneMossel", table, 1, 0, 0);
-    context.setError(txtCannotCopy.text, "PhoneMossel.exe");
+    context.setError(txtCannotCopy.text(), "PhoneMossel.exe");
     EXPECT_STREQ(context.errorText, "Unable to copy PhoneMossel.exe");
     std::string huge(5000, 'x');
     context.setError("%1", huge.c_str());

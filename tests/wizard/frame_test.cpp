@@ -107,7 +107,7 @@ TEST_F(WizardFrame, ButtonsOfFivePagesAndFinish) {
         }
         expectButtons(d, kLicenceButtons, "licence page again");
         EXPECT_EQ(d.controlText(LicencePage::kLicenceText).substr(0, 10),
-                  std::string(txtLicence.text).substr(0, 10));
+                  std::string(txtLicence.text()).substr(0, 10));
         walkToLastPage(d, 5);
         d.press(PSBTN_FINISH);
     });

@@ -458,10 +458,10 @@ HBITMAP makeWizardBitmap() {
 TestContext::TestContext() {
     InitCommonControls();
     ProductDescriptor table[1] = {productTable[0]};
-    table[0].displayName = txtProductName.text;
-    table[0].findMenuText = txtFindMenu.text;
-    table[0].forMenuText = txtForMenu.text;
-    table[0].findHelpText = txtFindHelp.text;
+    table[0].displayName = txtProductName.text();
+    table[0].findMenuText = txtFindMenu.text();
+    table[0].forMenuText = txtForMenu.text();
+    table[0].findHelpText = txtFindHelp.text();
     context = new SetupContext(table[0].displayName, table[0].productName, table, 1, 0xCE8EE7,
                                0xEFD7FF);
 }
