@@ -121,40 +121,56 @@ bool keyExists(RegLocation kind, const char* path) {
     return key.open(kind, path, true);
 }
 
-// Names of a key's values or subkeys, as one NUL-separated list.
-bool listNames(RegKey& key, bool subkeys, ByteList& names) {
+// Names of a key's subkeys, as one NUL-separated list: taken whole before any is changed,
+// since deleting or making keys renumbers the enumeration.
+bool listSubkeys(RegKey& key, ByteList& names) {
     char name[kNameCapacity];
-    for (DWORD i = 0;; ++i) {
-        bool found;
-        if (subkeys) {
-            found = key.enumSubkeyName(i, name, sizeof name);
-        } else {
-            DWORD size = 0;
-            found = key.enumValue(i, name, sizeof name, nullptr, nullptr, &size);
-        }
-        if (!found) return true;
+    for (DWORD i = 0; key.enumSubkeyName(i, name, sizeof name); ++i)
         if (!appendName(names, name)) return false;
+    return true;
+}
+
+// Calls `each` with every name of a NUL-separated list.
+template <typename Fn>
+void forEachName(const ByteList& names, Fn each) {
+    for (size_t at = 0; at < names.size();) {
+        const char* name = reinterpret_cast<const char*>(names.data() + at);
+        at += lstrlenA(name) + 1;
+        each(name);
     }
 }
 
-// One value of an open key, read whole in one call by its index (a name that the ANSI
-// call cannot render would not be found again by name).
+// The values of an open key, each read whole in one call by its index (a name that the
+// ANSI call cannot render would not be found again by name).
 struct ValueData {
     char name[kNameCapacity];
     DWORD type;
     unsigned char* data;
     DWORD size;
-    ValueData() : type(0), data(nullptr), size(0) { name[0] = '\0'; }
+    explicit ValueData(RegKey& key) : type(0), data(nullptr), size(0), key_(key), longest_(0) {
+        name[0] = '\0';
+        DWORD subkeys = 0, longestSubkey = 0, values = 0, longestName = 0;
+        key.queryInfo(&subkeys, &longestSubkey, &values, &longestName, &longest_);
+    }
     ~ValueData() { heapFree(data); }
     ValueData(const ValueData&) = delete;
     ValueData& operator=(const ValueData&) = delete;
 
-    bool read(RegKey& key, DWORD index, DWORD longestData) {
+    bool read(DWORD index) {
         heapFree(data);
-        size = longestData + 2;
+        size = longest_ + 2;
         data = static_cast<unsigned char*>(heapAlloc(size));
-        return data && key.enumValue(index, name, sizeof name, &type, data, &size);
+        return data && key_.enumValue(index, name, sizeof name, &type, data, &size);
     }
+    // Appends the value to the record as belonging to the key at `relative`.
+    bool appendTo(ByteList& list, const char* relative) const {
+        return list.append("V", 1) && appendName(list, relative) && appendName(list, name) &&
+               appendDword(list, type) && appendDword(list, size) && list.append(data, size);
+    }
+
+private:
+    RegKey& key_;
+    DWORD longest_;
 };
 
 bool recordTree(ByteList& list, RegLocation kind, const char* scope, const char* relative,
@@ -165,26 +181,19 @@ bool recordTree(ByteList& list, RegLocation kind, const char* scope, const char*
     RegKey key("");
     if (!key.open(kind, path, true)) return true;  // unreadable: it stays as it is anyway
     if (!list.append("K", 1) || !appendName(list, relative)) return false;
-    DWORD subkeys = 0, longestSubkey = 0, values = 0, longestName = 0, longestData = 0;
-    key.queryInfo(&subkeys, &longestSubkey, &values, &longestName, &longestData);
-    ValueData value;
-    for (DWORD i = 0; value.read(key, i, longestData); ++i) {
-        if (!list.append("V", 1) || !appendName(list, relative) || !appendName(list, value.name) ||
-            !appendDword(list, value.type) || !appendDword(list, value.size) ||
-            !list.append(value.data, value.size))
-            return false;
-    }
+    ValueData value(key);
+    for (DWORD i = 0; value.read(i); ++i)
+        if (!value.appendTo(list, relative)) return false;
     ByteList names;
-    if (!listNames(key, true, names)) return false;
+    if (!listSubkeys(key, names)) return false;
     key.close();
-    for (size_t at = 0; at < names.size();) {
-        const char* name = reinterpret_cast<const char*>(names.data() + at);
-        at += lstrlenA(name) + 1;
+    bool whole = true;
+    forEachName(names, [&](const char* name) {
         char child[kKeyPathCapacity];
-        if (joinKeyPath(child, relative, name) && !recordTree(list, kind, scope, child, depth + 1))
-            return false;
-    }
-    return true;
+        if (whole && joinKeyPath(child, relative, name))
+            whole = recordTree(list, kind, scope, child, depth + 1);
+    });
+    return whole;
 }
 
 // Deletes a key the run made, with everything below it, deepest keys first.
@@ -193,14 +202,12 @@ void deleteTree(RegLocation kind, const char* path, int depth) {
     RegKey key("");
     if (!key.open(kind, path, true)) return;
     ByteList names;
-    listNames(key, true, names);
+    listSubkeys(key, names);
     key.close();
-    for (size_t at = 0; at < names.size();) {
-        const char* name = reinterpret_cast<const char*>(names.data() + at);
-        at += lstrlenA(name) + 1;
+    forEachName(names, [&](const char* name) {
         char child[kKeyPathCapacity];
         if (joinKeyPath(child, path, name)) deleteTree(kind, child, depth + 1);
-    }
+    });
     key.deleteKey(kind, path);
 }
 
@@ -260,11 +267,9 @@ void restoreTree(const ScopeRecord& record, RegLocation kind, const char* scope,
     if (!key.open(kind, path, false)) return;
 
     // Values: what the run added goes, what it changed gets its old data.
-    DWORD subkeys = 0, longestSubkey = 0, values = 0, longestName = 0, longestData = 0;
-    key.queryInfo(&subkeys, &longestSubkey, &values, &longestName, &longestData);
     ByteList unknown;
-    ValueData value;
-    for (DWORD i = 0; value.read(key, i, longestData); ++i) {
+    ValueData value(key);
+    for (DWORD i = 0; value.read(i); ++i) {
         Entry recorded;
         if (!record.findValue(relative, value.name, &recorded)) {
             appendName(unknown, value.name);
@@ -272,11 +277,7 @@ void restoreTree(const ScopeRecord& record, RegLocation kind, const char* scope,
             key.writeValue(recorded.name, recorded.type, recorded.data, recorded.size);
         }
     }
-    for (size_t at = 0; at < unknown.size();) {
-        const char* name = reinterpret_cast<const char*>(unknown.data() + at);
-        at += lstrlenA(name) + 1;
-        key.deleteValue(name);
-    }
+    forEachName(unknown, [&](const char* name) { key.deleteValue(name); });
     // Values the run deleted come back.
     record.children(
         relative, [](const char*) {},
@@ -286,15 +287,14 @@ void restoreTree(const ScopeRecord& record, RegLocation kind, const char* scope,
 
     // Keys: the run's own go, recorded ones are restored (made again when deleted).
     ByteList names;
-    listNames(key, true, names);
+    listSubkeys(key, names);
     key.close();
-    for (size_t at = 0; at < names.size();) {
-        const char* name = reinterpret_cast<const char*>(names.data() + at);
-        at += lstrlenA(name) + 1;
+    forEachName(names, [&](const char* name) {
         char child[kKeyPathCapacity], childPath[kKeyPathCapacity];
-        if (!joinKeyPath(child, relative, name) || record.hasKey(child)) continue;
-        if (joinKeyPath(childPath, scope, child)) deleteTree(kind, childPath, 0);
-    }
+        if (joinKeyPath(child, relative, name) && !record.hasKey(child) &&
+            joinKeyPath(childPath, scope, child))
+            deleteTree(kind, childPath, 0);
+    });
     record.children(
         relative,
         [&](const char* child) { restoreTree(record, kind, scope, child, depth + 1); },
@@ -353,15 +353,9 @@ bool Footprint::addScope(RegLocation kind, const char* path, const char* valueNa
     if (!valueName) return recordTree(registry_, kind, scope, "", 0);
     RegKey key("");
     if (!key.open(kind, scope, true)) return true;
-    DWORD subkeys = 0, longestSubkey = 0, values = 0, longestName = 0, longestData = 0;
-    key.queryInfo(&subkeys, &longestSubkey, &values, &longestName, &longestData);
-    ValueData value;
-    for (DWORD i = 0; value.read(key, i, longestData); ++i) {
-        if (lstrcmpiA(value.name, valueName) != 0) continue;
-        return registry_.append("V", 1) && appendName(registry_, "") &&
-               appendName(registry_, value.name) && appendDword(registry_, value.type) &&
-               appendDword(registry_, value.size) && registry_.append(value.data, value.size);
-    }
+    ValueData value(key);
+    for (DWORD i = 0; value.read(i); ++i)
+        if (lstrcmpiA(value.name, valueName) == 0) return value.appendTo(registry_, "");
     return true;
 }
 

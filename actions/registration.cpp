@@ -12,8 +12,8 @@
 
 enum { kKeyCapacity = 1024, kEditFlagsCapacity = 64 };
 
-static const char kMachineFamilyKeys[][64] = {
-    "Software\\DodazuVoze\\NetMossel\\CurrentVersion",
+static const char* const kMachineFamilyKeys[] = {
+    kFamilyRootPath,
     "Software\\DodazuVoze\\NetMossel",
     "Software\\DodazuVoze",
 };

@@ -48,7 +48,7 @@ void defaultInstallPath(char* path) {
     char programFiles[kPathCapacity];
     programFiles[0] = '\0';
     RegKey key(productShortName(0));
-    if (key.open(LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", true) &&
+    if (key.open(LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion", true) &&
         key.valueExists("ProgramFilesDir")) {
         key.readString("ProgramFilesDir", programFiles, sizeof programFiles);
     }
