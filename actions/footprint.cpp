@@ -428,7 +428,7 @@ bool Footprint::recordFile(const char* path) {
         heapFree(grown);
         return false;
     }
-    DWORD attributes = GetFileAttributesA(path);
+    DWORD attributes = fileAttributes(path);
     // A directory of that name is someone else's: never written, never deleted.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         heapFree(grown);
@@ -475,7 +475,7 @@ void Footprint::recordDirectory(const char* path) {
             saved = *sep;
             *const_cast<char*>(sep) = '\0';
         }
-        if (*level && GetFileAttributesA(work) == INVALID_FILE_ATTRIBUTES) {
+        if (*level && fileAttributes(work) == INVALID_FILE_ATTRIBUTES) {
             size_t length = lstrlenA(work) + 1;
             char* grown = static_cast<char*>(heapAlloc(createdSize_ + length));
             if (!grown) return;
@@ -500,7 +500,7 @@ void Footprint::restoreFiles() {
                 DeleteFileA(r.copy);
                 r.copy[0] = '\0';
             }
-        } else if (!DeleteFileA(r.path) && GetFileAttributesA(r.path) != INVALID_FILE_ATTRIBUTES) {
+        } else if (!DeleteFileA(r.path) && fileAttributes(r.path) != INVALID_FILE_ATTRIBUTES) {
             scheduleDeletionAtRestart(r.path);
         }
     }

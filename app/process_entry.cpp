@@ -9,13 +9,14 @@
 // static constructors run first (the message catalogue), and the destructors that the
 // compiler registers with atexit run after the main function, in reverse order.
 
-extern "C" void __main();  // the compiler's static constructors; registers the destructors
-
 namespace {
 typedef void(__cdecl* ExitFunction)(void);
 ExitFunction exitFunctions[32];
 int exitCount = 0;
 }  // namespace
+
+// The linker's lists of static constructors and destructors: a -1, the functions, a null.
+extern "C" ExitFunction __CTOR_LIST__[], __DTOR_LIST__[];
 
 extern "C" int __cdecl atexit(ExitFunction function) {
     if (exitCount == static_cast<int>(sizeof exitFunctions / sizeof exitFunctions[0])) return -1;
@@ -32,8 +33,13 @@ extern "C" void __stdcall processEntry() {
     // then the user-interface libraries come from the system folder by their full path.
     restrictLibrarySearch();
     if (DWORD missing = bindSystemImports()) ExitProcess(missing);
-    __main();
+    // Constructors run last-listed first, as the compiler's own start-up code runs them
+    // (the runtime's version also keeps a written pointer, a section of its own in the file).
+    int constructors = 0;
+    while (__CTOR_LIST__[constructors + 1]) ++constructors;
+    while (constructors > 0) __CTOR_LIST__[constructors--]();
     int code = programMain();
     while (exitCount > 0) exitFunctions[--exitCount]();
+    for (ExitFunction* destructor = __DTOR_LIST__ + 1; *destructor; ++destructor) (*destructor)();
     ExitProcess(static_cast<UINT>(code));
 }

@@ -41,7 +41,7 @@
     F(DeleteDC, "@4") F(DeleteObject, "@4") F(GetDIBColorTable, "@16") F(GetObjectA, "@12") \
     F(GetStockObject, "@4") F(GetTextExtentPoint32A, "@16") F(RealizePalette, "@4") \
     F(SelectClipRgn, "@8") F(SelectObject, "@8") F(SelectPalette, "@12") \
-    F(SetDIBitsToDevice, "@48") F(UnrealizeObject, "@4")
+    F(SetDIBitsToDevice, "@48")
 
 #define COMCTL32_FUNCTIONS(F) \
     F(DPA_CreateEx, "@8") F(DPA_Destroy, "@4") F(DPA_GetPtr, "@8") F(DPA_Grow, "@8") \
@@ -51,25 +51,26 @@
 #define SHELL32_FUNCTIONS(F) \
     F(SHBrowseForFolderA, "@4") F(SHChangeNotify, "@16") F(SHGetPathFromIDListA, "@8") \
     F(SHGetSpecialFolderLocation, "@12") F(StrChrA, "@8") F(StrCmpNA, "@12") \
-    F(StrRChrA, "@12") F(StrStrA, "@8")
+    F(StrStrA, "@8")
 
 #define OLE32_FUNCTIONS(F) \
     F(CoCreateInstance, "@20") F(CoInitialize, "@4") F(CoTaskMemFree, "@4") \
     F(CoUninitialize, "@0")
 
-// The import entries, one pointer each, in the order of the names below. Each function also
+// The import entries, one pointer each, in the order of the names below; zero until bound,
+// so they take no room in the file. Each function also
 // gets the stub that a call without dllimport would take, as an import library has: the
 // link-time optimiser reports such references, and the import library's stub would bring its
 // own entry (and the library) along. Stubs no call uses are dropped with their section.
 #define IMPORT_SLOT(name, decoration) \
-    "\t.globl __imp__" #name decoration "\n__imp__" #name decoration ":\t.long 0\n"
+    "\t.globl __imp__" #name decoration "\n__imp__" #name decoration ":\t.space 4\n"
 #define IMPORT_STUB(name, decoration)                                                   \
     "\t.section .text$mossel_" #name ",\"x\"\n\t.globl _" #name decoration "\n_" #name \
     decoration ":\tjmp *__imp__" #name decoration "\n"
 #define ALL_FUNCTIONS(F)                                                                 \
     USER32_FUNCTIONS(F) GDI32_FUNCTIONS(F) COMCTL32_FUNCTIONS(F) SHELL32_FUNCTIONS(F) \
         OLE32_FUNCTIONS(F)
-asm(".data\n\t.balign 4\n\t.globl _mosselSystemImports\n_mosselSystemImports:\n"
+asm(".bss\n\t.balign 4\n\t.globl _mosselSystemImports\n_mosselSystemImports:\n"
     ALL_FUNCTIONS(IMPORT_SLOT) ALL_FUNCTIONS(IMPORT_STUB) "\t.text\n");
 extern "C" void* mosselSystemImports[];
 

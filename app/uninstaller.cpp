@@ -39,7 +39,7 @@ bool installDirFromCommandLine(const char* tail, char* buffer, size_t capacity) 
 }
 
 static bool isFile(const char* path) {
-    DWORD attributes = GetFileAttributesA(path);
+    DWORD attributes = fileAttributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -98,7 +98,7 @@ int runUninstaller(const char* tail) {
     removeInstalledFiles(context);
     removeDesktopShortcuts(context);  // a shortcut to a removed program is of no use
 
-    bool complete = !isFile(program) && GetFileAttributesA(dir) == INVALID_FILE_ATTRIBUTES;
+    bool complete = !isFile(program) && fileAttributes(dir) == INVALID_FILE_ATTRIBUTES;
     expandMessageInto(message, sizeof message,
                       complete ? txtUninstallComplete.text() : txtUninstallIncomplete.text(),
                       context.displayName, dir);

@@ -136,15 +136,15 @@ void fillCountryTable() {
         const char* name = countryNames[i];
         // The locale calls it by its short name.
         countryTable[i + 1].matchName =
-            lstrcmpA(name, "United States of America") == 0 ? "United States" : name;
+            lstrcmpiA(name, "United States of America") == 0 ? "United States" : name;
         countryTable[i + 1].displayName = txtCountries[i].text();
     }
 }
 
-// Built by the process's static initialisation, before start() runs.
+// Built by the process's static initialisation, before start() runs, and kept to the end:
+// the process's heap goes with it, so releasing it at exit would be work for nothing.
 struct CatalogueLifetime {
     CatalogueLifetime() { buildCatalogue(); }
-    ~CatalogueLifetime() { releaseCatalogue(); }
 } catalogueLifetime;
 
 }  // namespace

@@ -7,6 +7,13 @@
 
 bool isLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
 
+// Through the extended call, which the file size also needs: one import serves both.
+unsigned long fileAttributes(const char* path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return GetFileAttributesExA(path, GetFileExInfoStandard, &data) ? data.dwFileAttributes
+                                                                     : INVALID_FILE_ATTRIBUTES;
+}
+
 bool appendPathComponent(char* path, size_t capacity, const char* name) {
     size_t used = boundedLength(path, capacity);
     if (used == capacity) return false;

@@ -6,6 +6,8 @@ enum { kPathCapacity = 260 };  // every path buffer of the installer (MAX_PATH)
 
 // Whether a byte starts a two-byte character in the ANSI code page.
 bool isLeadByte(unsigned char c);
+// A path's attributes, INVALID_FILE_ATTRIBUTES (all bits set) when there is nothing there.
+unsigned long fileAttributes(const char* path);
 
 // Appends "\" (unless the path already ends with one) and the name. False, with the path
 // unchanged, when the result would not fit in `capacity` bytes.
