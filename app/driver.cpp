@@ -209,6 +209,10 @@ int SetupDriver::run() {
 int SetupDriver::runUnattended(const SetupChoices& choices) {
     char message[1024];
     // The path is checked as the options page checks it; a bad one is bad input.
+    if (pathTooLongMessage(choices.installPath, message, sizeof message)) {
+        report(message, MB_OK | MB_ICONHAND, true);
+        return kExitBadCommandLine;
+    }
     if (!InstallOptionsPage::testInstallPath(choices.installPath)) {
         expandMessageInto(message, sizeof message, txtBadCommandLine.text(), choices.installPath);
         log_->line(message);

@@ -155,6 +155,14 @@ bool installPathLengthFits(const char* path) {
     return length <= maximumInstallPathLength();
 }
 
+bool pathTooLongMessage(const char* path, char* message, size_t capacity) {
+    if (installPathLengthFits(path)) return false;
+    char limit[12];
+    wsprintfA(limit, "%u", maximumInstallPathLength());
+    expandMessageInto(message, capacity, txtPathTooLong.text(), limit);
+    return true;
+}
+
 void fillProductTable(ProductDescriptor table[1]) {
     table[0] = productTable[0];
     table[0].displayName = txtProductName.text();

@@ -96,3 +96,5 @@ bool productOffersFeature(const char* feature);
 unsigned maximumInstallPathLength();
 // Whether the install directory `path` keeps to that length.
 bool installPathLengthFits(const char* path);
+// False when `path` fits; otherwise true, with the message that says so and gives the limit.
+bool pathTooLongMessage(const char* path, char* message, size_t capacity);

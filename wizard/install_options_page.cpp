@@ -71,11 +71,8 @@ bool InstallOptionsPage::onKillActive() {
 bool InstallOptionsPage::blockNext() {
     readControls();
     // Refused here rather than by the copy step, which cannot name the cause.
-    if (!installPathLengthFits(choices_.installPath)) {
-        char limit[12];
-        wsprintfA(limit, "%u", maximumInstallPathLength());
-        char message[kErrorTextCapacity];
-        expandMessageInto(message, sizeof message, txtPathTooLong.text(), limit);
+    char message[kErrorTextCapacity];
+    if (pathTooLongMessage(choices_.installPath, message, sizeof message)) {
         messageBox(message, MB_ICONHAND);
         return true;
     }

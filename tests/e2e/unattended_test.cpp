@@ -159,6 +159,21 @@ TEST_F(Unattended, BadCommandLinesChangeNothing) {
     EXPECT_FALSE(fileExists(defaultInstallDir()));
 }
 
+TEST_F(Unattended, InstallPathTooLongForTheFileNamesIsRefusedWithItsLimit) {
+    // Short enough for the command line and the system, too long for the names below it.
+    const std::string dir = "C:\\mossel-e2e\\" + std::string(250 - 14, 'x');
+    ASSERT_EQ(dir.size(), 250u);
+    EXPECT_EQ(runSetup("/VERYSILENT /LOG=" + std::string(kLog) + " /DIR=" + dir, true), 4);
+    const std::string log = readFile(kLog);
+    EXPECT_NE(log.find("The installation path is too long. Please choose a path of at most 243 "
+                       "characters.\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Installing"), std::string::npos) << log;
+    EXPECT_TRUE(changes().empty());
+    EXPECT_FALSE(fileExists(dir));
+}
+
 TEST_F(Unattended, SilentRemovalTakesTheInstallationAway) {
     ASSERT_EQ(runSetup("/VERYSILENT"), 0);
     const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
