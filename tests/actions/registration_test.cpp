@@ -304,14 +304,6 @@ TEST_F(RegistrationTest, UnselectedProductWritesNothing) {
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstall));
 }
 
-TEST(Family, TheNineXRunReallySeesNineX) {
-    // The 9x run is a copy of this program named "...-9x.exe" (tools/wine-run.sh --win98).
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string name(module);
-    EXPECT_EQ(runningAs9x(), name.size() > 7 && name.substr(name.size() - 7) == "-9x.exe");
-}
-
 namespace {
 
 // A taskbar that never answers: its window belongs to a thread that stops pumping.

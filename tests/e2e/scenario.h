@@ -7,18 +7,18 @@
 #include <utility>
 #include <vector>
 
+#include "tests/common/files.h"
 #include "tests/common/folders.h"
+#include "tests/common/registry.h"
+#include "tests/common/windows_family.h"
 #include "tests/e2e/regsnap.h"
 
 // The installer under test as a Windows path, copied so that Wine reports the same Windows
 // family to it as to this test program (a win98 copy gets its own program name).
 std::string installerUnderTest();
-bool testingWindows9x();
 
 std::string desktopDirectory();
 std::string defaultInstallDir();  // ProgramFilesDir\DodazuVoze\PhoneMossel
-bool fileExists(const std::string& path);
-std::string readFile(const std::string& path);
 // A built stand-in payload file, or "" when the build did not say where they are.
 std::string standInFile(const std::string& name);
 
@@ -27,9 +27,6 @@ void restartWindows();
 
 // Removes everything an installation of PhoneMossel or an earlier run may have left.
 void removeInstallation();
-void deleteTree(HKEY root, const std::string& path);
-bool setStringValue(HKEY root, const std::string& key, const std::string& name,
-                    const std::string& value);
 
 typedef std::vector<std::pair<std::string, std::string>> ExpectedValues;
 // Every change must be one of the expected values (with its data), an expected new key

@@ -12,12 +12,9 @@
 namespace {
 
 ProductDescriptor filledDescriptor() {
-    ProductDescriptor d = productTable[0];
-    d.displayName = txtProductName.text();
-    d.findMenuText = txtFindMenu.text();
-    d.forMenuText = txtForMenu.text();
-    d.findHelpText = txtFindHelp.text();
-    return d;
+    ProductDescriptor table[1];
+    fillProductTable(table);
+    return table[0];
 }
 
 }  // namespace

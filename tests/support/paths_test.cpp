@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/paths.h"
+#include "tests/common/files.h"
 #include "tests/common/folders.h"
 #include "tests/common/process_state.h"
 #include "support/text.h"
@@ -31,10 +32,6 @@ private:
 bool isDirectory(const std::string& path) {
     DWORD a = GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool exists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void touch(const std::string& path) {
@@ -84,7 +81,7 @@ TEST(CreateDirectoryTree, RefusesRelativePathWithoutTouchingTheDisk) {
     SavedCurrentDirectory savedDirectory;  // put back before the scratch folder goes
     ASSERT_TRUE(SetCurrentDirectoryA(scratch.path().c_str()));
     EXPECT_FALSE(createDirectoryTree("rel\\sub"));
-    EXPECT_FALSE(exists(scratch.path() + "\\rel"));
+    EXPECT_FALSE(fileExists(scratch.path() + "\\rel"));
 }
 
 TEST(CreateDirectoryTree, DriveAloneSucceeds) {
@@ -111,9 +108,9 @@ TEST(DeleteMatchingFiles, DeletesOnlyMatchingFiles) {
     touch(scratch.path() + "\\keep.txt");
     CreateDirectoryA((scratch.path() + "\\QKdir.tmp").c_str(), nullptr);
     deleteMatchingFiles(scratch.path().c_str(), "QK*.tmp");
-    EXPECT_FALSE(exists(scratch.path() + "\\QK1.tmp"));
-    EXPECT_FALSE(exists(scratch.path() + "\\QK2.tmp"));
-    EXPECT_TRUE(exists(scratch.path() + "\\keep.txt"));
+    EXPECT_FALSE(fileExists(scratch.path() + "\\QK1.tmp"));
+    EXPECT_FALSE(fileExists(scratch.path() + "\\QK2.tmp"));
+    EXPECT_TRUE(fileExists(scratch.path() + "\\keep.txt"));
     EXPECT_TRUE(isDirectory(scratch.path() + "\\QKdir.tmp"));
     deleteMatchingFiles((scratch.path() + "\\missing").c_str(), "*");
 }
