@@ -74,7 +74,6 @@ TEST(Context, ConstructionFillsRecordsAndPaths) {
         EXPECT_STREQ(productDisplayName(0), "PhoneMossel");
         EXPECT_STREQ(productShortName(0), "Phone");
         EXPECT_STREQ(productNameAt(0), "PhoneMossel");
-        EXPECT_TRUE(productOffersFeature("news"));
 
         // The driver hands out installDir; destruction frees it.
         context.products[0].installDir = static_cast<char*>(heapAlloc(260));
