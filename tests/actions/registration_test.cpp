@@ -28,7 +28,6 @@ void expectTable(const Expected* rows, size_t count) {
     }
 }
 
-const char kClsid[] = "{7b2e51a4-3c9d-4f0e-a6b1-52c8d0e4f913}";
 const char kMossels[] =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\explorer\\FindExtensions\\Mossels";
 const char kApproved[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";

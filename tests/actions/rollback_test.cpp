@@ -19,7 +19,6 @@ const char kMossels[] =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\explorer\\FindExtensions\\Mossels";
 const char kClassKey[] = "CLSID\\{7b2e51a4-3c9d-4f0e-a6b1-52c8d0e4f913}";
 const char kApproved[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
-const char kClsid[] = "{7b2e51a4-3c9d-4f0e-a6b1-52c8d0e4f913}";
 const char kUninstall[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PhoneMossel";
 const char kRenames[] =
     "System\\CurrentControlSet\\Control\\Session Manager\\FileRenameOperations";

@@ -60,23 +60,8 @@ void restartWindows() {
 }
 
 void removeInstallation() {
-    deleteKeyTree(HKEY_CURRENT_USER, "Software\\DodazuVoze");
-    deleteKeyTree(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze");
-    deleteKeyTree(HKEY_CURRENT_USER, "Software\\Telmar");
-    deleteKeyTree(HKEY_CLASSES_ROOT, ".PhoneMosselSearch");
-    deleteKeyTree(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile");
-    deleteKeyTree(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kClsid);
-    deleteKeyTree(HKEY_LOCAL_MACHINE,
-                  "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\explorer\\FindExtensions\\Mossels");
-    deleteKeyTree(HKEY_LOCAL_MACHINE,
-                  "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PhoneMossel");
-    HKEY approved;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE,
-                      "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved",
-                      0, KEY_ALL_ACCESS, &approved) == ERROR_SUCCESS) {
-        RegDeleteValueA(approved, kClsid);
-        RegCloseKey(approved);
-    }
+    removeFamilyRegistry();
+    deleteKeyTree(HKEY_CURRENT_USER, "Software\\Telmar");  // an earlier vendor's settings
     HKEY session;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager",
                       0, KEY_ALL_ACCESS, &session) == ERROR_SUCCESS) {

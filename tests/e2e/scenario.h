@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/common/family.h"
 #include "tests/common/files.h"
 #include "tests/common/folders.h"
 #include "tests/common/registry.h"
@@ -33,5 +34,3 @@ typedef std::vector<std::pair<std::string, std::string>> ExpectedValues;
 // (a keyEntry with data ""), or a key on the path to one; every expected entry must be there. Failures are reported through gtest.
 void expectChangesExactly(const std::vector<RegistryChange>& changes,
                           const ExpectedValues& expected);
-
-const char kClsid[] = "{7b2e51a4-3c9d-4f0e-a6b1-52c8d0e4f913}";
