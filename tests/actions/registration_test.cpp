@@ -2,8 +2,6 @@
 // real registry and compared value for value with their tables.
 #include <gtest/gtest.h>
 
-#include <shlwapi.h>
-
 #include "actions/findmenu.h"
 #include "actions/registration.h"
 #include "actions/uninstallentry.h"
@@ -126,7 +124,7 @@ TEST_F(RegistrationTest, ReinstallRepointsTheExtensionAndLeavesOtherKeys) {
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE,
                            "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone"));
     EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Web"));
-    SHDeleteKeyA(HKEY_CLASSES_ROOT, "OtherFile");
+    deleteKeyTree(HKEY_CLASSES_ROOT, "OtherFile");
 }
 
 TEST_F(RegistrationTest, LegacyMachineKeysGoWhenNoProductIsLeft) {
@@ -150,8 +148,8 @@ TEST_F(RegistrationTest, UnregisterLeavesAnotherProgramsFileType) {
     EXPECT_EQ(storedValue(HKEY_CLASSES_ROOT, "OtherFile\\DefaultIcon", "").data, sz("i"));
     EXPECT_EQ(storedValue(HKEY_CLASSES_ROOT, "OtherFile\\shell\\open\\command", "").data, sz("x"));
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile"));
-    SHDeleteKeyA(HKEY_CLASSES_ROOT, "OtherFile");
-    SHDeleteKeyA(HKEY_CLASSES_ROOT, ".PhoneMosselSearch");
+    deleteKeyTree(HKEY_CLASSES_ROOT, "OtherFile");
+    deleteKeyTree(HKEY_CLASSES_ROOT, ".PhoneMosselSearch");
     // Ours again: both keys go.
     registerFileType(*context, "PhoneMosselSearch", "d", "i", "o");
     unregisterFileType(*context, "PhoneMosselSearch");
@@ -334,6 +332,8 @@ struct HungTaskbar {
         CloseHandle(created);
         CloseHandle(release);
     }
+    HungTaskbar(const HungTaskbar&) = delete;
+    HungTaskbar& operator=(const HungTaskbar&) = delete;
 };
 
 DWORD WINAPI notifyOnce(void*) {

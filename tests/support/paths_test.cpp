@@ -15,14 +15,10 @@ namespace {
 // A scratch directory under the temporary path, removed with everything in it.
 class ScratchDir {
 public:
-    ScratchDir() {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        path_ = std::string(temp) + "mossel-paths-test";
-        removeDirectoryTree(path_);
-        CreateDirectoryA(path_.c_str(), nullptr);
-    }
+    ScratchDir() : path_(scratchDirectory("paths-test")) {}
     ~ScratchDir() { removeDirectoryTree(path_); }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
     const std::string& path() const { return path_; }
 
 private:
