@@ -19,7 +19,7 @@ fi
 
 shots="$MOSSEL_BUILD/screenshots"
 mkdir -p "$shots"
-rm -f "$shots"/page*.bmp "$shots"/message.bmp
+rm -f "$shots"/page*.png "$shots"/message.png
 winpath() { echo "Z:$1" | tr / '\\'; }
 # Inside a Wine desktop, which maximises the background window as a window manager would.
 log="$shots/walkthrough.log"
@@ -28,8 +28,4 @@ cat "$log"
 grep -q "^walkthrough: cancelled before installing" "$log"
 rc=$?
 "$WINESERVER" -k >/dev/null 2>&1
-for bmp in "$shots"/*.bmp; do
-  [ -f "$bmp" ] || continue
-  convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp" && echo "run: ${bmp%.bmp}.png"
-done
 exit $rc

@@ -2,8 +2,6 @@
 // real registry and compared value for value with their tables.
 #include <gtest/gtest.h>
 
-#include <shlwapi.h>
-
 #include "actions/findmenu.h"
 #include "actions/registration.h"
 #include "actions/uninstallentry.h"
@@ -28,7 +26,6 @@ void expectTable(const Expected* rows, size_t count) {
     }
 }
 
-const char kClsid[] = "{7b2e51a4-3c9d-4f0e-a6b1-52c8d0e4f913}";
 const char kMossels[] =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\explorer\\FindExtensions\\Mossels";
 const char kApproved[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
@@ -127,7 +124,7 @@ TEST_F(RegistrationTest, ReinstallRepointsTheExtensionAndLeavesOtherKeys) {
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE,
                            "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone"));
     EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Web"));
-    SHDeleteKeyA(HKEY_CLASSES_ROOT, "OtherFile");
+    deleteKeyTree(HKEY_CLASSES_ROOT, "OtherFile");
 }
 
 TEST_F(RegistrationTest, LegacyMachineKeysGoWhenNoProductIsLeft) {
@@ -151,8 +148,8 @@ TEST_F(RegistrationTest, UnregisterLeavesAnotherProgramsFileType) {
     EXPECT_EQ(storedValue(HKEY_CLASSES_ROOT, "OtherFile\\DefaultIcon", "").data, sz("i"));
     EXPECT_EQ(storedValue(HKEY_CLASSES_ROOT, "OtherFile\\shell\\open\\command", "").data, sz("x"));
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile"));
-    SHDeleteKeyA(HKEY_CLASSES_ROOT, "OtherFile");
-    SHDeleteKeyA(HKEY_CLASSES_ROOT, ".PhoneMosselSearch");
+    deleteKeyTree(HKEY_CLASSES_ROOT, "OtherFile");
+    deleteKeyTree(HKEY_CLASSES_ROOT, ".PhoneMosselSearch");
     // Ours again: both keys go.
     registerFileType(*context, "PhoneMosselSearch", "d", "i", "o");
     unregisterFileType(*context, "PhoneMosselSearch");
@@ -304,14 +301,6 @@ TEST_F(RegistrationTest, UnselectedProductWritesNothing) {
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstall));
 }
 
-TEST(Family, TheNineXRunReallySeesNineX) {
-    // The 9x run is a copy of this program named "...-9x.exe" (tools/wine-run.sh --win98).
-    char module[MAX_PATH];
-    GetModuleFileNameA(nullptr, module, sizeof module);
-    std::string name(module);
-    EXPECT_EQ(runningAs9x(), name.size() > 7 && name.substr(name.size() - 7) == "-9x.exe");
-}
-
 namespace {
 
 // A taskbar that never answers: its window belongs to a thread that stops pumping.
@@ -343,6 +332,8 @@ struct HungTaskbar {
         CloseHandle(created);
         CloseHandle(release);
     }
+    HungTaskbar(const HungTaskbar&) = delete;
+    HungTaskbar& operator=(const HungTaskbar&) = delete;
 };
 
 DWORD WINAPI notifyOnce(void*) {

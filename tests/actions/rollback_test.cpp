@@ -19,7 +19,6 @@ const char kMossels[] =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\explorer\\FindExtensions\\Mossels";
 const char kClassKey[] = "CLSID\\{7b2e51a4-3c9d-4f0e-a6b1-52c8d0e4f913}";
 const char kApproved[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
-const char kClsid[] = "{7b2e51a4-3c9d-4f0e-a6b1-52c8d0e4f913}";
 const char kUninstall[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PhoneMossel";
 const char kRenames[] =
     "System\\CurrentControlSet\\Control\\Session Manager\\FileRenameOperations";
@@ -284,13 +283,13 @@ TEST_F(PendingTest, SessionManagerPairsNamingTheFreshFilesAreRemoved) {
     CharUpperA(&upper[0]);
     setPendingRenameData(pairs({"\\??\\C:\\a.tmp", "", u, "", "\\??\\C:\\c.tmp", "",
                                 "\\??\\" + extension, "\\??\\C:\\moved.dll", upper, ""}));
-    SHDeleteKeyA(HKEY_LOCAL_MACHINE, kRenames);
+    deleteKeyTree(HKEY_LOCAL_MACHINE, kRenames);
     TestContext context(installDir);
     cancelPendingDeletions(*context);
     EXPECT_EQ(pendingRenameData(), pairs({"\\??\\C:\\a.tmp", "", "\\??\\C:\\c.tmp", "", upper, ""}));
     // Looking for rename operations does not make their key.
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kRenames));
-    SHDeleteKeyA(HKEY_LOCAL_MACHINE, kRenames);
+    deleteKeyTree(HKEY_LOCAL_MACHINE, kRenames);
 }
 
 TEST_F(PendingTest, SessionManagerValueLeftUntouchedWithoutMatchOrWhenOversized) {
@@ -314,12 +313,12 @@ TEST_F(PendingTest, SessionManagerValueLeftUntouchedWithoutMatchOrWhenOversized)
     setPendingRenameData(open);
     cancelPendingDeletions(*context);
     EXPECT_EQ(pendingRenameData().substr(0, open.size()), open);
-    SHDeleteKeyA(HKEY_LOCAL_MACHINE, kRenames);
+    deleteKeyTree(HKEY_LOCAL_MACHINE, kRenames);
 }
 
 TEST_F(PendingTest, FileRenameOperationsValuesNamingTheFreshFilesAreDeleted) {
     if (runningAs9x()) GTEST_SKIP() << "the NT family keeps its deletions in the registry";
-    SHDeleteKeyA(HKEY_LOCAL_MACHINE, kRenames);
+    deleteKeyTree(HKEY_LOCAL_MACHINE, kRenames);
     HKEY k;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRenames, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               &k, nullptr), ERROR_SUCCESS);
@@ -333,7 +332,7 @@ TEST_F(PendingTest, FileRenameOperationsValuesNamingTheFreshFilesAreDeleted) {
     EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, kRenames, ("\\??\\" + extension).c_str()).type, 0u);
     EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, kRenames, "C:\\other").type,
               static_cast<DWORD>(REG_SZ));
-    SHDeleteKeyA(HKEY_LOCAL_MACHINE, kRenames);
+    deleteKeyTree(HKEY_LOCAL_MACHINE, kRenames);
 }
 
 TEST_F(PendingTest, RollbackThenReinstallCancelsTheScheduledDeletions) {
@@ -412,7 +411,7 @@ TEST_F(PendingTest, OtherProgramsPendingOperationsSurviveExactly) {
 
 TEST_F(PendingTest, RenameOperationNamesOutsideTheCodePageEndTheScan) {
     if (runningAs9x()) GTEST_SKIP() << "the NT family keeps its deletions in the registry";
-    SHDeleteKeyA(HKEY_LOCAL_MACHINE, kRenames);
+    deleteKeyTree(HKEY_LOCAL_MACHINE, kRenames);
     HKEY k;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRenames, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               &k, nullptr), ERROR_SUCCESS);
@@ -437,7 +436,7 @@ TEST_F(PendingTest, RenameOperationNamesOutsideTheCodePageEndTheScan) {
     EXPECT_EQ(RegQueryValueExW(k, theirs.c_str(), nullptr, nullptr, nullptr, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(k);
-    SHDeleteKeyA(HKEY_LOCAL_MACHINE, kRenames);
+    deleteKeyTree(HKEY_LOCAL_MACHINE, kRenames);
 }
 
 namespace {
@@ -451,6 +450,8 @@ struct NineXDeletion {
     RegKey::DeleteKeyCall saved = RegKey::platformDeleteKey;
     NineXDeletion() { RegKey::platformDeleteKey = recursiveDelete; }
     ~NineXDeletion() { RegKey::platformDeleteKey = saved; }
+    NineXDeletion(const NineXDeletion&) = delete;
+    NineXDeletion& operator=(const NineXDeletion&) = delete;
 };
 
 }  // namespace

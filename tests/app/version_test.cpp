@@ -98,13 +98,13 @@ TEST(VersionResources, EveryBuiltFileNamesTheProductPublisherAndVersion) {
     ASSERT_TRUE(version);
     DWORD high = 0, low = 0;
     ASSERT_TRUE(versionNumbers(version, &high, &low)) << version;
-    EXPECT_STREQ(productTable[0].publisher, "DodazuVoze");
     for (const BuiltFile& file : kFiles) {
         SCOPED_TRACE(file.path);
         VersionBlock block(file.path);
         ASSERT_TRUE(block.loaded()) << "no version resource, error " << GetLastError();
-        EXPECT_EQ(block.text("ProductName"), "PhoneMossel");
-        EXPECT_EQ(block.text("CompanyName"), "DodazuVoze");
+        // The names the uninstall entry shows come from the product table.
+        EXPECT_EQ(block.text("ProductName"), productTable[0].productName);
+        EXPECT_EQ(block.text("CompanyName"), productTable[0].publisher);
         EXPECT_EQ(block.text("ProductVersion"), version);
         EXPECT_EQ(block.text("FileVersion"), version);
         EXPECT_EQ(block.text("FileDescription"), file.description);

@@ -39,7 +39,7 @@ struct Answers {
 };
 
 std::string successText() {
-    return testingWindows9x()
+    return runningAs9x()
                ? "Installation complete. To start PhoneMossel, go to the\r\nStart | Find menu and "
                  "select Phone Numbers."
                : "Installation complete. To start PhoneMossel, go to the\r\nStart | Search menu "
@@ -131,11 +131,11 @@ protected:
     // when this run wrote it.
     static DWORD installedKiB(bool withExtension) {
         std::string dir = defaultInstallDir();
-        size_t bytes = readFile(dir + "\\PhoneMossel.exe").size() +
-                       readFile(dir + "\\PhoneMossel.hlp").size() +
-                       readFile(dir + "\\PhoneMossel.cnt").size() +
-                       readFile(windowsDirectory() + "\\PhoneMosselUninstall.exe").size();
-        if (withExtension) bytes += readFile(systemDirectory() + "\\NetMossel.dll").size();
+        size_t bytes = fileContent(dir + "\\PhoneMossel.exe").size() +
+                       fileContent(dir + "\\PhoneMossel.hlp").size() +
+                       fileContent(dir + "\\PhoneMossel.cnt").size() +
+                       fileContent(windowsDirectory() + "\\PhoneMosselUninstall.exe").size();
+        if (withExtension) bytes += fileContent(systemDirectory() + "\\NetMossel.dll").size();
         return static_cast<DWORD>((bytes + 1023) / 1024);
     }
 
@@ -170,7 +170,7 @@ protected:
             {valueEntry(find, ""), stringData(kClsid)},
             {valueEntry(find + "\\PhoneMossel", "Path"), stringData(exe)},
             {valueEntry(find + "\\PhoneMossel", "MenuText"),
-             stringData(testingWindows9x() ? "&Phone Numbers..." : "For &Phone Numbers...")},
+             stringData(runningAs9x() ? "&Phone Numbers..." : "For &Phone Numbers...")},
             {valueEntry(find + "\\PhoneMossel", "HelpText"), stringData("Find telephone numbers")},
             {valueEntry(std::string(kCurrentVersion) + "\\Uninstall\\PhoneMossel", "DisplayName"),
              stringData("PhoneMossel")},
@@ -187,7 +187,7 @@ protected:
             {valueEntry(uninstallKey, "NoRepair"), dwordData(1)},
         };
         if (answers.secondList) v.push_back({valueEntry(kUpdatesKey, "Subscribe"), dwordData(16)});
-        if (!testingWindows9x()) {
+        if (!runningAs9x()) {
             v.push_back({valueEntry(std::string(kCurrentVersion) + "\\Shell Extensions\\Approved", kClsid),
                          stringData("NetMossel")});
         }
@@ -210,7 +210,7 @@ protected:
             EXPECT_TRUE(fileExists(f.path)) << f.path;
             std::string original = standInFile(f.standIn);
             if (!original.empty()) {
-                EXPECT_TRUE(readFile(f.path) == readFile(original)) << f.path;
+                EXPECT_TRUE(fileContent(f.path) == fileContent(original)) << f.path;
             }
         }
     }
@@ -265,20 +265,20 @@ TEST_F(EndToEnd, ReinstallationOverAnExistingInstallation) {
 
 TEST_F(EndToEnd, InstallationBesideAnotherFamilyProduct) {
     std::string other = std::string(kCurrentVersion).substr(5) + "\\explorer\\FindExtensions\\Mossels\\WebMossel";
-    ASSERT_TRUE(setStringValue(HKEY_LOCAL_MACHINE, other, "Path", "C:\\Web\\WebMossel.exe"));
-    ASSERT_TRUE(setStringValue(HKEY_CURRENT_USER,
-                               "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Web",
-                               "Distributor", "DodazuVoze"));
+    ASSERT_TRUE(setString(HKEY_LOCAL_MACHINE, other, "Path", "C:\\Web\\WebMossel.exe"));
+    ASSERT_TRUE(setString(HKEY_CURRENT_USER,
+                          "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Web",
+                          "Distributor", "DodazuVoze"));
     before_ = takeSnapshot();
     Answers answers;
     EXPECT_EQ(install(answers), successText());
     expectChangesExactly(changes(), completeInstallation(answers));
-    deleteTree(HKEY_LOCAL_MACHINE, other);
+    deleteKeyTree(HKEY_LOCAL_MACHINE, other);
 }
 
 TEST_F(EndToEnd, NoticePageAppearsWhenAnEarlierVendorLeftSettings) {
-    ASSERT_TRUE(setStringValue(HKEY_CURRENT_USER,
-                               "Software\\Telmar\\WebMossel\\CurrentVersion\\Web", "x", "y"));
+    ASSERT_TRUE(setString(HKEY_CURRENT_USER,
+                          "Software\\Telmar\\WebMossel\\CurrentVersion\\Web", "x", "y"));
     before_ = takeSnapshot();
     HWND sheet = startWizard();
     ASSERT_TRUE(sheet);
@@ -297,8 +297,8 @@ TEST_F(EndToEnd, NoticePageAppearsWhenAnEarlierVendorLeftSettings) {
 }
 
 TEST_F(EndToEnd, NoNoticePageWithoutSubkeys) {
-    ASSERT_TRUE(setStringValue(HKEY_CURRENT_USER, "Software\\Telmar\\NetMossel\\CurrentVersion",
-                               "x", "y"));
+    ASSERT_TRUE(setString(HKEY_CURRENT_USER, "Software\\Telmar\\NetMossel\\CurrentVersion",
+                          "x", "y"));
     HWND sheet = startWizard();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitForPage(sheet, kLicence, kWait));
@@ -414,7 +414,7 @@ std::map<std::string, std::string> ownedFiles() {
          {dir + "\\PhoneMossel.exe", dir + "\\PhoneMossel.hlp", dir + "\\PhoneMossel.cnt",
           dir + "\\PhoneMossel.gid", windowsDirectory() + "\\PhoneMosselUninstall.exe",
           systemDirectory() + "\\NetMossel.dll", windowsDirectory() + "\\wininit.ini"})
-        files[path] = fileExists(path) ? readFile(path) : "";
+        files[path] = fileExists(path) ? fileContent(path) : "";
     return files;
 }
 

@@ -9,13 +9,6 @@
 
 #include <set>
 
-bool testingWindows9x() {
-    OSVERSIONINFOA version = {};
-    version.dwOSVersionInfoSize = sizeof version;
-    GetVersionExA(&version);
-    return version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
-}
-
 std::string installerUnderTest() {
     const char* unixPath = getenv("MOSSEL_SETUP");
     if (!unixPath) return "";
@@ -23,16 +16,16 @@ std::string installerUnderTest() {
     for (char& c : source)
         if (c == '/') c = '\\';
     CreateDirectoryA("C:\\mossel-e2e", nullptr);
-    std::string name = testingWindows9x() ? "setup-9x.exe" : "setup.exe";
+    std::string name = runningAs9x() ? "setup-9x.exe" : "setup.exe";
     std::string copy = "C:\\mossel-e2e\\" + name;
     if (!CopyFileA(source.c_str(), copy.c_str(), FALSE)) return "";
     // The installed uninstaller must see the same family as the installer.
-    if (testingWindows9x()) {
+    if (runningAs9x()) {
         for (const char* program : {name.c_str(), "PhoneMosselUninstall.exe"})
-            setStringValue(HKEY_CURRENT_USER, std::string("Software\\Wine\\AppDefaults\\") + program,
-                           "Version", "win98");
+            setString(HKEY_CURRENT_USER, std::string("Software\\Wine\\AppDefaults\\") + program,
+                      "Version", "win98");
     } else {
-        deleteTree(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\PhoneMosselUninstall.exe");
+        deleteKeyTree(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\PhoneMosselUninstall.exe");
     }
     return copy;
 }
@@ -51,22 +44,6 @@ std::string defaultInstallDir() {
     return std::string(dir) + "\\DodazuVoze\\PhoneMossel";
 }
 
-bool fileExists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string readFile(const std::string& path) {
-    std::string content;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return content;
-    char buffer[65536];
-    DWORD got;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) content.append(buffer, got);
-    CloseHandle(file);
-    return content;
-}
-
 std::string standInFile(const std::string& name) {
     const char* dir = getenv("MOSSEL_STANDINS");
     if (!dir) return "";
@@ -82,39 +59,9 @@ void restartWindows() {
     EXPECT_TRUE(boot.waitForExit(60000));
 }
 
-void deleteTree(HKEY root, const std::string& path) { SHDeleteKeyA(root, path.c_str()); }
-
-bool setStringValue(HKEY root, const std::string& key, const std::string& name,
-                    const std::string& value) {
-    HKEY handle;
-    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
-                        nullptr) != ERROR_SUCCESS)
-        return false;
-    LONG status = RegSetValueExA(handle, name.c_str(), 0, REG_SZ,
-                                 reinterpret_cast<const BYTE*>(value.c_str()),
-                                 static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(handle);
-    return status == ERROR_SUCCESS;
-}
-
 void removeInstallation() {
-    deleteTree(HKEY_CURRENT_USER, "Software\\DodazuVoze");
-    deleteTree(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze");
-    deleteTree(HKEY_CURRENT_USER, "Software\\Telmar");
-    deleteTree(HKEY_CLASSES_ROOT, ".PhoneMosselSearch");
-    deleteTree(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile");
-    deleteTree(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kClsid);
-    deleteTree(HKEY_LOCAL_MACHINE,
-               "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\explorer\\FindExtensions\\Mossels");
-    deleteTree(HKEY_LOCAL_MACHINE,
-               "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PhoneMossel");
-    HKEY approved;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE,
-                      "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved",
-                      0, KEY_ALL_ACCESS, &approved) == ERROR_SUCCESS) {
-        RegDeleteValueA(approved, kClsid);
-        RegCloseKey(approved);
-    }
+    removeFamilyRegistry();
+    deleteKeyTree(HKEY_CURRENT_USER, "Software\\Telmar");  // an earlier vendor's settings
     HKEY session;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager",
                       0, KEY_ALL_ACCESS, &session) == ERROR_SUCCESS) {

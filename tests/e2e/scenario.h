@@ -7,18 +7,19 @@
 #include <utility>
 #include <vector>
 
+#include "tests/common/family.h"
+#include "tests/common/files.h"
 #include "tests/common/folders.h"
+#include "tests/common/registry.h"
+#include "tests/common/windows_family.h"
 #include "tests/e2e/regsnap.h"
 
 // The installer under test as a Windows path, copied so that Wine reports the same Windows
 // family to it as to this test program (a win98 copy gets its own program name).
 std::string installerUnderTest();
-bool testingWindows9x();
 
 std::string desktopDirectory();
 std::string defaultInstallDir();  // ProgramFilesDir\DodazuVoze\PhoneMossel
-bool fileExists(const std::string& path);
-std::string readFile(const std::string& path);
 // A built stand-in payload file, or "" when the build did not say where they are.
 std::string standInFile(const std::string& name);
 
@@ -27,14 +28,9 @@ void restartWindows();
 
 // Removes everything an installation of PhoneMossel or an earlier run may have left.
 void removeInstallation();
-void deleteTree(HKEY root, const std::string& path);
-bool setStringValue(HKEY root, const std::string& key, const std::string& name,
-                    const std::string& value);
 
 typedef std::vector<std::pair<std::string, std::string>> ExpectedValues;
 // Every change must be one of the expected values (with its data), an expected new key
 // (a keyEntry with data ""), or a key on the path to one; every expected entry must be there. Failures are reported through gtest.
 void expectChangesExactly(const std::vector<RegistryChange>& changes,
                           const ExpectedValues& expected);
-
-const char kClsid[] = "{7b2e51a4-3c9d-4f0e-a6b1-52c8d0e4f913}";

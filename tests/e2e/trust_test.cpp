@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/files.h"
 #include "tests/common/folders.h"
+#include "tests/common/process_state.h"
 #include "tests/e2e/regsnap.h"
 #include "tests/e2e/scenario.h"
 #include "tests/e2e/ui.h"
@@ -46,16 +48,6 @@ std::vector<std::string> filesIn(const std::string& folder) {
     return names;
 }
 
-bool writeFile(const std::string& path, const std::string& content) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    bool ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
-              written == content.size();
-    return CloseHandle(file) && ok;
-}
-
 // Removes a folder, waiting while the files of a program ended by force are still in use.
 void removeFolder(const std::string& folder) {
     for (int i = 0; i < 200; ++i) {
@@ -64,26 +56,6 @@ void removeFolder(const std::string& folder) {
         Sleep(50);
     }
 }
-
-// Sets an environment variable for the programs started while it lives.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        char old[4096];
-        DWORD n = GetEnvironmentVariableA(name, old, sizeof old);
-        hadValue_ = n > 0 && n < sizeof old;
-        if (hadValue_) old_ = old;
-        SetEnvironmentVariableA(name, value.c_str());
-    }
-    ~ScopedVariable() { SetEnvironmentVariableA(name_, hadValue_ ? old_.c_str() : nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    bool hadValue_;
-    std::string old_;
-};
 
 // Answers the message boxes that end the wizard: Yes to a question, OK to the final message.
 void answerUntilTheEnd(SetupProcess& setup) {
@@ -128,7 +100,7 @@ protected:
         before_ = takeSnapshot();
     }
     void TearDown() override {
-        for (const std::string& key : overridden_) deleteTree(HKEY_CURRENT_USER, key);
+        for (const std::string& key : overridden_) deleteKeyTree(HKEY_CURRENT_USER, key);
         removeInstallation();
         removeFolder(folder_);
     }
@@ -144,8 +116,10 @@ protected:
         std::string key = overridesKey(program);
         overridden_.push_back(key);
         for (const char* name : kPlantedNames)
-            if (!setStringValue(HKEY_CURRENT_USER, key, name, "native,builtin")) return false;
-        ScopedVariable markerPath("MOSSEL_PLANT_MARKERS", markerFolder());
+            if (!setString(HKEY_CURRENT_USER, key, name, "native,builtin")) return false;
+        // Set for the program started here only.
+        SavedEnvironmentVariable markerPath("MOSSEL_PLANT_MARKERS");
+        if (!SetEnvironmentVariableA("MOSSEL_PLANT_MARKERS", markerFolder().c_str())) return false;
         return process.start(program);
     }
 
@@ -362,7 +336,7 @@ TEST_F(SetupCopy, UndamagedShowsTheWizard) { expectWizardThenCancel(); }
 // Signing appends a certificate table to the file and points the security directory at it;
 // the check covers the payload alone, so a signed file installs as before.
 TEST_F(SetupCopy, WithACertificateTableAppendedShowsTheWizard) {
-    std::string bytes = readFile(copy_);
+    std::string bytes = fileContent(copy_);
     ASSERT_GT(bytes.size(), 0x40u);
     size_t security = little(bytes, 0x3C, 4) + 24 + 96 + 8 * 4;  // data directory 4
     ASSERT_LT(security + 8, bytes.size());
@@ -383,7 +357,7 @@ class DamagedSetup : public SetupCopy, public ::testing::WithParamInterface<Dama
 
 TEST_P(DamagedSetup, RefusesToInstallAndSaysSo) {
     const Damage& damage = GetParam();
-    std::string bytes = readFile(copy_);
+    std::string bytes = fileContent(copy_);
     size_t offset = 0, size = 0;
     ASSERT_TRUE(findCustomResource(bytes, damage.resourceId, &offset, &size)) << damage.what;
     ASSERT_GT(size, 64u);

@@ -67,7 +67,5 @@ void setChecked(HWND page, int id, bool checked);
 bool isControlChecked(HWND page, int id);
 void selectComboIndex(HWND page, int id, int index);
 
-// Saves the screen as a BMP file.
-bool saveScreenshot(const std::string& path);
 // Lets the other process settle after an action.
 void pause(DWORD milliseconds = 200);

@@ -36,7 +36,7 @@ std::map<std::string, std::string> installedFiles() {
     for (const std::string& path :
          {dir + "\\PhoneMossel.exe", dir + "\\PhoneMossel.hlp", dir + "\\PhoneMossel.cnt",
           windowsDirectory() + "\\PhoneMosselUninstall.exe", systemDirectory() + "\\NetMossel.dll"})
-        files[path] = fileExists(path) ? readFile(path) : "(missing)";
+        files[path] = fileExists(path) ? fileContent(path) : "(missing)";
     // A link records its target's times: only whether it is there can be compared.
     files["link"] = fileExists(desktopDirectory() + "\\PhoneMossel.LNK") ? "there" : "missing";
     return files;
@@ -105,7 +105,7 @@ TEST_F(Unattended, VerySilentInstallsWhatTheWizardInstalls) {
         ADD_FAILURE() << "differs: " << change.entry << " [" << change.before << "] -> ["
                       << change.after << "]";
     EXPECT_TRUE(installedFiles() == wizardFiles);
-    std::string log = readFile(kLog);
+    std::string log = fileContent(kLog);
     EXPECT_NE(log.find("Uncompressing PhoneMossel.exe...\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Installation complete.\r\n"), std::string::npos) << log;
 }
@@ -126,8 +126,8 @@ TEST_F(Unattended, SilentFailureRollsBackWithItsCodeAndReason) {
     int code = runSetup("/SILENT /LOG=" + std::string(kLog));
     RemoveDirectoryA(uninstaller.c_str());
     EXPECT_EQ(code, 1);
-    EXPECT_NE(readFile(kLog).find("Installation failed - Unable to copy " + uninstaller + ".\r\n"),
-              std::string::npos) << readFile(kLog);
+    EXPECT_NE(fileContent(kLog).find("Installation failed - Unable to copy " + uninstaller + ".\r\n"),
+              std::string::npos) << fileContent(kLog);
     for (const RegistryChange& change : changes())
         ADD_FAILURE() << "left behind: " << change.entry << " = " << change.after;
     EXPECT_FALSE(fileExists(defaultInstallDir()));
@@ -144,7 +144,7 @@ TEST_F(Unattended, BadCommandLinesChangeNothing) {
     }
     // Logged when very silent.
     EXPECT_EQ(runSetup("/VERYSILENT /LOG=" + std::string(kLog) + " /NOPE"), 4);
-    EXPECT_NE(readFile(kLog).find("The command line is not valid: /NOPE"), std::string::npos);
+    EXPECT_NE(fileContent(kLog).find("The command line is not valid: /NOPE"), std::string::npos);
     // Told when there may be a window.
     SetupProcess setup;
     ASSERT_TRUE(setup.startCommandLine("\"" + installer_ + "\" /SILENT /BOGUS"));

@@ -82,7 +82,7 @@ protected:
         ASSERT_FALSE(installer_.empty());
     }
     void TearDown() override {
-        deleteTree(HKEY_LOCAL_MACHINE, std::string(kMossels) + "\\WebMossel");
+        deleteKeyTree(HKEY_LOCAL_MACHINE, std::string(kMossels) + "\\WebMossel");
         removeInstallation();
     }
     std::string uninstaller() const { return windowsDirectory() + "\\PhoneMosselUninstall.exe"; }
@@ -107,8 +107,8 @@ TEST_F(Uninstall, RemovesWhatTheInstallationWrote) {
     EXPECT_FALSE(fileExists(defaultInstallDir()));
     EXPECT_FALSE(fileExists(systemDirectory() + "\\NetMossel.dll"));
     EXPECT_TRUE(fileExists(uninstaller()));
-    if (testingWindows9x()) {
-        EXPECT_NE(readFile(windowsDirectory() + "\\wininit.ini").find("NUL="), std::string::npos);
+    if (runningAs9x()) {
+        EXPECT_NE(fileContent(windowsDirectory() + "\\wininit.ini").find("NUL="), std::string::npos);
     }
 
     restartWindows();
@@ -116,8 +116,8 @@ TEST_F(Uninstall, RemovesWhatTheInstallationWrote) {
 }
 
 TEST_F(Uninstall, KeepsTheSharedItemsForAnotherFamilyProduct) {
-    ASSERT_TRUE(setStringValue(HKEY_LOCAL_MACHINE, std::string(kMossels) + "\\WebMossel", "Path",
-                               "C:\\Web\\WebMossel.exe"));
+    ASSERT_TRUE(setString(HKEY_LOCAL_MACHINE, std::string(kMossels) + "\\WebMossel", "Path",
+                          "C:\\Web\\WebMossel.exe"));
     ASSERT_TRUE(installWithDefaults(installer_));
     runAndAnswer(uninstallString(), IDYES);
     EXPECT_TRUE(fileExists(systemDirectory() + "\\NetMossel.dll"));
@@ -134,10 +134,10 @@ TEST_F(Uninstall, LeavesAnotherProgramsFileTypeAlone) {
     ASSERT_TRUE(installWithDefaults(installer_));
     // The user gave the product's extension to another file type since.
     const std::string other = "MosselE2eOtherFile";
-    ASSERT_TRUE(setStringValue(HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "", other));
-    ASSERT_TRUE(setStringValue(HKEY_CLASSES_ROOT, other + "\\DefaultIcon", "", "notepad.exe,0"));
-    ASSERT_TRUE(setStringValue(HKEY_CLASSES_ROOT, other + "\\shell\\open\\command", "",
-                               "notepad.exe %1"));
+    ASSERT_TRUE(setString(HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "", other));
+    ASSERT_TRUE(setString(HKEY_CLASSES_ROOT, other + "\\DefaultIcon", "", "notepad.exe,0"));
+    ASSERT_TRUE(setString(HKEY_CLASSES_ROOT, other + "\\shell\\open\\command", "",
+                          "notepad.exe %1"));
     RegistrySnapshot associated = takeSnapshot();
     runAndAnswer(uninstallString(), IDYES);
     // The other type and the association stay as they were; our own type is gone.
@@ -148,7 +148,7 @@ TEST_F(Uninstall, LeavesAnotherProgramsFileTypeAlone) {
     HKEY key;
     EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile", 0, KEY_READ, &key),
               ERROR_FILE_NOT_FOUND);
-    deleteTree(HKEY_CLASSES_ROOT, other);
+    deleteKeyTree(HKEY_CLASSES_ROOT, other);
 }
 
 TEST_F(Uninstall, DecliningChangesNothing) {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tests/common/screenshot.h"
 #include "tests/e2e/ui.h"
 
 namespace {
@@ -15,7 +16,7 @@ const DWORD kWait = 30000;
 
 bool shoot(const std::string& folder, const char* name) {
     pause(700);  // let the page paint
-    std::string path = folder + "\\" + name + ".bmp";
+    std::string path = folder + "\\" + name + ".png";
     bool ok = saveScreenshot(path);
     printf("walkthrough: %s %s\n", ok ? "saved" : "could not save", path.c_str());
     return ok;

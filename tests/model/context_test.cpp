@@ -12,12 +12,9 @@
 namespace {
 
 ProductDescriptor filledDescriptor() {
-    ProductDescriptor d = productTable[0];
-    d.displayName = txtProductName.text();
-    d.findMenuText = txtFindMenu.text();
-    d.forMenuText = txtForMenu.text();
-    d.findHelpText = txtFindHelp.text();
-    return d;
+    ProductDescriptor table[1];
+    fillProductTable(table);
+    return table[0];
 }
 
 }  // namespace
@@ -77,7 +74,6 @@ TEST(Context, ConstructionFillsRecordsAndPaths) {
         EXPECT_STREQ(productDisplayName(0), "PhoneMossel");
         EXPECT_STREQ(productShortName(0), "Phone");
         EXPECT_STREQ(productNameAt(0), "PhoneMossel");
-        EXPECT_TRUE(productOffersFeature("news"));
 
         // The driver hands out installDir; destruction frees it.
         context.products[0].installDir = static_cast<char*>(heapAlloc(260));

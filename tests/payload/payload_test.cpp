@@ -8,6 +8,8 @@
 #include <vector>
 #include "payload/payload.h"
 #include "tests/payload/szdd_cases.h"
+#include "tests/common/files.h"
+#include "tests/common/folders.h"
 
 using namespace szddcases;
 
@@ -38,15 +40,6 @@ bool writeWhole(const std::string& path, const Bytes& bytes)
                written == bytes.size());
     CloseHandle(f);
     return ok;
-}
-
-bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::string tempDirectory()
-{
-    char buffer[MAX_PATH];
-    GetTempPathA(sizeof buffer, buffer);
-    return buffer;
 }
 
 // The expansion by the platform's library, read in 1024-byte blocks.
@@ -192,7 +185,7 @@ TEST_F(Expansion, MissingSourceOrUnwritableDestinationFails)
     ASSERT_TRUE(writeWhole(source_, file(3, {0x07, 'a', 'b', 'c'})));
     std::string nowhere = tempDirectory() + "mossel-no-such-folder\\out.bin";
     EXPECT_FALSE(reader_.expandCompressedFile(source_.c_str(), nowhere.c_str()));
-    EXPECT_TRUE(exists(source_));
+    EXPECT_TRUE(fileExists(source_));
 }
 
 struct Standin {
@@ -267,7 +260,7 @@ TEST_F(Expansion, FailedExtractionLeavesNoTemporaryCopy)
     int copiesBefore = countTemporaryCopies();
     std::string nowhere = tempDirectory() + "mossel-no-such-folder\\PhoneMossel.exe";
     EXPECT_FALSE(reader_.extractResource(3000, nowhere.c_str()));
-    EXPECT_FALSE(exists(nowhere));
+    EXPECT_FALSE(fileExists(nowhere));
     EXPECT_EQ(copiesBefore, countTemporaryCopies());
 }
 

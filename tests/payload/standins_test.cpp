@@ -3,6 +3,7 @@
 // icon 10000 and names the file given with /load:.
 #include <windows.h>
 #include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <gtest/gtest.h>
 #include <string.h>
@@ -53,13 +54,26 @@ TEST(NetMossel, ServesItsClassOnly)
     FreeLibrary(dll);
 }
 
-TEST(PhoneMossel, CarriesIcon10000)
+// The file type's DefaultIcon names "PhoneMossel.exe,-10000": the shell finds the icon by
+// that resource id, and by no other.
+TEST(PhoneMossel, IconLoadsFromTheRegisteredLocation)
 {
-    HMODULE program = LoadLibraryExA((kStandins + "PhoneMossel.exe").c_str(), nullptr,
-                                     LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(nullptr, program);
-    EXPECT_NE(nullptr, FindResourceA(program, MAKEINTRESOURCEA(10000), MAKEINTRESOURCEA(14)));
-    FreeLibrary(program);
+    std::string program = kStandins + "PhoneMossel.exe";
+    for (char& c : program)
+        if (c == '/')
+            c = '\\';
+    HICON icon = ExtractIconA(GetModuleHandleA(nullptr), program.c_str(), static_cast<UINT>(-10000));
+    ASSERT_NE(nullptr, icon);
+    ASSERT_NE(reinterpret_cast<HICON>(1), icon);  // 1: not an executable at all
+    ICONINFO info = {};
+    EXPECT_TRUE(GetIconInfo(icon, &info));
+    EXPECT_TRUE(info.fIcon);
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    DestroyIcon(icon);
+    EXPECT_EQ(nullptr, ExtractIconA(GetModuleHandleA(nullptr), program.c_str(), static_cast<UINT>(-10001)));
 }
 
 TEST(PhoneMossel, ShowsTheFileGivenWithLoad)

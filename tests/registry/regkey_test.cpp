@@ -6,68 +6,16 @@
 #include <vector>
 
 #include "registry/regkey.h"
+#include "tests/common/registry.h"
 
 namespace {
 
 const std::string kFamily = "Software\\DodazuVoze\\NetMossel\\CurrentVersion";
 
-bool keyExists(HKEY root, const std::string& path) {
-    HKEY key;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
-}
-
-void removeTree(HKEY root, const std::string& path) {
-    HKEY key;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-    char name[1024];
-    for (;;) {
-        DWORD length = sizeof name;
-        if (RegEnumKeyExA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        removeTree(key, name);
-    }
-    RegCloseKey(key);
-    RegDeleteKeyA(root, path.c_str());
-}
-
-// A scratch key of this test: removes any leftover first, and at the end removes the
-// highest level of its path that did not exist before, with everything below.
-class ScratchKey {
-public:
-    ScratchKey(HKEY root, const std::string& path) : root_(root) {
-        removeTree(root, path);
-        size_t pos = 0;
-        for (;;) {
-            pos = path.find('\\', pos + 1);
-            std::string level = path.substr(0, pos);
-            if (!keyExists(root, level)) {
-                created_ = level;
-                break;
-            }
-            if (pos == std::string::npos) break;
-        }
-    }
-    ~ScratchKey() {
-        if (!created_.empty()) removeTree(root_, created_);
-    }
-    ScratchKey(const ScratchKey&) = delete;
-    ScratchKey& operator=(const ScratchKey&) = delete;
-
-private:
-    HKEY root_;
-    std::string created_;
-};
-
+// A REG_SZ value as stored, read without RegKey.
 std::string rawString(HKEY root, const std::string& path, const char* name) {
-    HKEY key;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "<no key>";
-    char data[256] = {0};
-    DWORD size = sizeof data - 1, type = 0;
-    LONG status = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS && type == REG_SZ ? std::string(data) : "<no value>";
+    std::string value;
+    return readStringValue(root, path, name, &value) ? value : "<no value>";
 }
 
 RegLocation kind(int k) { return static_cast<RegLocation>(k); }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/paths.h"
+#include "tests/common/files.h"
 #include "tests/common/folders.h"
 #include "tests/common/process_state.h"
 #include "support/text.h"
@@ -14,14 +15,10 @@ namespace {
 // A scratch directory under the temporary path, removed with everything in it.
 class ScratchDir {
 public:
-    ScratchDir() {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        path_ = std::string(temp) + "mossel-paths-test";
-        removeDirectoryTree(path_);
-        CreateDirectoryA(path_.c_str(), nullptr);
-    }
+    ScratchDir() : path_(scratchDirectory("paths-test")) {}
     ~ScratchDir() { removeDirectoryTree(path_); }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
     const std::string& path() const { return path_; }
 
 private:
@@ -31,10 +28,6 @@ private:
 bool isDirectory(const std::string& path) {
     DWORD a = GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool exists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void touch(const std::string& path) {
@@ -84,7 +77,7 @@ TEST(CreateDirectoryTree, RefusesRelativePathWithoutTouchingTheDisk) {
     SavedCurrentDirectory savedDirectory;  // put back before the scratch folder goes
     ASSERT_TRUE(SetCurrentDirectoryA(scratch.path().c_str()));
     EXPECT_FALSE(createDirectoryTree("rel\\sub"));
-    EXPECT_FALSE(exists(scratch.path() + "\\rel"));
+    EXPECT_FALSE(fileExists(scratch.path() + "\\rel"));
 }
 
 TEST(CreateDirectoryTree, DriveAloneSucceeds) {
@@ -111,9 +104,9 @@ TEST(DeleteMatchingFiles, DeletesOnlyMatchingFiles) {
     touch(scratch.path() + "\\keep.txt");
     CreateDirectoryA((scratch.path() + "\\QKdir.tmp").c_str(), nullptr);
     deleteMatchingFiles(scratch.path().c_str(), "QK*.tmp");
-    EXPECT_FALSE(exists(scratch.path() + "\\QK1.tmp"));
-    EXPECT_FALSE(exists(scratch.path() + "\\QK2.tmp"));
-    EXPECT_TRUE(exists(scratch.path() + "\\keep.txt"));
+    EXPECT_FALSE(fileExists(scratch.path() + "\\QK1.tmp"));
+    EXPECT_FALSE(fileExists(scratch.path() + "\\QK2.tmp"));
+    EXPECT_TRUE(fileExists(scratch.path() + "\\keep.txt"));
     EXPECT_TRUE(isDirectory(scratch.path() + "\\QKdir.tmp"));
     deleteMatchingFiles((scratch.path() + "\\missing").c_str(), "*");
 }

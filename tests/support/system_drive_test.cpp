@@ -9,6 +9,7 @@
 
 #include "support/system.h"
 #include "tests/common/process_state.h"
+#include "tests/common/windows_family.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ double rawFreeSpace(const char* root) {
     if (!GetDiskFreeSpaceA(root, &spc, &bps, &freeClusters, &total)) return -1.0;
     return static_cast<double>(freeClusters) * spc * bps;
 }
-
-bool systemIs9x() { return (GetVersion() & 0x80000000u) != 0; }
 
 }  // namespace
 
@@ -80,7 +79,7 @@ TEST_F(SizedDrives, SmallDriveAnswersItsFreeBytes) {
 }
 
 TEST_F(SizedDrives, LargeDriveAnswersTheCap) {
-    if (systemIs9x()) {
+    if (runningAs9x()) {
         // The 9x family's answer stops at 2 GiB, below the cap.
         EXPECT_EQ(freeDiskSpace("S:\\"), rawFreeSpace("S:\\"));
         EXPECT_GE(freeDiskSpace("S:\\"), 2147450880.0);

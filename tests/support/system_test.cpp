@@ -6,16 +6,9 @@
 
 #include "support/system.h"
 #include "support/sysmath.h"
+#include "tests/common/windows_family.h"
 
 namespace {
-
-// The 9x run uses a copy of this program whose name ends in "-9x.exe" (see wine-run.sh).
-bool runAsWindows98() {
-    char name[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, name, sizeof name);
-    std::string s(name, n);
-    return s.size() > 7 && lstrcmpiA(s.c_str() + s.size() - 7, "-9x.exe") == 0;
-}
 
 // Independent measurement in the stock GUI font.
 int guiExtent(const std::string& text) {
@@ -33,7 +26,7 @@ const char kAlnum[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234
 }  // namespace
 
 TEST(System, VersionFamilyMatchesTheRun) {
-    bool nine = runAsWindows98();
+    bool nine = startedAs9x();
     EXPECT_EQ(isWindows9x(), nine);
     EXPECT_EQ(isWindowsVersion5OrLater(), !nine);
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/context.h"
+#include "tests/common/test_context.h"
 #include "tests/windows/bmp_fixture.h"
 #include "tests/windows/scratch_file.h"
 #include "windows/background.h"
@@ -64,8 +64,11 @@ private:
 
 class Background : public ::testing::Test {
 protected:
-    Background() : context_("PhoneMossel", "PhoneMossel", productTable, 1, kBase, kLight) {}
-    SetupContext context_;
+    Background() {
+        context_->baseColour = kBase;
+        context_->lightColour = kLight;
+    }
+    TestContext context_;
 };
 
 }  // namespace
@@ -74,7 +77,7 @@ TEST_F(Background, BandsRunFromTheLightColourToThreeQuartersOfTheBase) {
     // 1020 rows over a rectangle 1019 high: bands of 4 rows, band 254 at rows 1016..1019.
     Canvas canvas(8, 1020);
     RECT area = {0, 0, 8, 1019};
-    drawBackground(&context_, canvas.dc(), &area);
+    drawBackground(context_.get(), canvas.dc(), &area);
     EXPECT_TRUE(hasColour(canvas.at(0, 0), {255, 215, 239}));
     EXPECT_TRUE(hasColour(canvas.at(7, 3), {255, 215, 239}));
     EXPECT_FALSE(hasColour(canvas.at(0, 4), {255, 215, 239}));  // band 1 starts at row 4
@@ -86,7 +89,7 @@ TEST_F(Background, BandsRunFromTheLightColourToThreeQuartersOfTheBase) {
 TEST_F(Background, ScreenOf768RowsShowsBands0To191) {
     Canvas canvas(4, 768);
     RECT area = {0, 0, 4, 768};
-    drawBackground(&context_, canvas.dc(), &area);
+    drawBackground(context_.get(), canvas.dc(), &area);
     EXPECT_TRUE(hasColour(canvas.at(0, 0), {255, 215, 239}));
     EXPECT_TRUE(hasColour(canvas.at(3, 767), {194, 133, 175}));
     EXPECT_TRUE(hasColour(canvas.at(3, 764), {194, 133, 175}));
@@ -96,7 +99,7 @@ TEST_F(Background, ScreenOf768RowsShowsBands0To191) {
 TEST_F(Background, ShortAreaGetsBandsOneRowHigh) {
     Canvas canvas(2, 300);
     RECT area = {0, 0, 2, 200};
-    drawBackground(&context_, canvas.dc(), &area);
+    drawBackground(context_.get(), canvas.dc(), &area);
     EXPECT_TRUE(hasColour(canvas.at(0, 0), {255, 215, 239}));
     EXPECT_TRUE(hasColour(canvas.at(0, 191), {194, 133, 175}));  // row = band
     // Bands beyond the area are drawn too and left to clipping: band 254 at row 254.
@@ -107,17 +110,17 @@ TEST_F(Background, ShortAreaGetsBandsOneRowHigh) {
 TEST_F(Background, FillsToTheRightEdgeOnly) {
     Canvas canvas(10, 300);
     RECT area = {0, 0, 6, 254};
-    drawBackground(&context_, canvas.dc(), &area);
+    drawBackground(context_.get(), canvas.dc(), &area);
     EXPECT_TRUE(hasColour(canvas.at(5, 0), {255, 215, 239}));
     EXPECT_TRUE(hasColour(canvas.at(6, 0), {0, 0, 0}));
 }
 
 TEST_F(Background, OtherColoursFollowTheSameRule) {
-    context_.baseColour = RGB(3, 200, 255);
-    context_.lightColour = RGB(0, 255, 10);
+    context_->baseColour = RGB(3, 200, 255);
+    context_->lightColour = RGB(0, 255, 10);
     Canvas canvas(1, 255);
     RECT area = {0, 0, 1, 254};
-    drawBackground(&context_, canvas.dc(), &area);
+    drawBackground(context_.get(), canvas.dc(), &area);
     EXPECT_TRUE(hasColour(canvas.at(0, 0), {0, 255, 10}));
     EXPECT_TRUE(hasColour(canvas.at(0, 254), {3, 150, 192}));  // d - d/4
     // Red at band 127: dark 3, light 0 -> 3 + (-3 * 127) / 254 = 3 - 1 (toward zero) = 2.
@@ -128,8 +131,8 @@ class BackgroundWindow : public Background {
 protected:
     void TearDown() override {
         if (window_) DestroyWindow(window_);
-        if (context_.backgroundBitmap) DeleteObject(context_.backgroundBitmap);
-        context_.backgroundBitmap = nullptr;
+        if (context_->backgroundBitmap) DeleteObject(context_->backgroundBitmap);
+        context_->backgroundBitmap = nullptr;
     }
     // Shows the window as the setup driver does and lets it paint.
     void showMaximised() {
@@ -193,8 +196,8 @@ TEST_F(BackgroundWindow, PictureInTheTopLeftCorner) {
     f.dataOffset = 54;
     ScratchFile file("mossel-picture.bmp",
                      bmpBytes(f, 54 + 120 * 30, [](size_t i) { return static_cast<unsigned char>((i - 54) % 3 == 0 ? 255 : 0); }));
-    context_.backgroundBitmap = loadBitmapFile(file.path());
-    ASSERT_NE(context_.backgroundBitmap, nullptr);
+    context_->backgroundBitmap = loadBitmapFile(file.path());
+    ASSERT_NE(context_->backgroundBitmap, nullptr);
     showMaximised();
     EXPECT_TRUE(hasColour(pixel(0, 0), {0, 0, 255}));
     EXPECT_TRUE(hasColour(pixel(39, 29), {0, 0, 255}));

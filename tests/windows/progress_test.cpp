@@ -4,7 +4,6 @@
 #include <commctrl.h>
 
 #include <string>
-#include <vector>
 
 #include "windows/background.h"
 #include "windows/progress.h"
@@ -22,21 +21,6 @@ std::string className(HWND window) {
     GetClassNameA(window, name, sizeof name);
     return name;
 }
-
-// Reads a NUL-terminated UTF-16 text of the template as ASCII and moves past it.
-std::string templateText(const WORD*& p) {
-    std::string text;
-    while (*p) text += static_cast<char>(*p++);
-    ++p;
-    return text;
-}
-
-struct TemplateItem {
-    DWORD style;
-    short x, y, cx, cy;
-    WORD id;
-    std::string className, title;
-};
 
 void pump() {
     MSG msg;
@@ -57,6 +41,16 @@ TEST(ProgressDialog, TemplateAndCreation) {
     EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_3DLOOK | DS_CONTEXTHELP),
               static_cast<DWORD>(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_3DLOOK | DS_CONTEXTHELP));
     EXPECT_EQ(style & WS_SYSMENU, 0u);
+    EXPECT_EQ(GetMenu(dialog.handle), nullptr);
+    // The template's font: MS Sans Serif at 8 points.
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog.handle, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTA face;
+    ASSERT_EQ(GetObjectA(font, sizeof face, &face), static_cast<int>(sizeof face));
+    EXPECT_STREQ(face.lfFaceName, "MS Sans Serif");
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(face.lfHeight, -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72));
+    ReleaseDC(nullptr, screen);
 
     // 144 x 58 dialog units of client area.
     RECT units = {0, 0, 144, 58};
@@ -76,6 +70,9 @@ TEST(ProgressDialog, TemplateAndCreation) {
     EXPECT_EQ(lstrcmpiA(className(bar).c_str(), PROGRESS_CLASSA), 0);
     EXPECT_EQ(windowText(bar), "ProgressBar1");
     EXPECT_TRUE(GetWindowLongA(bar, GWL_STYLE) & WS_VISIBLE);
+    // The status line is plain text, without a border of any kind.
+    EXPECT_EQ(GetWindowLongA(status, GWL_STYLE) & WS_BORDER, 0);
+    EXPECT_EQ(GetWindowLongA(status, GWL_EXSTYLE) & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), 0);
 
     // Control positions in dialog units.
     struct Item {
@@ -92,48 +89,6 @@ TEST(ProgressDialog, TemplateAndCreation) {
     }
     dialog.destroy();
     EXPECT_EQ(dialog.handle, nullptr);
-}
-
-TEST(ProgressDialog, Template130) {
-    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(130), MAKEINTRESOURCEA(5));  // RT_DIALOG
-    ASSERT_NE(found, nullptr);
-    const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, found)));
-    const DLGTEMPLATE* head = reinterpret_cast<const DLGTEMPLATE*>(data);
-    EXPECT_EQ(head->style, 0x80C020C4u);  // popup, caption, modal frame, font, 3D, help; hidden
-    EXPECT_EQ(head->dwExtendedStyle, 0u);
-    ASSERT_EQ(head->cdit, 2);
-    EXPECT_EQ(head->cx, 144);
-    EXPECT_EQ(head->cy, 58);
-    const WORD* p = reinterpret_cast<const WORD*>(data + 18);
-    EXPECT_EQ(*p++, 0);  // no menu
-    EXPECT_EQ(*p++, 0);  // the standard dialog class
-    EXPECT_EQ(templateText(p), "");
-    EXPECT_EQ(*p++, 8);
-    EXPECT_EQ(templateText(p), "MS Sans Serif");
-    std::vector<TemplateItem> items;
-    for (int i = 0; i < head->cdit; ++i) {
-        p = reinterpret_cast<const WORD*>((reinterpret_cast<UINT_PTR>(p) + 3) & ~UINT_PTR(3));
-        const DLGITEMTEMPLATE* item = reinterpret_cast<const DLGITEMTEMPLATE*>(p);
-        TemplateItem t{item->style, item->x, item->y, item->cx, item->cy, item->id, "", ""};
-        p = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(p) + 18);
-        if (*p == 0xFFFF) {
-            t.className = *++p == 0x0082 ? "Static" : "atom";
-            ++p;
-        } else {
-            t.className = templateText(p);
-        }
-        t.title = templateText(p);
-        p += 1 + *p / 2;  // creation data
-        items.push_back(t);
-    }
-    EXPECT_EQ(items[0].id, 901);
-    EXPECT_EQ(items[0].className, "Static");
-    EXPECT_EQ(items[0].style, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | SS_LEFT));
-    EXPECT_EQ(items[0].title, "");
-    EXPECT_EQ(items[1].id, 900);
-    EXPECT_EQ(lstrcmpiA(items[1].className.c_str(), "msctls_progress32"), 0) << items[1].className;
-    EXPECT_EQ(items[1].style, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_BORDER));
-    EXPECT_EQ(items[1].title, "ProgressBar1");
 }
 
 TEST(ProgressDialog, CentredByItsClientArea) {

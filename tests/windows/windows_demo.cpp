@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/context.h"
+#include "tests/common/test_context.h"
 #include "tests/windows/bmp_fixture.h"
 #include "tests/windows/scratch_file.h"
 #include "windows/background.h"
@@ -44,9 +44,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const char* ready = __argv[2];
     const char* quit = __argv[3];
 
-    SetupContext context("PhoneMossel", "PhoneMossel", productTable, 1, 0xCE8EE7, 0xEFD7FF);
+    TestContext context;
     ScratchFile picture("mossel-demo-picture.bmp", pictureBytes());
-    if (scene == "picture" || scene == "progress") context.backgroundBitmap = loadBitmapFile(picture.path());
+    if (scene == "picture" || scene == "progress") context->backgroundBitmap = loadBitmapFile(picture.path());
 
     HWND background = createBackgroundWindow("PhoneMossel Installation");
     ShowWindow(background, SW_MAXIMIZE);
@@ -69,6 +69,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     progress.destroy();
     DestroyWindow(background);
-    if (context.backgroundBitmap) DeleteObject(context.backgroundBitmap);
+    if (context->backgroundBitmap) DeleteObject(context->backgroundBitmap);
     return 0;
 }

@@ -4,14 +4,13 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <shlwapi.h>
 
 #include <stdio.h>
 
 #include <thread>
 #include <vector>
 
-#include "model/catalogue.h"
+#include "tests/common/screenshot.h"
 #include "wizard/wizard.h"
 
 const char kUpdatesPath[] = "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Updates";
@@ -96,76 +95,6 @@ std::string windowText(HWND window) {
     text[0] = '\0';
     if (window) GetWindowTextA(window, text, sizeof text);
     return text;
-}
-
-// ---- PNG output of screenshots (stored deflate blocks: no compression library needed) ----
-
-unsigned long crcTable[256];
-
-void makeCrcTable() {
-    for (unsigned n = 0; n < 256; ++n) {
-        unsigned long c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320UL ^ (c >> 1) : c >> 1;
-        crcTable[n] = c;
-    }
-}
-
-void putBig(std::string& out, unsigned long v) {
-    out += static_cast<char>((v >> 24) & 0xFF);
-    out += static_cast<char>((v >> 16) & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-    out += static_cast<char>(v & 0xFF);
-}
-
-void putChunk(std::string& out, const char* type, const std::string& data) {
-    putBig(out, data.size());
-    std::string body = std::string(type, 4) + data;
-    unsigned long c = 0xFFFFFFFFUL;
-    for (unsigned char b : body) c = crcTable[(c ^ b) & 0xFF] ^ (c >> 8);
-    out += body;
-    putBig(out, c ^ 0xFFFFFFFFUL);
-}
-
-bool writePng(const char* path, int width, int height, const std::string& rgbRows) {
-    makeCrcTable();
-    std::string raw;
-    for (int y = 0; y < height; ++y) {
-        raw += '\0';
-        raw.append(rgbRows, static_cast<size_t>(y) * width * 3, static_cast<size_t>(width) * 3);
-    }
-    std::string z = "\x78\x01";
-    unsigned long a = 1, b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    for (size_t pos = 0; pos < raw.size() || pos == 0;) {
-        size_t n = raw.size() - pos > 65535 ? 65535 : raw.size() - pos;
-        bool last = pos + n == raw.size();
-        z += static_cast<char>(last ? 1 : 0);
-        z += static_cast<char>(n & 0xFF);
-        z += static_cast<char>(n >> 8);
-        z += static_cast<char>(~n & 0xFF);
-        z += static_cast<char>((~n >> 8) & 0xFF);
-        z.append(raw, pos, n);
-        pos += n;
-        if (last) break;
-    }
-    putBig(z, (b << 16) | a);
-    std::string header;
-    putBig(header, width);
-    putBig(header, height);
-    header += std::string("\x08\x02\x00\x00\x00", 5);
-    std::string png = "\x89PNG\r\n\x1a\n";
-    putChunk(png, "IHDR", header);
-    putChunk(png, "IDAT", z);
-    putChunk(png, "IEND", "");
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    WriteFile(file, png.data(), png.size(), &written, nullptr);
-    CloseHandle(file);
-    return written == png.size();
 }
 
 }  // namespace
@@ -336,36 +265,9 @@ void WizardDriver::screenshot(const char* name) {
     settle();
     RECT rect;
     GetWindowRect(sheet, &rect);
-    int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info;
-    ZeroMemory(&info, sizeof info);
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP shot = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, shot);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    GdiFlush();
-    std::string rgb;
-    rgb.reserve(static_cast<size_t>(width) * height * 3);
-    const unsigned char* p = static_cast<const unsigned char*>(bits);
-    for (int i = 0; i < width * height; ++i, p += 4) {
-        rgb += static_cast<char>(p[2]);
-        rgb += static_cast<char>(p[1]);
-        rgb += static_cast<char>(p[0]);
-    }
-    SelectObject(memory, previous);
-    DeleteObject(shot);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
     CreateDirectoryA(MOSSEL_SCREENSHOT_DIR, nullptr);
     std::string path = std::string(MOSSEL_SCREENSHOT_DIR) + "/" + name + ".png";
-    EXPECT_TRUE(writePng(path.c_str(), width, height, rgb)) << path;
+    EXPECT_TRUE(saveScreenshot(path, rect)) << path;
 }
 
 bool WizardDriver::waitForClose() {
@@ -393,6 +295,7 @@ void WizardDriver::abandon() {
 }
 
 INT_PTR runWizard(WizardSheet& sheet, const std::function<void(WizardDriver&)>& script) {
+    InitCommonControls();
     HANDLE finished = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     std::thread watchdog([finished] {
         if (WaitForSingleObject(finished, kWatchdogMs) == WAIT_TIMEOUT) {
@@ -451,156 +354,4 @@ HBITMAP makeWizardBitmap() {
     }
     GdiFlush();
     return bitmap;
-}
-
-// ---- context ----
-
-TestContext::TestContext() {
-    InitCommonControls();
-    ProductDescriptor table[1] = {productTable[0]};
-    table[0].displayName = txtProductName.text();
-    table[0].findMenuText = txtFindMenu.text();
-    table[0].forMenuText = txtForMenu.text();
-    table[0].findHelpText = txtFindHelp.text();
-    context = new SetupContext(table[0].displayName, table[0].productName, table, 1, 0xCE8EE7,
-                               0xEFD7FF);
-}
-
-TestContext::~TestContext() {
-    delete context;
-    currentContext = nullptr;
-}
-
-// ---- registry ----
-
-namespace {
-int backupCounter = 0;
-const char kBackupRoot[] = "Software\\MosselTestBackup";
-}  // namespace
-
-SavedKey::SavedKey(HKEY root, const char* path) : root_(root), path_(path), existed_(false) {
-    backup_ = std::string(kBackupRoot) + "\\" + std::to_string(++backupCounter);
-    HKEY key;
-    if (RegOpenKeyExA(root_, path, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        existed_ = true;
-        HKEY copy;
-        SHDeleteKeyA(HKEY_CURRENT_USER, backup_.c_str());
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, backup_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &copy, nullptr) == ERROR_SUCCESS) {
-            EXPECT_EQ(SHCopyKeyA(key, nullptr, copy, 0), static_cast<DWORD>(ERROR_SUCCESS)) << path;
-            RegCloseKey(copy);
-        }
-        RegCloseKey(key);
-    }
-}
-
-void SavedKey::remove() { SHDeleteKeyA(root_, path_.c_str()); }
-
-SavedKey::~SavedKey() {
-    SHDeleteKeyA(root_, path_.c_str());
-    if (existed_) {
-        HKEY copy, key;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, backup_.c_str(), 0, KEY_READ, &copy) == ERROR_SUCCESS) {
-            if (RegCreateKeyExA(root_, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                nullptr) == ERROR_SUCCESS) {
-                SHCopyKeyA(copy, nullptr, key, 0);
-                RegCloseKey(key);
-            }
-            RegCloseKey(copy);
-        }
-        SHDeleteKeyA(HKEY_CURRENT_USER, backup_.c_str());
-    }
-    SHDeleteEmptyKeyA(HKEY_CURRENT_USER, kBackupRoot);
-}
-
-SavedValue::SavedValue(HKEY root, const char* path, const char* name)
-    : root_(root), path_(path), name_(name), existed_(false), type_(0) {
-    HKEY key;
-    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-    DWORD size = 0;
-    if (RegQueryValueExA(key, name, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
-        data_.resize(size);
-        if (RegQueryValueExA(key, name, nullptr, &type_,
-                             reinterpret_cast<BYTE*>(size ? &data_[0] : nullptr), &size) == ERROR_SUCCESS) {
-            existed_ = true;
-        }
-    }
-    RegCloseKey(key);
-}
-
-SavedValue::~SavedValue() {
-    HKEY key;
-    if (existed_) {
-        if (RegCreateKeyExA(root_, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                            nullptr) == ERROR_SUCCESS) {
-            RegSetValueExA(key, name_.c_str(), 0, type_,
-                           reinterpret_cast<const BYTE*>(data_.data()), data_.size());
-            RegCloseKey(key);
-        }
-    } else if (RegOpenKeyExA(root_, path_.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-        RegDeleteValueA(key, name_.c_str());
-        RegCloseKey(key);
-    }
-}
-
-namespace {
-bool setRaw(HKEY root, const char* path, const char* name, DWORD type, const void* data, DWORD size) {
-    HKEY key;
-    if (RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS) {
-        return false;
-    }
-    LONG status = RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS;
-}
-}  // namespace
-
-bool setString(HKEY root, const char* path, const char* name, const char* value) {
-    return setRaw(root, path, name, REG_SZ, value, lstrlenA(value) + 1);
-}
-
-bool setDword(HKEY root, const char* path, const char* name, DWORD value) {
-    return setRaw(root, path, name, REG_DWORD, &value, sizeof value);
-}
-
-bool setBinary(HKEY root, const char* path, const char* name, const void* data, DWORD size) {
-    return setRaw(root, path, name, REG_BINARY, data, size);
-}
-
-bool readStringValue(HKEY root, const char* path, const char* name, std::string* value) {
-    char buffer[4096];
-    DWORD size = sizeof buffer, type = 0;
-    HKEY key;
-    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    LONG status = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS || type != REG_SZ) return false;
-    buffer[size < sizeof buffer ? size : sizeof buffer - 1] = '\0';
-    *value = buffer;
-    return true;
-}
-
-bool readDwordValue(HKEY root, const char* path, const char* name, DWORD* value) {
-    DWORD size = sizeof *value, type = 0;
-    HKEY key;
-    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    LONG status = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS && type == REG_DWORD;
-}
-
-bool valuePresent(HKEY root, const char* path, const char* name) {
-    HKEY key;
-    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    LONG status = RegQueryValueExA(key, name, nullptr, nullptr, nullptr, nullptr);
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS;
-}
-
-void deleteValue(HKEY root, const char* path, const char* name) {
-    HKEY key;
-    if (RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-    RegDeleteValueA(key, name);
-    RegCloseKey(key);
 }

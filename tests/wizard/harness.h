@@ -8,6 +8,8 @@
 #include <string>
 
 #include "model/context.h"
+#include "tests/common/registry.h"
+#include "tests/common/test_context.h"
 
 class WizardSheet;
 
@@ -77,57 +79,5 @@ INT_PTR runWizard(WizardSheet& sheet, const std::function<void(WizardDriver&)>& 
 
 // A 120 x 228 8-bit DIB section with a 256-colour table, drawn as a test picture.
 HBITMAP makeWizardBitmap();
-
-// A live setup context for the product, as start() builds it.
-class TestContext {
-public:
-    TestContext();
-    ~TestContext();
-    TestContext(const TestContext&) = delete;
-    TestContext& operator=(const TestContext&) = delete;
-    SetupContext* context;
-};
-
-// A registry key tree saved at construction and put back as it was at destruction (removed
-// when it did not exist).
-class SavedKey {
-public:
-    SavedKey(HKEY root, const char* path);
-    ~SavedKey();
-    SavedKey(const SavedKey&) = delete;
-    SavedKey& operator=(const SavedKey&) = delete;
-    void remove();  // deletes the tree now; it is put back at destruction
-
-private:
-    HKEY root_;
-    std::string path_;
-    std::string backup_;
-    bool existed_;
-};
-
-// One registry value saved and put back (or deleted when it did not exist).
-class SavedValue {
-public:
-    SavedValue(HKEY root, const char* path, const char* name);
-    ~SavedValue();
-    SavedValue(const SavedValue&) = delete;
-    SavedValue& operator=(const SavedValue&) = delete;
-
-private:
-    HKEY root_;
-    std::string path_, name_;
-    bool existed_;
-    DWORD type_;
-    std::string data_;
-};
-
-// Registry helpers for arranging and checking state.
-bool setString(HKEY root, const char* path, const char* name, const char* value);
-bool setDword(HKEY root, const char* path, const char* name, DWORD value);
-bool setBinary(HKEY root, const char* path, const char* name, const void* data, DWORD size);
-bool readStringValue(HKEY root, const char* path, const char* name, std::string* value);
-bool readDwordValue(HKEY root, const char* path, const char* name, DWORD* value);
-bool valuePresent(HKEY root, const char* path, const char* name);
-void deleteValue(HKEY root, const char* path, const char* name);
 
 extern const char kUpdatesPath[];  // the family's Updates key under HKCU

@@ -11,6 +11,7 @@
 #include "support/bytes.h"
 #include "model/context.h"
 #include "support/text.h"
+#include "tests/common/files.h"
 #include "tests/common/folders.h"
 #include "wizard/install_options_page.h"
 #include "wizard/proxy_page.h"
@@ -33,13 +34,9 @@ std::string installPathOf(const SetupChoices& choices) {
     return path;
 }
 
-bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 // A fresh directory name under the temporary directory (not created).
 std::string scratchPath(const char* leaf) {
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    return std::string(temp) + "mossel_options_" + std::to_string(GetCurrentProcessId()) + "\\" + leaf;
+    return tempDirectory() + "mossel_options_" + std::to_string(GetCurrentProcessId()) + "\\" + leaf;
 }
 
 // The names in a directory, without "." and "..".
@@ -75,9 +72,7 @@ std::string tooLongMessage(unsigned limit) {
 }
 
 std::string scratchRoot() {
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    return std::string(temp) + "mossel_options_" + std::to_string(GetCurrentProcessId());
+    return tempDirectory() + "mossel_options_" + std::to_string(GetCurrentProcessId());
 }
 
 }  // namespace
@@ -124,16 +119,16 @@ TEST_F(InstallOptions, DefaultPathFromProgramFilesDir) {
 
 TEST_F(InstallOptions, PathTestLeavesTheDiskAsItFoundIt) {
     const std::string root = scratchRoot();
-    ASSERT_FALSE(exists(root));
+    ASSERT_FALSE(fileExists(root));
     // Refused without touching the disk.
     for (const char* bad : {"", "relative\\dir", "\\no\\drive", "C:name", "1:\\x", "\\\\server"}) {
         EXPECT_FALSE(InstallOptionsPage::testInstallPath(bad)) << bad;
     }
     // Directories that do not exist yet are accepted when they can be made, and removed again.
     EXPECT_TRUE(InstallOptionsPage::testInstallPath((root + "\\a\\b\\c").c_str()));
-    EXPECT_FALSE(exists(root));
+    EXPECT_FALSE(fileExists(root));
     EXPECT_TRUE(InstallOptionsPage::testInstallPath((root + "\\a\\b\\c\\").c_str()));
-    EXPECT_FALSE(exists(root));
+    EXPECT_FALSE(fileExists(root));
     // A test.tmp left by an earlier crash does not make a writable directory unusable, and
     // the user's files there are left as they were: the directory holds exactly them after.
     ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
@@ -149,7 +144,7 @@ TEST_F(InstallOptions, PathTestLeavesTheDiskAsItFoundIt) {
     EXPECT_TRUE(InstallOptionsPage::testInstallPath(root.c_str()));
     EXPECT_TRUE(InstallOptionsPage::testInstallPath((root + "\\").c_str()));
     EXPECT_TRUE(InstallOptionsPage::testInstallPath((root + "\\new\\deeper").c_str()));
-    EXPECT_FALSE(exists(root + "\\new"));
+    EXPECT_FALSE(fileExists(root + "\\new"));
     EXPECT_EQ(directoryNames(root), std::set<std::string>(std::begin(kept), std::end(kept)));
     for (const char* name : kept) {
         WIN32_FILE_ATTRIBUTE_DATA data;
@@ -168,9 +163,9 @@ TEST_F(InstallOptions, PathTestLeavesTheDiskAsItFoundIt) {
     // A name that cannot be made deeper down: refused, and the directories made on the way
     // are removed again.
     EXPECT_FALSE(InstallOptionsPage::testInstallPath((root + "\\made\\more\\bad|name\\x").c_str()));
-    EXPECT_FALSE(exists(root + "\\made"));
+    EXPECT_FALSE(fileExists(root + "\\made"));
     RemoveDirectoryA(root.c_str());
-    EXPECT_FALSE(exists(root));
+    EXPECT_FALSE(fileExists(root));
     // A bare drive whose root takes the test file; the root is as it was.
     const std::set<std::string> rootBefore = directoryNames("C:\\");
     EXPECT_TRUE(InstallOptionsPage::testInstallPath("C:"));
@@ -179,9 +174,9 @@ TEST_F(InstallOptions, PathTestLeavesTheDiskAsItFoundIt) {
     std::string longPath = root + "\\" + std::string(259 - root.size() - 1 - 4, 'l');
     ASSERT_LE(longPath.size(), 259u);
     EXPECT_FALSE(InstallOptionsPage::testInstallPath(longPath.c_str()));
-    EXPECT_FALSE(exists(root));
+    EXPECT_FALSE(fileExists(root));
     EXPECT_FALSE(InstallOptionsPage::testInstallPath((root + std::string(300, 'x')).c_str()));
-    EXPECT_FALSE(exists(root));
+    EXPECT_FALSE(fileExists(root));
 }
 
 // The longest name installed below the directory is 15 characters ("PhoneMossel.exe", the
@@ -214,14 +209,14 @@ TEST_F(InstallOptions, LengthRuleCountsTheLongestInstalledName) {
         std::string dir = pathOfLength(root, length);
         for (size_t i = root.size(); i <= dir.size(); ++i)
             if (i == dir.size() || dir[i] == '\\') CreateDirectoryA(dir.substr(0, i).c_str(), nullptr);
-        ASSERT_TRUE(exists(dir)) << length;
+        ASSERT_TRUE(fileExists(dir)) << length;
         std::string file = dir + "\\PhoneMossel.exe";
         HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
         EXPECT_EQ(handle != INVALID_HANDLE_VALUE, length == 243u) << length;
         if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     }
     removeDirectoryTree(root);
-    EXPECT_FALSE(exists(root));
+    EXPECT_FALSE(fileExists(root));
 
     // A longer name below the directory leaves less room.
     char* index = currentContext->products[0].helpIndexFile;
@@ -263,7 +258,7 @@ TEST_F(InstallOptions, TooLongPathIsRefusedWithItsLimit) {
     });
     EXPECT_GT(result, 0);
     EXPECT_EQ(installPathOf(choices), atTheLimit);
-    EXPECT_FALSE(exists(root));
+    EXPECT_FALSE(fileExists(root));
 }
 
 TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
@@ -325,7 +320,7 @@ TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
         d.press(PSBTN_FINISH);
     });
     EXPECT_GT(result, 0);
-    EXPECT_FALSE(exists(scratchRoot()));  // the path test made nothing that stayed
+    EXPECT_FALSE(fileExists(scratchRoot()));  // the path test made nothing that stayed
     EXPECT_EQ(installPathOf(choices), target);
     EXPECT_FALSE(choices.desktopIcon);
     EXPECT_EQ(choices.mailingLists, 16u);
@@ -410,8 +405,8 @@ TEST_F(InstallOptions, SpaceQuestionOncePerPath) {
         d.press(PSBTN_FINISH);
     });
     EXPECT_GT(result, 0);
-    EXPECT_FALSE(exists("T:\\Mossel"));
-    EXPECT_FALSE(exists("T:\\Other"));
+    EXPECT_FALSE(fileExists("T:\\Mossel"));
+    EXPECT_FALSE(fileExists("T:\\Other"));
 }
 
 // Needs drive T: on a small file system. "T:" is the root of T:, not the current drive.

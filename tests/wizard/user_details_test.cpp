@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/common/windows_family.h"
 #include "wizard/proxy_page.h"
 #include "wizard/user_details_page.h"
 #include "wizard/wizard.h"
@@ -160,6 +161,6 @@ TEST_F(UserDetails, RegistrationOfTheRunningWindowsFamily) {
     setString(HKEY_LOCAL_MACHINE, kWindowsKey, "RegisteredOwner", "Nine Owner");
     setString(HKEY_LOCAL_MACHINE, kWindowsKey, "RegisteredOrganization", "Nine Corp");
     UserDetailsPage page(nullptr, 0xEFD7FF, loaded());
-    EXPECT_STREQ(choices.fullName, isWindows9x() ? "Nine Owner" : "NT Owner");
-    EXPECT_STREQ(choices.company, isWindows9x() ? "Nine Corp" : "NT Corp");
+    EXPECT_STREQ(choices.fullName, runningAs9x() ? "Nine Owner" : "NT Owner");
+    EXPECT_STREQ(choices.company, runningAs9x() ? "Nine Corp" : "NT Corp");
 }

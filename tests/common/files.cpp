@@ -1,0 +1,41 @@
+#include "tests/common/files.h"
+
+#include <windows.h>
+
+#include "tests/common/folders.h"
+
+bool fileExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string fileContent(const std::string& path) {
+    std::string content;
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return content;
+    char buffer[16384];
+    DWORD read = 0;
+    while (ReadFile(f, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        content.append(buffer, read);
+    CloseHandle(f);
+    return content;
+}
+
+bool writeFile(const std::string& path, const std::string& content) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    BOOL ok = WriteFile(f, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(f);
+    return ok && written == content.size();
+}
+
+std::string scratchDirectory(const char* name) {
+    std::string dir = tempDirectory() + "mossel-" + name;
+    removeDirectoryTree(dir);
+    // Every missing level, as CreateDirectory makes only the last one.
+    for (size_t pos = dir.find('\\', 3); pos != std::string::npos; pos = dir.find('\\', pos + 1))
+        CreateDirectoryA(dir.substr(0, pos).c_str(), nullptr);
+    CreateDirectoryA(dir.c_str(), nullptr);
+    return dir;
+}

@@ -1,0 +1,11 @@
+// Files of the tests: reading, writing and scratch folders under the temporary directory.
+#pragma once
+#include <string>
+
+bool fileExists(const std::string& path);
+// The whole content; "" when the file cannot be read.
+std::string fileContent(const std::string& path);
+// Creates or replaces the file; false when it cannot be written completely.
+bool writeFile(const std::string& path, const std::string& content);
+// A scratch folder of the test under the temporary directory, created empty.
+std::string scratchDirectory(const char* name);
