@@ -164,7 +164,7 @@ TEST_F(Unattended, InstallPathTooLongForTheFileNamesIsRefusedWithItsLimit) {
     const std::string dir = "C:\\mossel-e2e\\" + std::string(250 - 14, 'x');
     ASSERT_EQ(dir.size(), 250u);
     EXPECT_EQ(runSetup("/VERYSILENT /LOG=" + std::string(kLog) + " /DIR=" + dir, true), 4);
-    const std::string log = readFile(kLog);
+    const std::string log = fileContent(kLog);
     EXPECT_NE(log.find("The installation path is too long. Please choose a path of at most 243 "
                        "characters.\r\n"),
               std::string::npos)
