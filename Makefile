@@ -3,6 +3,10 @@ BUILD := $(CURDIR)/build
 NATIVE := $(BUILD)/native
 CROSS := $(BUILD)/cross
 JOBS ?= 2
+# Wine prefixes the tests under Wine run in, one test each at a time (tools/run-tests.sh);
+# WINE_JOBS=1 runs them one after the other in build/wineprefix alone.
+WINE_JOBS ?= $(shell nproc 2>/dev/null || echo 1)
+export WINE_JOBS
 export MOSSEL_BUILD := $(BUILD)
 # Signing: `make build MOSSEL_SIGN=cert.pem:key.pem` signs setup.exe and its uninstaller;
 # the cross tree keeps the setting until `make build MOSSEL_SIGN=` clears it.
@@ -56,7 +60,7 @@ endif
 build: native cross
 
 prefix: bootstrap
-	@tools/wine-prefix.sh
+	@tools/wine-prefix.sh --pool $(WINE_JOBS)
 
 # One ctest run over both trees, so one summary counts the native and the Wine tests.
 test: build prefix

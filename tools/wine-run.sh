@@ -11,7 +11,12 @@ if [ "${1:-}" = "--win98" ]; then win98=1; shift; fi
 program=$1; shift
 if [ $win98 = 1 ]; then
   copy="${program%.exe}-9x.exe"
-  cp -f "$program" "$copy"
+  # Another test may be running the copy: a new one takes its name in one step (rename),
+  # never by rewriting the file under it.
+  if ! cmp -s "$program" "$copy"; then
+    cp -f "$program" "$copy.$$"
+    mv -f "$copy.$$" "$copy"
+  fi
   name=$(basename "$copy")
   exec 9>"$MOSSEL_BUILD/.wineprefix.lock"
   flock 9

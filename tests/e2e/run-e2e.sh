@@ -10,7 +10,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 tools="$here/../../tools"
 source "$tools/wine-env.sh"
 "$tools/wine-prefix.sh"
-small="$MOSSEL_BUILD/small-drive"
+# One mount point per prefix (build/small-drive, build/small-drive-1, ...), so that the runs
+# in the prefixes of the pool never unmount each other's drive.
+small="$MOSSEL_BUILD/small-drive${WINEPREFIX#"$(mossel_prefix 0)"}"
 link="$WINEPREFIX/dosdevices/t:"
 mkdir -p "$small"
 mounted=0
