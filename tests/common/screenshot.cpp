@@ -1,5 +1,7 @@
 #include "tests/common/screenshot.h"
 
+#include "tests/common/files.h"
+
 namespace {
 
 unsigned long crcTable[256];
@@ -66,12 +68,7 @@ bool writePng(const std::string& path, int width, int height, const std::string&
     putChunk(png, "IHDR", header);
     putChunk(png, "IDAT", z);
     putChunk(png, "IEND", "");
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, png.data(), static_cast<DWORD>(png.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == png.size();
+    return writeFile(path, png);
 }
 
 bool saveScreenshot(const std::string& path, const RECT& area) {

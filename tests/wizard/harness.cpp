@@ -283,14 +283,18 @@ void WizardDriver::abandon() {
     DWORD start = GetTickCount();
     while (GetTickCount() - start < kWaitMs) {
         HWND box = findThreadDialog(guiThread_, false);
+        HWND sheet = box ? nullptr : findThreadDialog(guiThread_, true);
         if (box) {
             PostMessageA(box, WM_COMMAND, GetDlgItem(box, IDYES) ? IDYES : IDOK, 0);
-        } else if (HWND sheet = findThreadDialog(guiThread_, true)) {
+        } else if (sheet) {
             PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
         } else {
             return;
         }
-        Sleep(200);
+        // Until the press has taken effect: the box is gone, or the sheet closed or asked.
+        while (GetTickCount() - start < kWaitMs &&
+               (box ? IsWindow(box) : IsWindow(sheet) && !findThreadDialog(guiThread_, false)))
+            Sleep(kPollMs);
     }
 }
 
