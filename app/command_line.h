@@ -19,7 +19,13 @@ enum ExitCode {
     kExitNoSpace = 3,       // too little free space; nothing was installed
     kExitBadCommandLine = 4,
     kExitDamaged = 5,       // the setup file is damaged; nothing was installed
+    kExitNotRestored = 6,   // failed, and not everything could be put back (the log says what)
+    kExitInUse = 7,         // a file to replace is in use; nothing was changed
+    kExitAnotherSetup = 8,  // another setup or removal is running; nothing was changed
+    kExitDowngrade = 9,     // a newer version is installed; nothing was changed
 };
+// A system library or function the programs need is missing: the entry exits with the
+// system's own code before any window (126 ERROR_MOD_NOT_FOUND, 127 ERROR_PROC_NOT_FOUND).
 
 enum { kSubscribeNotGiven = 0xFFFFFFFFu };
 
