@@ -13,7 +13,7 @@ export MOSSEL_BUILD := $(BUILD)
 SIGN_OPTION := $(if $(filter command line environment,$(origin MOSSEL_SIGN)),"-DMOSSEL_SIGN=$(MOSSEL_SIGN)")
 
 .PHONY: all bootstrap build native cross prefix test test-fast run fuzz bench-setup \
-        bench-payload bench-install check-reproducible clean
+        bench-payload bench-install bench-rollback check-reproducible clean
 
 all: build
 
@@ -90,6 +90,10 @@ bench-install: build prefix
 
 bench-payload: build prefix
 	@tools/with-display.sh tools/bench-payload.sh $(BUILD)
+
+# Rollback time of the undo journal for 1,000 and 16,000 recorded keys.
+bench-rollback: build prefix
+	@tools/bench-rollback.sh
 
 # Builds the sources a second time in another folder and compares setup.exe byte for byte.
 check-reproducible: build

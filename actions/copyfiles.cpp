@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "actions/footprint.h"
+#include "actions/journal.h"
 #include "model/catalogue.h"
 #include "model/context.h"
 #include "payload/payload.h"
@@ -27,23 +27,23 @@ static bool canBeOpened(const char* path) {
 }
 
 // Expands one resource to a path, recording the file first.
-static bool extractTo(PayloadReader& reader, Footprint* footprint, int id, const char* path) {
-    return path && (!footprint || footprint->recordFile(path)) && reader.extractResource(id, path);
+static bool extractTo(PayloadReader& reader, Journal* journal, int id, const char* path) {
+    return path && (!journal || journal->fileChanging(path)) && reader.extractResource(id, path);
 }
 
 // Expands one resource into product `index`'s install directory.
-static bool extractInstalled(PayloadReader& reader, Footprint* footprint,
+static bool extractInstalled(PayloadReader& reader, Journal* journal,
                              const SetupContext& context, unsigned index, int id,
                              const char* fileName) {
     char path[kPathCapacity];
-    return extractTo(reader, footprint, id, installedFilePath(context, index, fileName, path));
+    return extractTo(reader, journal, id, installedFilePath(context, index, fileName, path));
 }
 
-static bool copyProduct(SetupContext& context, InstallProgress& progress, Footprint* footprint,
+static bool copyProduct(SetupContext& context, InstallProgress& progress, Journal* journal,
                         unsigned index) {
     const ProductRecord& product = context.products[index];
-    if (footprint && product.installDir) footprint->recordDirectory(product.installDir);
-    if (!product.installDir || !createDirectoryTree(product.installDir)) {
+    if (!product.installDir || (journal && !journal->directoryCreating(product.installDir)) ||
+        !createDirectoryTree(product.installDir)) {
         context.setError(txtCannotCreateDir.text());
         return false;
     }
@@ -54,7 +54,7 @@ static bool copyProduct(SetupContext& context, InstallProgress& progress, Footpr
     announce(progress, "NetMossel.dll");
     const char* extension = context.shellExtensionPath;
     if (extension && !canBeOpened(extension)) {
-        if (!extractTo(reader, footprint, kPayloadShellExtension, extension)) extension = nullptr;
+        if (!extractTo(reader, journal, kPayloadShellExtension, extension)) extension = nullptr;
         else context.shellExtensionWritten = true;
     }
     if (!extension) {
@@ -68,25 +68,25 @@ static bool copyProduct(SetupContext& context, InstallProgress& progress, Footpr
         context.setError(txtCannotCopy.text(), product.exeFile);
         return false;
     }
-    if (!extractInstalled(reader, footprint, context, index, base, product.exeFile)) {
+    if (!extractInstalled(reader, journal, context, index, base, product.exeFile)) {
         context.setError(txtCannotCopyInUse.text(), product.exeFile, product.displayName);
         return false;
     }
 
     announce(progress, product.helpFile);
-    if (!extractInstalled(reader, footprint, context, index, base + 1, product.helpFile)) {
+    if (!extractInstalled(reader, journal, context, index, base + 1, product.helpFile)) {
         context.setError(txtCannotCopy.text(), product.helpFile);
         return false;
     }
 
     announce(progress, product.helpContentsFile);
-    if (!extractInstalled(reader, footprint, context, index, base + 2, product.helpContentsFile)) {
+    if (!extractInstalled(reader, journal, context, index, base + 2, product.helpContentsFile)) {
         context.setError(txtCannotCopy.text(), product.helpContentsFile);
         return false;
     }
 
     announce(progress, "uninstall");
-    if (!extractTo(reader, footprint, base + 3, product.uninstallerPath)) {
+    if (!extractTo(reader, journal, base + 3, product.uninstallerPath)) {
         context.setError(txtCannotCopy.text(), product.uninstallerPath ? product.uninstallerPath
                                                                      : "uninstall");
         return false;
@@ -94,9 +94,9 @@ static bool copyProduct(SetupContext& context, InstallProgress& progress, Footpr
     return true;
 }
 
-bool copyProductFiles(SetupContext& context, InstallProgress& progress, Footprint* footprint) {
+bool copyProductFiles(SetupContext& context, InstallProgress& progress, Journal* journal) {
     for (unsigned i = 0; i < context.productCount; ++i) {
-        if (context.selected[i] && !copyProduct(context, progress, footprint, i)) return false;
+        if (context.selected[i] && !copyProduct(context, progress, journal, i)) return false;
     }
     return true;
 }

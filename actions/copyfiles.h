@@ -2,15 +2,15 @@
 #pragma once
 #include "actions/installpath.h"
 
-class Footprint;
+class Journal;
 class InstallProgress;
 class SetupContext;
 
 // Expands the files of every selected product: the shared shell extension (left alone when
 // it can already be opened), program, help file, help contents and uninstaller; five steps
 // per product, each announced on `progress` before it is written. False at the first
-// failure, with the reason in errorText. With a footprint, every file is recorded before it
+// failure, with the reason in errorText. With a journal, every file is recorded before it
 // is written (a file that is there but cannot be copied aside is not overwritten: that is
 // the failure), and so is every directory level the step creates.
 bool copyProductFiles(SetupContext& context, InstallProgress& progress,
-                      Footprint* footprint = nullptr);
+                      Journal* journal = nullptr);

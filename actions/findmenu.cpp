@@ -19,40 +19,42 @@ const char kApprovedExtensionsKey[] =
 const char kFindMenuClassKey[] = "CLSID\\" MOSSEL_FIND_CLSID;
 const char kFindMenuServerKey[] = "CLSID\\" MOSSEL_FIND_CLSID "\\InProcServer32";
 
-void registerFindMenuExtension(SetupContext& context) {
-    RegKey key(context.products[0].shortName);
-    if (!key.open(ClassesRoot, kFindMenuClassKey, false)) return;
-    key.writeString("", "NetMossel Find Menu Extension");
-    if (!key.open(ClassesRoot, kFindMenuServerKey, false)) return;
-    key.writeString("ThreadingModel", "Apartment");
-    key.writeString("", context.shellExtensionPath ? context.shellExtensionPath : "");
-    if (!key.open(LocalMachine, kFindExtensionsKey, false)) return;
-    key.writeString("", kFindMenuClassId);
+bool registerFindMenuExtension(SetupContext& context, RegChangeRecorder* recorder) {
+    RegKey key(context.products[0].shortName, recorder);
+    if (!key.open(ClassesRoot, kFindMenuClassKey, false) ||
+        !key.writeString("", "NetMossel Find Menu Extension") ||
+        !key.open(ClassesRoot, kFindMenuServerKey, false) ||
+        !key.writeString("ThreadingModel", "Apartment") ||
+        !key.writeString("", context.shellExtensionPath ? context.shellExtensionPath : "") ||
+        !key.open(LocalMachine, kFindExtensionsKey, false) ||
+        !key.writeString("", kFindMenuClassId))
+        return false;
 
     const bool searchMenu = isWindowsVersion5OrLater();
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (!context.selected[i]) continue;
         const ProductRecord& product = context.products[i];
         char subkey[1024];
+        char path[kPathCapacity];
+        const char* program = installedFilePath(context, i, product.exeFile, path);
         if (!copyText(subkey, sizeof subkey, kFindExtensionsKey) ||
             !appendText(subkey, sizeof subkey, "\\") ||
             !appendText(subkey, sizeof subkey, product.productName) ||
-            !key.open(LocalMachine, subkey, false))
-            continue;
-        char path[kPathCapacity];
-        const char* program = installedFilePath(context, i, product.exeFile, path);
-        if (program) key.writeString("Path", program);
-        key.writeString("MenuText", searchMenu ? product.forMenuText : product.findMenuText);
-        key.writeString("HelpText", product.findHelpText);
+            !key.open(LocalMachine, subkey, false) || !program ||
+            !key.writeString("Path", program) ||
+            !key.writeString("MenuText", searchMenu ? product.forMenuText : product.findMenuText) ||
+            !key.writeString("HelpText", product.findHelpText))
+            return false;
     }
 
     if (!isWindows9x()) {
-        RegKey approved(context.products[0].shortName);
-        if (approved.open(LocalMachine, kApprovedExtensionsKey, false))
-            approved.writeString(kFindMenuClassId, "NetMossel");
-        approved.close();
+        RegKey approved(context.products[0].shortName, recorder);
+        if (!approved.open(LocalMachine, kApprovedExtensionsKey, false) ||
+            !approved.writeString(kFindMenuClassId, "NetMossel"))
+            return false;
     }
     key.close();
+    return true;
 }
 
 void notifyTaskbar() {

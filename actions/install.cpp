@@ -2,7 +2,7 @@
 
 #include "actions/copyfiles.h"
 #include "actions/findmenu.h"
-#include "actions/footprint.h"
+#include "actions/journal.h"
 #include "actions/pending.h"
 #include "actions/registration.h"
 #include "actions/settings.h"
@@ -16,8 +16,25 @@
 
 unsigned installationSteps() { return 5 * selectedProductCount() + 4; }
 
-bool installProducts(SetupContext& context, const SetupChoices& choices,
-                     InstallProgress& progress) {
+namespace {
+
+// Undoes the run, keeping the reason already in errorText; the files that could not be put
+// back are named after it.
+InstallOutcome rollBack(SetupContext& context, Journal& journal) {
+    return journal.rollBack(context.errorText, sizeof context.errorText)
+               ? kInstallFailed
+               : kInstallFailedNotPutBack;
+}
+
+InstallOutcome registryFailed(SetupContext& context, Journal& journal) {
+    context.setError(txtCannotUpdateRegistry.text());
+    return rollBack(context, journal);
+}
+
+}  // namespace
+
+InstallOutcome installProducts(SetupContext& context, const SetupChoices& choices,
+                               InstallProgress& progress) {
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (!context.selected[i]) continue;
         heapFree(context.products[i].installDir);
@@ -27,31 +44,34 @@ bool installProducts(SetupContext& context, const SetupChoices& choices,
     }
     context.setError(txtUnknownError.text());
 
-    // A failure puts back exactly what was there before, an earlier installation included:
-    // everything the run may touch is recorded before its first change.
-    Footprint footprint;
-    footprint.recordRegistry(context);
-    if (!copyProductFiles(context, progress, &footprint)) {
-        footprint.restore();
-        return false;
-    }
+    // Every change goes through the journal, which keeps what it replaces: a failure puts
+    // back exactly what the run changed, an earlier installation included.
+    Journal journal;
+    if (!copyProductFiles(context, progress, &journal)) return rollBack(context, journal);
     progress.step();
     progress.setStatus(txtModifyingRegistry.text());
-    if (!commitAll(choices)) {
-        context.setError(txtCannotUpdateRegistry.text());
-        footprint.restore();
-        return false;
-    }
-    registerProductEntries(context);
+    if (!commitAll(choices, &journal) || !registerProductEntries(context, &journal) ||
+        journal.failed())
+        return registryFailed(context, journal);
     progress.step();
     progress.setStatus(txtAddingFindMenu.text());
-    if (choices.desktopIcon) createDesktopShortcuts(context);
-    registerFindMenuExtension(context);
+    if (choices.desktopIcon) {
+        createDesktopShortcuts(context, &journal);
+        // A link already there that could not be kept is not overwritten: the run stops.
+        char link[kPathCapacity];
+        if (journal.failed()) {
+            context.setError(txtCannotCopy.text(),
+                             desktopShortcutPath(context, 0, link) ? link : "");
+            return rollBack(context, journal);
+        }
+    }
+    if (!registerFindMenuExtension(context, &journal)) return registryFailed(context, journal);
     notifyTaskbar();
-    writeUninstallEntries(context);
-    cancelPendingDeletions(context);
+    if (!writeUninstallEntries(context, &journal)) return registryFailed(context, journal);
+    cancelPendingDeletions(context, &journal);
+    if (journal.failed()) return registryFailed(context, journal);
     progress.step();
     progress.setStatus(txtSetupComplete.text());
-    footprint.discard();
-    return true;
+    journal.commit();
+    return kInstalled;
 }

@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include "actions/deletionlists.h"
+#include "actions/journal.h"
 #include "actions/removal.h"
 #include "model/context.h"
 #include "registry/regkey.h"
@@ -50,7 +51,14 @@ static char* readWholeFile(HANDLE file, DWORD* size) {
     return data;
 }
 
-static void cancelInWininit(SetupContext& context) {
+static void cancelInWininit(SetupContext& context, Journal* journal) {
+    // Its content as it was is kept before the file is opened without sharing.
+    char path[kPathCapacity];
+    UINT n = GetWindowsDirectoryA(path, sizeof path);
+    if (journal && n != 0 && n < sizeof path &&
+        appendPathComponent(path, sizeof path, "wininit.ini") &&
+        fileAttributes(path) != INVALID_FILE_ATTRIBUTES && !journal->fileChanging(path))
+        return;
     HANDLE file = openWininit(OPEN_EXISTING);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD size = 0;
@@ -96,11 +104,11 @@ struct WideCandidates {
 // Other programs' entries are read and written in UTF-16, so that names and paths with any
 // characters stay exactly as they were. Keys are only opened for writing when something of
 // ours is there to remove: looking must not create them.
-static void cancelInSessionManager(SetupContext& context) {
+static void cancelInSessionManager(SetupContext& context, Journal* journal) {
     WideCandidates candidates(context);
-    RegKey key(context.products[0].shortName);
+    RegKey key(context.products[0].shortName, journal);
     if (key.open(LocalMachine, kFileRenameOperationsKey, true)) {
-        RegKey writer(context.products[0].shortName);
+        RegKey writer(context.products[0].shortName, journal);
         wchar_t name[1024];
         // The values move up as ours go; every index is looked at once more at most.
         for (DWORD index = 0, guard = 0; guard < 100000 && key.enumValueNameWide(index, name, 1024);
@@ -129,10 +137,10 @@ static void cancelInSessionManager(SetupContext& context) {
     key.close();
 }
 
-void cancelPendingDeletions(SetupContext& context) {
+void cancelPendingDeletions(SetupContext& context, Journal* journal) {
     if (isWindows9x()) {
-        cancelInWininit(context);
+        cancelInWininit(context, journal);
     } else {
-        cancelInSessionManager(context);
+        cancelInSessionManager(context, journal);
     }
 }

@@ -25,8 +25,9 @@ static bool joinText(char* out, size_t capacity, const char* a, const char* b,
            appendText(out, capacity, c);
 }
 
-void removeLegacyMachineKey(SetupContext& context, const char* shortName) {
-    RegKey key(context.products[0].shortName);
+void removeLegacyMachineKey(SetupContext& context, const char* shortName,
+                            RegChangeRecorder* recorder) {
+    RegKey key(context.products[0].shortName, recorder);
     char path[kKeyCapacity];
     if (joinText(path, sizeof path, kMachineFamilyKeys[0], "\\", shortName))
         key.deleteKey(LocalMachine, path);
@@ -43,19 +44,20 @@ static DWORD markEditFlags(unsigned char* flags, DWORD length) {
     return length;
 }
 
-void registerFileType(SetupContext& context, const char* typeName, const char* description,
-                      const char* iconLocation, const char* openCommand) {
-    RegKey key(context.products[0].shortName);
+bool registerFileType(SetupContext& context, const char* typeName, const char* description,
+                      const char* iconLocation, const char* openCommand,
+                      RegChangeRecorder* recorder) {
+    RegKey key(context.products[0].shortName, recorder);
     char extensionKey[kKeyCapacity], fileTypeKey[kKeyCapacity], subkey[kKeyCapacity];
     if (!joinText(extensionKey, sizeof extensionKey, ".", typeName) ||
         !joinText(fileTypeKey, sizeof fileTypeKey, typeName, "File"))
-        return;
-    if (!key.open(ClassesRoot, extensionKey, false)) return;
-    key.writeString("", fileTypeKey);
+        return false;
+    if (!key.open(ClassesRoot, extensionKey, false)) return false;
+    bool written = key.writeString("", fileTypeKey);
 
-    if (key.open(ClassesRoot, fileTypeKey, false)) {
-        key.writeString("", description);
-        key.writeString("NeverShowExt", "");
+    written = written && key.open(ClassesRoot, fileTypeKey, false);
+    if (written) {
+        written = key.writeString("", description) && key.writeString("NeverShowExt", "");
         unsigned char flags[kEditFlagsCapacity] = {};
         DWORD length = sizeof flags;
         if (!key.readBinary("EditFlags", flags, &length)) {
@@ -64,15 +66,14 @@ void registerFileType(SetupContext& context, const char* typeName, const char* d
             length = 4;
         }
         length = markEditFlags(flags, length);
-        key.writeBinary("EditFlags", flags, length);
+        written = key.writeBinary("EditFlags", flags, length) && written;
     }
-    if (joinText(subkey, sizeof subkey, fileTypeKey, "\\DefaultIcon") &&
-        key.open(ClassesRoot, subkey, false))
-        key.writeString("", iconLocation);
-    if (joinText(subkey, sizeof subkey, fileTypeKey, "\\shell\\open\\command") &&
-        key.open(ClassesRoot, subkey, false))
-        key.writeString("", openCommand);
+    written = written && joinText(subkey, sizeof subkey, fileTypeKey, "\\DefaultIcon") &&
+              key.open(ClassesRoot, subkey, false) && key.writeString("", iconLocation);
+    written = written && joinText(subkey, sizeof subkey, fileTypeKey, "\\shell\\open\\command") &&
+              key.open(ClassesRoot, subkey, false) && key.writeString("", openCommand);
     key.close();
+    return written;
 }
 
 void unregisterFileType(SetupContext& context, const char* typeName) {
@@ -97,10 +98,12 @@ void unregisterFileType(SetupContext& context, const char* typeName) {
     if (associatedWithUs) key.deleteKey(ClassesRoot, extensionKey);
 }
 
-static void registerProduct(SetupContext& context, unsigned index) {
+static bool registerProduct(SetupContext& context, unsigned index, RegChangeRecorder* recorder) {
     const ProductRecord& product = context.products[index];
-    removeLegacyMachineKey(context, product.shortName);
+    // Keys of earlier versions that still have subkeys stay: not a failure.
+    removeLegacyMachineKey(context, product.shortName, recorder);
 
+    bool written = false;
     char typeName[kKeyCapacity];
     if (joinText(typeName, sizeof typeName, product.productName, "Search")) {
         char iconLocation[kKeyCapacity], openCommand[kKeyCapacity], path[kPathCapacity];
@@ -108,20 +111,24 @@ static void registerProduct(SetupContext& context, unsigned index) {
         if (program && joinText(iconLocation, sizeof iconLocation, program, ",-10000") &&
             joinText(openCommand, sizeof openCommand, "\"", program, "\" /load:%1")) {
             char* description = ExpandMessage(txtSearchSuffix.text(), product.displayName);
-            if (description) registerFileType(context, typeName, description, iconLocation,
-                                              openCommand);
+            written = description && registerFileType(context, typeName, description,
+                                                      iconLocation, openCommand, recorder);
             heapFree(description);
         }
     }
 
-    RegKey key(product.shortName);
-    if (key.open(FamilyProduct, nullptr, false)) key.writeString("Distributor", "DodazuVoze");
+    RegKey key(product.shortName, recorder);
+    written = key.open(FamilyProduct, nullptr, false) &&
+              key.writeString("Distributor", "DodazuVoze") && written;
     key.close();
+    return written;
 }
 
-void registerProductEntries(SetupContext& context) {
+bool registerProductEntries(SetupContext& context, RegChangeRecorder* recorder) {
+    bool written = true;
     for (unsigned i = 0; i < context.productCount; ++i) {
-        if (context.selected[i]) registerProduct(context, i);
+        if (context.selected[i]) written = registerProduct(context, i, recorder) && written;
     }
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    return written;
 }

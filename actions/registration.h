@@ -2,17 +2,21 @@
 // key, and the removal of the machine-wide key of earlier versions.
 #pragma once
 
+class RegChangeRecorder;
 class SetupContext;
 
 // For every selected product: legacy machine key removed, file type and "Distributor"
-// written; then one shell notification that associations changed.
-void registerProductEntries(SetupContext& context);
+// written; then one shell notification that associations changed. Every change goes to
+// `recorder` first when there is one. False when an entry could not be written.
+bool registerProductEntries(SetupContext& context, RegChangeRecorder* recorder = nullptr);
 // Deletes HKLM ...\CurrentVersion\<shortName>, and the family keys when no product is left.
-void removeLegacyMachineKey(SetupContext& context, const char* shortName);
+void removeLegacyMachineKey(SetupContext& context, const char* shortName,
+                            RegChangeRecorder* recorder = nullptr);
 // HKCR ".<typeName>" -> "<typeName>File" with description, "NeverShowExt", "EditFlags",
-// icon and open command.
-void registerFileType(SetupContext& context, const char* typeName, const char* description,
-                      const char* iconLocation, const char* openCommand);
+// icon and open command. False when a key or value could not be written.
+bool registerFileType(SetupContext& context, const char* typeName, const char* description,
+                      const char* iconLocation, const char* openCommand,
+                      RegChangeRecorder* recorder = nullptr);
 // Deletes the product's own file-type key (leaves first), and the extension key unless it
 // now names another file type, which is left alone with its association.
 void unregisterFileType(SetupContext& context, const char* typeName);

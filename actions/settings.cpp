@@ -5,24 +5,23 @@
 #include "model/proxy.h"
 #include "registry/regkey.h"
 
-void saveUserDetails(const SetupChoices& choices) {
-    RegKey key(productShortName(0));
-    if (!key.open(FamilyUpdates, nullptr, false)) return;
-    key.writeString("username", choices.fullName);
-    key.writeString("email", choices.email);
-    key.writeString("company", choices.company);
-    key.writeString("zip", choices.zip);
-    key.writeString("country", choices.country);
+bool saveUserDetails(const SetupChoices& choices, RegChangeRecorder* recorder) {
+    RegKey key(productShortName(0), recorder);
+    return key.open(FamilyUpdates, nullptr, false) &&
+           key.writeString("username", choices.fullName) &&
+           key.writeString("email", choices.email) &&
+           key.writeString("company", choices.company) && key.writeString("zip", choices.zip) &&
+           key.writeString("country", choices.country);
 }
 
-void saveMailingLists(const SetupChoices& choices) {
-    if (choices.mailingLists == 0) return;
-    RegKey key(productShortName(0));
-    if (key.open(FamilyUpdates, nullptr, false)) key.writeDword("Subscribe", choices.mailingLists);
+bool saveMailingLists(const SetupChoices& choices, RegChangeRecorder* recorder) {
+    if (choices.mailingLists == 0) return true;
+    RegKey key(productShortName(0), recorder);
+    return key.open(FamilyUpdates, nullptr, false) &&
+           key.writeDword("Subscribe", choices.mailingLists);
 }
 
-bool commitAll(const SetupChoices& choices) {
-    saveUserDetails(choices);
-    saveMailingLists(choices);
-    return saveProxySettings(choices.proxies, kProxyRowCount);
+bool commitAll(const SetupChoices& choices, RegChangeRecorder* recorder) {
+    return saveUserDetails(choices, recorder) && saveMailingLists(choices, recorder) &&
+           saveProxySettings(choices.proxies, kProxyRowCount, recorder);
 }

@@ -2,12 +2,15 @@
 // to write when the installation committed them.
 #pragma once
 
+class RegChangeRecorder;
 struct SetupChoices;
 
+// Each is false when a value could not be written; every change goes to `recorder` first
+// when there is one.
 // The user details under the family's Updates key.
-void saveUserDetails(const SetupChoices& choices);
-// "Subscribe" with the chosen mailing lists; nothing when none was chosen.
-void saveMailingLists(const SetupChoices& choices);
+bool saveUserDetails(const SetupChoices& choices, RegChangeRecorder* recorder = nullptr);
+// "Subscribe" with the chosen mailing lists; nothing (and true) when none was chosen.
+bool saveMailingLists(const SetupChoices& choices, RegChangeRecorder* recorder = nullptr);
 // All three, in the order the pages stand in the wizard (what committing every page of the
-// wizard used to do); false when they could not be saved.
-bool commitAll(const SetupChoices& choices);
+// wizard used to do), stopping at the first that fails.
+bool commitAll(const SetupChoices& choices, RegChangeRecorder* recorder = nullptr);

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "actions/installpath.h"
+#include "actions/journal.h"
 #include "model/context.h"
 #include "support/paths.h"
 #include "support/text.h"
@@ -59,7 +60,7 @@ bool desktopShortcutPath(const SetupContext& context, unsigned index, char* link
            appendText(link, kPathCapacity, ".LNK");
 }
 
-void createDesktopShortcuts(SetupContext& context) {
+void createDesktopShortcuts(SetupContext& context, Journal* journal) {
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (!context.selected[i]) continue;
         const ProductRecord& product = context.products[i];
@@ -67,7 +68,8 @@ void createDesktopShortcuts(SetupContext& context) {
         if (!desktopShortcutPath(context, i, link)) continue;
         char path[kPathCapacity];
         const char* target = installedFilePath(context, i, product.exeFile, path);
-        if (target) createShellLink(target, link, product.displayName);
+        if (target && (!journal || journal->fileChanging(link)))
+            createShellLink(target, link, product.displayName);
     }
 }
 

@@ -1,11 +1,14 @@
 // Desktop shortcuts: one shell link per selected product.
 #pragma once
 
+class Journal;
 class SetupContext;
 
 // Puts "<displayName>.LNK" on the current user's desktop for every selected product,
-// pointing at its installed program. Failures are skipped.
-void createDesktopShortcuts(SetupContext& context);
+// pointing at its installed program. Failures are skipped. With a journal, each link file is
+// recorded first (a link of that name already there is copied aside) and not written when
+// that fails.
+void createDesktopShortcuts(SetupContext& context, Journal* journal = nullptr);
 // The uninstaller's counterpart: deletes those links (a rollback leaves them, since no
 // failure can follow their creation).
 void removeDesktopShortcuts(SetupContext& context);

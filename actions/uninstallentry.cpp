@@ -47,8 +47,9 @@ unsigned long estimatedSizeKiB(const SetupContext& context, unsigned index) {
     return kib > 0xFFFFFFFFull ? 0xFFFFFFFFul : static_cast<unsigned long>(kib);
 }
 
-void writeUninstallEntries(SetupContext& context) {
-    RegKey key(context.products[0].shortName);
+bool writeUninstallEntries(SetupContext& context, RegChangeRecorder* recorder) {
+    RegKey key(context.products[0].shortName, recorder);
+    bool written = true;
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (!context.selected[i]) continue;
         const ProductRecord& product = context.products[i];
@@ -56,9 +57,11 @@ void writeUninstallEntries(SetupContext& context) {
         if (!copyText(subkey, sizeof subkey, kUninstallKey) ||
             !appendText(subkey, sizeof subkey, "\\") ||
             !appendText(subkey, sizeof subkey, product.productName) ||
-            !key.open(LocalMachine, subkey, false))
+            !key.open(LocalMachine, subkey, false)) {
+            written = false;
             continue;
-        key.writeString("DisplayName", product.displayName);
+        }
+        written &= key.writeString("DisplayName", product.displayName);
         // The program's path is quoted, or a blank in it would make Windows start another
         // program; the uninstaller takes the whole rest of its command line as the directory.
         char command[1024];
@@ -67,28 +70,29 @@ void writeUninstallEntries(SetupContext& context) {
             appendText(command, sizeof command, product.uninstallerPath) &&
             appendText(command, sizeof command, "\" ") &&
             appendText(command, sizeof command, product.installDir)) {
-            key.writeString("UninstallString", command);
+            written &= key.writeString("UninstallString", command);
             // The same without questions, for deployment tools.
             char quiet[1024];
             if (copyText(quiet, sizeof quiet, "\"") &&
                 appendText(quiet, sizeof quiet, product.uninstallerPath) &&
                 appendText(quiet, sizeof quiet, "\" /VERYSILENT ") &&
                 appendText(quiet, sizeof quiet, product.installDir))
-                key.writeString("QuietUninstallString", quiet);
+                written &= key.writeString("QuietUninstallString", quiet);
         }
         // What the list of installed programs shows beside the name.
         char icon[kPathCapacity + 2];
         if (product.installDir && copyText(icon, sizeof icon, product.installDir) &&
             appendPathComponent(icon, sizeof icon, product.exeFile) &&
             appendText(icon, sizeof icon, ",0"))
-            key.writeString("DisplayIcon", icon);
-        key.writeString("DisplayVersion", product.version);
-        key.writeString("Publisher", product.publisher);
-        if (product.installDir) key.writeString("InstallLocation", product.installDir);
-        key.writeDword("EstimatedSize", estimatedSizeKiB(context, i));
+            written &= key.writeString("DisplayIcon", icon);
+        written &= key.writeString("DisplayVersion", product.version);
+        written &= key.writeString("Publisher", product.publisher);
+        if (product.installDir) written &= key.writeString("InstallLocation", product.installDir);
+        written &= key.writeDword("EstimatedSize", estimatedSizeKiB(context, i));
         // The uninstaller only removes: no Change or Repair buttons.
-        key.writeDword("NoModify", 1);
-        key.writeDword("NoRepair", 1);
+        written &= key.writeDword("NoModify", 1);
+        written &= key.writeDword("NoRepair", 1);
     }
     key.close();
+    return written;
 }

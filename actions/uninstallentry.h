@@ -1,12 +1,15 @@
 // The entry in the system's list of removable programs.
 #pragma once
 
+class RegChangeRecorder;
 class SetupContext;
 
 // HKLM ...\Uninstall\<productName> for every selected product: "DisplayName",
 // "UninstallString" (uninstaller path, a blank, the install directory), "DisplayIcon",
 // "DisplayVersion", "Publisher", "InstallLocation", "EstimatedSize" and NoModify/NoRepair.
-void writeUninstallEntries(SetupContext& context);
+// Every change goes to `recorder` first when there is one. False when a value could not be
+// written.
+bool writeUninstallEntries(SetupContext& context, RegChangeRecorder* recorder = nullptr);
 
 // KiB (rounded up) of product `index`'s installed files: program, help, help contents,
 // uninstaller, and the shell extension when this run wrote it. Measured on the disk.

@@ -173,7 +173,8 @@ int SetupDriver::run() {
             progress.create(context_.backgroundWindow);
             progress.setRange(static_cast<WORD>(installationSteps()));
             LoggedProgress logged(log, &progress);
-            bool failed = !installProducts(context_, choices, logged);
+            InstallOutcome outcome = installProducts(context_, choices, logged);
+            bool failed = outcome != kInstalled;
             progress.destroy();
 
             if (failed) {
@@ -181,7 +182,7 @@ int SetupDriver::run() {
                                   context_.errorText);
                 log.line(message);
                 messageBox(context_.backgroundWindow, message, MB_OK | MB_ICONHAND);
-                code = kExitFailed;
+                code = outcome == kInstallFailedNotPutBack ? kExitNotRestored : kExitFailed;
             } else {
                 bool search = isWindowsVersion5OrLater();
                 char entry[256];
@@ -234,12 +235,12 @@ int SetupDriver::runUnattended(const SetupChoices& choices) {
         progress.setRange(static_cast<WORD>(installationSteps()));
     }
     LoggedProgress logged(*log_, ui_ == UiSilent ? &progress : nullptr);
-    bool installed = installProducts(context_, choices, logged);
+    InstallOutcome outcome = installProducts(context_, choices, logged);
     progress.destroy();
-    if (!installed) {
+    if (outcome != kInstalled) {
         expandMessageInto(message, sizeof message, txtInstallFailed.text(), context_.errorText);
         log_->line(message);
-        return kExitFailed;
+        return outcome == kInstallFailedNotPutBack ? kExitNotRestored : kExitFailed;
     }
     log_->line(txtInstallSucceeded.text());
     return kExitSuccess;

@@ -122,24 +122,25 @@ void loadProxySetting(BrowserProxySnapshot* snapshot, ProxySetting& setting, con
     key.close();
 }
 
-bool saveProxySettings(const ProxySetting* rows, int count) {
-    RegKey key(productShortName(0));
-    if (!key.open(FamilyUpdates, nullptr, false)) return true;
+bool saveProxySettings(const ProxySetting* rows, int count, RegChangeRecorder* recorder) {
+    RegKey key(productShortName(0), recorder);
+    if (!key.open(FamilyUpdates, nullptr, false)) return false;
     char name[kValueNameCapacity];
-    for (int i = 0; i < count; ++i) {
+    bool written = true;
+    for (int i = 0; written && i < count; ++i) {
         const ProxySetting& row = rows[i];
         if (!row.active) continue;
         valueName(name, row.protocol, "ProxyType");
-        key.writeDword(name, static_cast<DWORD>(row.type));
+        written = key.writeDword(name, static_cast<DWORD>(row.type));
         valueName(name, row.protocol, "ProxyServer");
-        key.writeString(name, row.server);
+        written = written && key.writeString(name, row.server);
         valueName(name, row.protocol, "ProxyPort");
-        key.writeDword(name, static_cast<DWORD>(row.port));
-        if (lstrcmpiA(row.protocol, "http") != 0) {
+        written = written && key.writeDword(name, static_cast<DWORD>(row.port));
+        if (written && lstrcmpiA(row.protocol, "http") != 0) {
             valueName(name, row.protocol, "UseProxy");
-            key.deleteValue(name);
+            written = key.deleteValue(name);
         }
     }
     key.close();
-    return true;
+    return written;
 }

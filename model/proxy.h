@@ -3,6 +3,8 @@
 #pragma once
 #include "model/proxy_rules.h"
 
+class RegChangeRecorder;
+
 // The protocol rows as compiled in: HTTP, FTP, NNTP and IRC, inactive, no proxy. Only the
 // proxy page's first row (HTTP) is ever activated.
 extern const ProxySetting kProxyRows[kProxyRowCount];
@@ -15,5 +17,6 @@ void loadProxySetting(BrowserProxySnapshot* snapshot, ProxySetting& row, const c
 // True when settings were read or a browser without settings is installed. server holds
 // kProxyServerCapacity bytes; *enabled and *port are only written when settings were read.
 bool detectBrowserProxy(const char* protocol, bool* enabled, char* server, int* port);
-// Stores every active row under the family's Updates key; always true.
-bool saveProxySettings(const ProxySetting* rows, int count);
+// Stores every active row under the family's Updates key, each change told to `recorder`
+// first when there is one; false when a value could not be written.
+bool saveProxySettings(const ProxySetting* rows, int count, RegChangeRecorder* recorder = nullptr);

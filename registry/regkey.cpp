@@ -6,8 +6,15 @@ const char kFamilyRootPath[] = "Software\\DodazuVoze\\NetMossel\\CurrentVersion"
 
 enum { kRegPathCapacity = 1024, kNameCapacity = 1024 };
 
-RegKey::RegKey(const char* productShortName) : handle_(nullptr) {
+RegKey::RegKey(const char* productShortName, RegChangeRecorder* recorder)
+    : handle_(nullptr), recorder_(recorder), root_(nullptr) {
+    path_[0] = '\0';
     copyText(shortName_, sizeof shortName_, productShortName ? productShortName : "");
+}
+
+bool RegKey::mayChange(const char* name, const wchar_t* wideName) {
+    return handle_ && (!recorder_ || recorder_->valueChanging(root_, path_, handle_,
+                                                              wideName ? nullptr : name, wideName));
 }
 
 RegKey::~RegKey() { close(); }
@@ -57,18 +64,24 @@ bool RegKey::open(RegLocation kind, const char* subkey, bool readOnly) {
     LONG status;
     if (readOnly) {
         status = RegOpenKeyExA(root, path, 0, KEY_READ, &key);
+    } else if (recorder_ && !recorder_->keyOpening(root, path)) {
+        return false;
     } else {
         status = RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                                  nullptr, &key, nullptr);
     }
     if (status != ERROR_SUCCESS) return false;
     handle_ = key;
+    root_ = root;
+    copyText(path_, sizeof path_, path);
     return true;
 }
 
 void RegKey::close() {
     if (handle_) RegCloseKey(handle_);
     handle_ = nullptr;
+    root_ = nullptr;
+    path_[0] = '\0';
 }
 
 RegKey::DeleteKeyCall RegKey::platformDeleteKey = RegDeleteKeyA;
@@ -83,7 +96,8 @@ bool RegKey::deleteKey(RegLocation kind, const char* subkey) {
     handle_ = key;
     bool leaf = !hasSubkeys();
     close();
-    return leaf && platformDeleteKey(root, path) == ERROR_SUCCESS;
+    return leaf && (!recorder_ || recorder_->keyDeleting(root, path)) &&
+           platformDeleteKey(root, path) == ERROR_SUCCESS;
 }
 
 bool RegKey::hasSubkeys() {
@@ -96,6 +110,8 @@ bool RegKey::hasSubkeys() {
 
 bool RegKey::deleteValue(const char* name) {
     if (!handle_) return false;
+    if (recorder_ && !valueExists(name)) return true;
+    if (!mayChange(name)) return false;
     LONG status = RegDeleteValueA(handle_, name);
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
@@ -159,26 +175,26 @@ bool RegKey::readDword(const char* name, DWORD* value) {
 }
 
 bool RegKey::writeString(const char* name, const char* text) {
-    if (!handle_) return false;
+    if (!mayChange(name)) return false;
     if (!text) text = "";
     return RegSetValueExA(handle_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                           static_cast<DWORD>(boundedLength(text, 0x7FFFFFFF) + 1)) == ERROR_SUCCESS;
 }
 
 bool RegKey::writeMultiString(const char* name, const char* data, DWORD size) {
-    if (!handle_) return false;
+    if (!mayChange(name)) return false;
     return RegSetValueExA(handle_, name, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data),
                           size) == ERROR_SUCCESS;
 }
 
 bool RegKey::writeBinary(const char* name, const void* data, DWORD size) {
-    if (!handle_) return false;
+    if (!mayChange(name)) return false;
     return RegSetValueExA(handle_, name, 0, REG_BINARY, static_cast<const BYTE*>(data), size) ==
            ERROR_SUCCESS;
 }
 
 bool RegKey::writeDword(const char* name, DWORD value) {
-    if (!handle_) return false;
+    if (!mayChange(name)) return false;
     return RegSetValueExA(handle_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                           sizeof value) == ERROR_SUCCESS;
 }
@@ -222,7 +238,7 @@ bool RegKey::enumValue(DWORD index, char* name, DWORD nameCapacity, DWORD* type,
 }
 
 bool RegKey::writeValue(const char* name, DWORD type, const void* data, DWORD size) {
-    if (!handle_) return false;
+    if (!mayChange(name)) return false;
     return RegSetValueExA(handle_, name, 0, type, static_cast<const BYTE*>(data), size) ==
            ERROR_SUCCESS;
 }
@@ -238,7 +254,8 @@ bool RegKey::enumValueNameWide(DWORD index, wchar_t* name, DWORD capacity) {
 }
 
 bool RegKey::removeValueWide(const wchar_t* name) {
-    return handle_ && RegDeleteValueW(handle_, name) == ERROR_SUCCESS;
+    if (recorder_ && !valueExistsWide(name)) return false;
+    return mayChange(nullptr, name) && RegDeleteValueW(handle_, name) == ERROR_SUCCESS;
 }
 
 bool RegKey::valueExistsWide(const wchar_t* name) {
@@ -255,6 +272,12 @@ bool RegKey::readMultiStringWide(const wchar_t* name, void* data, DWORD* size) {
 }
 
 bool RegKey::writeMultiStringWide(const wchar_t* name, const void* data, DWORD size) {
-    return handle_ && RegSetValueExW(handle_, name, 0, REG_MULTI_SZ,
+    return mayChange(nullptr, name) && RegSetValueExW(handle_, name, 0, REG_MULTI_SZ,
                                      static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+}
+
+bool RegKey::writeValueWide(const wchar_t* name, DWORD type, const void* data, DWORD size) {
+    return mayChange(nullptr, name) &&
+           RegSetValueExW(handle_, name, 0, type, static_cast<const BYTE*>(data), size) ==
+               ERROR_SUCCESS;
 }

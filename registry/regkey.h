@@ -16,9 +16,27 @@ enum RegLocation : unsigned char {
 
 extern const char kFamilyRootPath[];  // "Software\DodazuVoze\NetMossel\CurrentVersion"
 
+// Told of every change a RegKey is about to make, so that it can be undone later. Each call
+// comes before the change; false vetoes it: the change is not made and the operation fails.
+class RegChangeRecorder {
+public:
+    // Before a key is opened for writing, which creates every missing level of `path`.
+    virtual bool keyOpening(HKEY root, const char* path) = 0;
+    // Before a key without subkeys is deleted.
+    virtual bool keyDeleting(HKEY root, const char* path) = 0;
+    // Before a value of the open key `key` (at `path`) is written or deleted; `wideName` is
+    // set instead of `name` for values named in UTF-16.
+    virtual bool valueChanging(HKEY root, const char* path, HKEY key, const char* name,
+                               const wchar_t* wideName) = 0;
+
+protected:
+    ~RegChangeRecorder() = default;
+};
+
 class RegKey {
 public:
-    explicit RegKey(const char* productShortName);
+    // With a recorder, every change is reported to it first.
+    explicit RegKey(const char* productShortName, RegChangeRecorder* recorder = nullptr);
     ~RegKey();
     RegKey(const RegKey&) = delete;
     RegKey& operator=(const RegKey&) = delete;
@@ -74,6 +92,7 @@ public:
     // Exactly the stored bytes of a REG_MULTI_SZ value; *size: in the capacity, out the bytes.
     bool readMultiStringWide(const wchar_t* name, void* data, DWORD* size);
     bool writeMultiStringWide(const wchar_t* name, const void* data, DWORD size);
+    bool writeValueWide(const wchar_t* name, DWORD type, const void* data, DWORD size);
 
     // The platform's key deletion. Tests replace it to give the deletion the 9x family's
     // recursive semantics, which Wine does not have.
@@ -86,7 +105,12 @@ private:
     // Root and full path of a location; false for an unknown kind or a path too long.
     bool locate(RegLocation kind, const char* subkey, HKEY* root, char* path, size_t capacity) const;
     bool readTyped(const char* name, DWORD expectedType, void* buffer, DWORD* size);
+    // Whether the recorder (if any) lets a value of the open key change.
+    bool mayChange(const char* name, const wchar_t* wideName = nullptr);
 
     HKEY handle_;
+    RegChangeRecorder* recorder_;
+    HKEY root_;          // of the open key, for the recorder
+    char path_[1024];
     char shortName_[512];
 };

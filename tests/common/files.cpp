@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "tests/common/folders.h"
 
 bool fileExists(const std::string& path) {
@@ -38,4 +40,18 @@ std::string scratchDirectory(const char* name) {
         CreateDirectoryA(dir.substr(0, pos).c_str(), nullptr);
     CreateDirectoryA(dir.c_str(), nullptr);
     return dir;
+}
+
+std::vector<std::string> matchingFiles(const std::string& pattern) {
+    std::vector<std::string> found;
+    std::string dir = pattern.substr(0, pattern.rfind('\\') + 1);
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return found;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) found.push_back(dir + data.cFileName);
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+    std::sort(found.begin(), found.end());
+    return found;
 }

@@ -1,6 +1,7 @@
 // Files of the tests: reading, writing and scratch folders under the temporary directory.
 #pragma once
 #include <string>
+#include <vector>
 
 bool fileExists(const std::string& path);
 // The whole content; "" when the file cannot be read.
@@ -9,3 +10,5 @@ std::string fileContent(const std::string& path);
 bool writeFile(const std::string& path, const std::string& content);
 // A scratch folder of the test under the temporary directory, created empty.
 std::string scratchDirectory(const char* name);
+// Full paths of the files that match a pattern such as "C:\dir\QK*.tmp", sorted.
+std::vector<std::string> matchingFiles(const std::string& pattern);

@@ -95,6 +95,23 @@ void deleteValue(HKEY root, const std::string& path, const std::string& name) {
 
 void deleteKeyTree(HKEY root, const std::string& path) { SHDeleteKeyA(root, path.c_str()); }
 
+bool createVolatileKey(HKEY root, const std::string& path) {
+    size_t cut = path.rfind('\\');
+    if (cut != std::string::npos) {
+        HKEY parent;
+        if (RegCreateKeyExA(root, path.substr(0, cut).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &parent, nullptr) != ERROR_SUCCESS)
+            return false;
+        RegCloseKey(parent);
+    }
+    HKEY key;
+    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
 SavedKey::SavedKey(HKEY root, const std::string& path) : root_(root), path_(path), existed_(false) {
     backup_ = std::string(kBackupRoot) + "\\" + std::to_string(++backupCounter);
     HKEY key;

@@ -27,6 +27,9 @@ bool setBinary(HKEY root, const std::string& path, const std::string& name, cons
 void deleteValue(HKEY root, const std::string& path, const std::string& name);
 // Deletes a key with everything below it; a missing one is fine.
 void deleteKeyTree(HKEY root, const std::string& path);
+// Creates a volatile key (its missing parents as ordinary keys). No ordinary key can be
+// made below it: a real way to make a write of the code under test fail.
+bool createVolatileKey(HKEY root, const std::string& path);
 
 // A registry key tree saved at construction and put back as it was at destruction (removed
 // when it did not exist).

@@ -1,0 +1,77 @@
+// The undo journal of an installation. Every change the run makes goes through it first: a
+// registry value written or deleted, a key created or deleted (through a RegKey given the
+// journal as its recorder), a file created or replaced, a folder created. The journal keeps
+// the prior state of exactly that item; a rollback replays the records backwards, so that
+// what the run never touched, and what others change meanwhile, stays as it is. A change
+// that cannot be recorded is refused, and the journal remembers that it failed.
+#pragma once
+#include <windows.h>
+
+#include <stddef.h>
+
+#include "registry/regkey.h"
+
+// A growable heap block of bytes.
+class ByteList {
+public:
+    ByteList() : data_(nullptr), size_(0), capacity_(0) {}
+    ~ByteList();
+    ByteList(const ByteList&) = delete;
+    ByteList& operator=(const ByteList&) = delete;
+
+    // Room for `count` more bytes at the end, or null when the heap is exhausted.
+    unsigned char* grow(size_t count);
+    const unsigned char* data() const { return data_; }
+    size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+
+private:
+    unsigned char* data_;
+    size_t size_;
+    size_t capacity_;
+};
+
+struct JournalRecord;
+
+class Journal final : public RegChangeRecorder {
+public:
+    Journal() : failed_(false) {}
+    ~Journal();  // forgets what is left, deleting the copies, as commit()
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    bool keyOpening(HKEY root, const char* path) override;
+    bool keyDeleting(HKEY root, const char* path) override;
+    bool valueChanging(HKEY root, const char* path, HKEY key, const char* name,
+                       const wchar_t* wideName) override;
+
+    // Before `path` is written: an existing file is copied aside (into a "QK" temporary
+    // file), a missing one noted. False, and nothing may be written, when that fails or
+    // when `path` is a folder.
+    bool fileChanging(const char* path);
+    // Before a folder tree is made: notes every level that does not exist yet.
+    bool directoryCreating(const char* path);
+
+    // Whether some change was refused because it could not be recorded.
+    bool failed() const { return failed_; }
+
+    // Undoes every recorded change, the last first, and deletes the copies put back. A file
+    // that cannot be put back keeps its copy; for each, `notPutBack` (of `capacity` bytes,
+    // holding a text) gets ". " and a sentence naming the file and its copy. True when
+    // everything was put back.
+    bool rollBack(char* notPutBack, size_t capacity);
+    // After a successful run: forgets the record and deletes the copies.
+    void commit();
+
+private:
+    bool append(const JournalRecord& record);
+    bool refuse();
+    static void undo(const JournalRecord& record, void* self);
+
+    ByteList records_;
+    bool failed_;
+    // During rollBack.
+    bool allPutBack_;
+    char* report_;
+    size_t reportCapacity_;
+};

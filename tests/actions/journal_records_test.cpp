@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "actions/journal_records.h"
+
+namespace {
+
+// A record and the texts it points at, kept together.
+struct Item {
+    JournalTag tag;
+    unsigned char root, flags;
+    uint32_t type;
+    std::string path, name, data;  // path and name with their terminators
+
+    JournalRecord record() const {
+        JournalRecord r = {};
+        r.tag = tag;
+        r.root = root;
+        r.flags = flags;
+        r.type = type;
+        r.path = path.data();
+        r.pathSize = static_cast<uint32_t>(path.size());
+        r.name = name.data();
+        r.nameSize = static_cast<uint32_t>(name.size());
+        r.data = data.data();
+        r.dataSize = static_cast<uint32_t>(data.size());
+        return r;
+    }
+};
+
+std::string z(const std::string& text) { return text + std::string(1, '\0'); }
+
+const Item kItems[] = {
+    {kJournalValue, 1, kJournalExisted, 1, z("Software\\A"), z("name"), z("old data")},
+    {kJournalValue, 0, 0, 0, z("Software\\A"), z(""), ""},  // default value, absent
+    {kJournalValue, 1, kJournalExisted | kJournalWideName, 7, z("S\\Session Manager"),
+     std::string("P\0e\0\0\0", 6), std::string("\0\0\0\0", 4)},
+    {kJournalValue, 2, kJournalExisted, 3, z("x"), z("bin"), std::string("\0\xff\0", 3)},
+    {kJournalKeyCreated, 2, 0, 0, z(".PhoneMosselSearch"), "", ""},
+    {kJournalKeyDeleted, 1, 0, 0, z("Software\\DodazuVoze"), "", ""},
+    {kJournalFileCreated, 0, 0, 0, z("C:\\Tools\\PhoneMossel.exe"), "", ""},
+    {kJournalFileReplaced, 0, 0, 0, z("C:\\Tools\\PhoneMossel.hlp"), z("C:\\Temp\\QK1.tmp"), ""},
+    {kJournalDirCreated, 0, 0, 0, z("C:\\Tools"), "", ""},
+};
+
+std::string encode(const Item& item) {
+    JournalRecord r = item.record();
+    std::string bytes(journalRecordSize(r), '\0');
+    EXPECT_TRUE(encodeJournalRecord(r, reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size()));
+    return bytes;
+}
+
+std::string field(const void* p, uint32_t size) {
+    return std::string(static_cast<const char*>(p), size);
+}
+
+const unsigned char* bytesOf(const std::string& s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+}  // namespace
+
+TEST(JournalRecordsTest, EveryKindComesBackFieldForField) {
+    for (const Item& item : kItems) {
+        std::string bytes = encode(item);
+        JournalRecord back;
+        size_t start = 99;
+        ASSERT_TRUE(decodeJournalRecordBefore(bytesOf(bytes), bytes.size(), &back, &start))
+            << item.path;
+        EXPECT_EQ(start, 0u);
+        EXPECT_EQ(back.tag, item.tag);
+        EXPECT_EQ(back.root, item.root);
+        EXPECT_EQ(back.flags, item.flags);
+        EXPECT_EQ(back.type, item.type);
+        EXPECT_EQ(field(back.path, back.pathSize), item.path);
+        EXPECT_EQ(field(back.name, back.nameSize), item.name);
+        EXPECT_EQ(field(back.data, back.dataSize), item.data);
+    }
+}
+
+TEST(JournalRecordsTest, MalformedRecordsAreNotWritten) {
+    struct Case {
+        const char* what;
+        Item item;
+    };
+    const Case cases[] = {
+        {"unknown tag", {static_cast<JournalTag>('?'), 0, 0, 0, z("p"), "", ""}},
+        {"path without terminator", {kJournalKeyCreated, 0, 0, 0, "p", "", ""}},
+        {"empty path", {kJournalDirCreated, 0, 0, 0, "", "", ""}},
+        {"value name without terminator", {kJournalValue, 0, 0, 0, z("p"), "n", ""}},
+        {"copy without terminator", {kJournalFileReplaced, 0, 0, 0, z("p"), "c", ""}},
+        {"UTF-16 name of odd length", {kJournalValue, 0, kJournalWideName, 0, z("p"),
+                                       std::string("a\0\0", 3), ""}},
+    };
+    for (const Case& c : cases) {
+        JournalRecord r = c.item.record();
+        unsigned char buffer[256];
+        EXPECT_FALSE(encodeJournalRecord(r, buffer, sizeof buffer)) << c.what;
+    }
+    // Too small a buffer.
+    JournalRecord r = kItems[0].record();
+    std::vector<unsigned char> small(journalRecordSize(r) - 1);
+    EXPECT_FALSE(encodeJournalRecord(r, small.data(), small.size()));
+}
+
+TEST(JournalRecordsTest, DamagedBytesAreRefusedNeverReadBeyond) {
+    const std::string good = encode(kItems[0]);
+    auto decodes = [](const std::string& bytes) {
+        // A copy of exactly that size, so that the sanitizer sees any read beyond it.
+        std::vector<unsigned char> exact(bytes.begin(), bytes.end());
+        JournalRecord r;
+        size_t start;
+        return decodeJournalRecordBefore(exact.data(), exact.size(), &r, &start);
+    };
+    ASSERT_TRUE(decodes(good));
+    std::string wrongLength = good;
+    wrongLength[wrongLength.size() - 4] ^= 1;  // the trailer says one byte more or less
+    std::string huge = good;
+    huge.replace(huge.size() - 4, 4, "\xff\xff\xff\xff");
+    std::string pathTooLong = good;
+    pathTooLong[7] = static_cast<char>(0x7f);  // the path's length runs past the record
+    std::string pathOverflows = good;
+    pathOverflows.replace(7, 4, "\xfc\xff\xff\xff");
+    std::string unterminated = good;
+    unterminated[7 + 4 + 10] = 'x';  // the path's terminator ("Software\A" is 10 bytes)
+    std::string badTag = good;
+    badTag[0] = 'Z';
+    for (const std::string& bad : {wrongLength, huge, pathTooLong, pathOverflows, unterminated,
+                                   badTag, good.substr(1), good.substr(0, good.size() - 1),
+                                   std::string(), std::string("\x1a\0\0\0", 4)})
+        EXPECT_FALSE(decodes(bad));
+}
+
+namespace {
+
+struct Visits {
+    std::vector<std::string> paths;
+    static void undo(const JournalRecord& r, void* self) {
+        static_cast<Visits*>(self)->paths.push_back(field(r.path, r.pathSize - 1));
+    }
+};
+
+}  // namespace
+
+TEST(JournalRecordsTest, ReplayVisitsTheLastChangeFirst) {
+    std::string journal;
+    for (const Item& item : kItems) journal += encode(item);
+    Visits visits;
+    ASSERT_TRUE(replayJournal(bytesOf(journal), journal.size(), Visits::undo, &visits));
+    std::vector<std::string> expected;
+    for (size_t i = sizeof kItems / sizeof kItems[0]; i-- > 0;)
+        expected.push_back(kItems[i].path.substr(0, kItems[i].path.size() - 1));
+    EXPECT_EQ(visits.paths, expected);
+
+    // An empty journal has nothing to undo.
+    Visits none;
+    EXPECT_TRUE(replayJournal(nullptr, 0, Visits::undo, &none));
+    EXPECT_TRUE(none.paths.empty());
+}
+
+TEST(JournalRecordsTest, ReplayStopsAtDamageAndGoesNoFurther) {
+    // The first record's trailer is damaged: the two later ones are undone, then it stops.
+    std::string journal = encode(kItems[4]);
+    journal[journal.size() - 1] = '\x7f';
+    journal += encode(kItems[6]) + encode(kItems[8]);
+    Visits visits;
+    EXPECT_FALSE(replayJournal(bytesOf(journal), journal.size(), Visits::undo, &visits));
+    EXPECT_EQ(visits.paths, (std::vector<std::string>{"C:\\Tools", "C:\\Tools\\PhoneMossel.exe"}));
+}
