@@ -113,8 +113,8 @@ bool Journal::keyDeleting(HKEY root, const char* path) {
     if (!data) return refuse();
     bool recorded = true;
     char name[kNameCapacity];
-    DWORD type = 0, size = longestData + 2;
-    for (DWORD i = 0; recorded && key.enumValue(i, name, sizeof name, &type, data, &size);
+    DWORD type = 0, size = longestData + 2, i = 0;
+    for (; recorded && key.enumValue(i, name, sizeof name, &type, data, &size);
          ++i, size = longestData + 2) {
         JournalRecord r = recordOf(kJournalValue, number, path);
         r.flags = kJournalExisted;
@@ -126,6 +126,8 @@ bool Journal::keyDeleting(HKEY root, const char* path) {
         recorded = append(r);
     }
     heapFree(data);
+    // A value that could not be read (or one added meanwhile) would be lost: not deleted.
+    if (recorded && i != values) return refuse();
     return recorded && append(recordOf(kJournalKeyDeleted, number, path));
 }
 

@@ -12,6 +12,7 @@
 #include "model/catalogue.h"
 #include "model/choices.h"
 #include "model/install_progress.h"
+#include "support/bytes.h"
 #include "tests/actions/actiontest.h"
 #include "tests/actions/rebootstate.h"
 #include "tests/e2e/regsnap.h"
@@ -144,8 +145,21 @@ TEST_F(InstallTest, AHeldFileFailsTheRunAndLeavesEverythingAsItWas) {
     installEarlier();
     // Another product's data below the family key, deeper than any fixed limit.
     std::string deep = "Software\\DodazuVoze\\NetMossel";
-    for (int level = 1; level <= 40; ++level) deep += "\\Level" + std::to_string(level);
-    ASSERT_TRUE(setString(HKEY_CURRENT_USER, deep, "Data", "another product's"));
+    HKEY level = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, deep.c_str(), 0, KEY_ALL_ACCESS, &level), ERROR_SUCCESS);
+    for (int depth = 1; depth <= 40; ++depth) {
+        // One level at a time: the whole path is longer than one call takes.
+        HKEY below = nullptr;
+        std::string name = "L" + std::to_string(depth);
+        ASSERT_EQ(RegCreateKeyExA(level, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &below, nullptr), ERROR_SUCCESS);
+        RegCloseKey(level);
+        level = below;
+        deep += "\\" + name;
+    }
+    ASSERT_EQ(RegSetValueExA(level, "Data", 0, REG_SZ, reinterpret_cast<const BYTE*>("theirs"), 7),
+              ERROR_SUCCESS);
+    RegCloseKey(level);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         RegistrySnapshot before = takeSnapshot();
@@ -160,7 +174,7 @@ TEST_F(InstallTest, AHeldFileFailsTheRunAndLeavesEverythingAsItWas) {
         EXPECT_EQ(copies(), copiesBefore);
         expectNoRegistryChange(before);
     }
-    EXPECT_EQ(storedValue(HKEY_CURRENT_USER, deep, "Data").data, sz("another product's"));
+    EXPECT_EQ(storedValue(HKEY_CURRENT_USER, deep, "Data").data, sz("theirs"));
 }
 
 TEST_F(InstallTest, WhatAnotherProgramChangesDuringTheCopyStepSurvivesTheRollback) {
