@@ -8,10 +8,12 @@
 #include <memory>
 
 #include "actions/install.h"
+#include "actions/settings.h"
 #include "actions/shortcut.h"
 #include "model/catalogue.h"
 #include "model/choices.h"
 #include "model/install_progress.h"
+#include "model/proxy.h"
 #include "support/bytes.h"
 #include "tests/actions/actiontest.h"
 #include "tests/actions/rebootstate.h"
@@ -266,4 +268,32 @@ TEST_F(InstallTest, TheUsersOwnDesktopLinkComesBackByteForByte) {
     EXPECT_NE(fileContent(link), own);
     EXPECT_EQ(copies(), copiesBefore);
     DeleteFileA(link);
+}
+
+TEST_F(InstallTest, EverySettingsWriteReportsWhetherItWasSaved) {
+    copyText(choices.proxies[0].protocol, sizeof choices.proxies[0].protocol, "http");
+    choices.proxies[0].active = 1;
+    choices.proxies[0].type = 1;
+    copyText(choices.proxies[0].server, sizeof choices.proxies[0].server, "proxy.invalid");
+    choices.proxies[0].port = 8080;
+    TestContext context;
+    struct Case {
+        const char* what;
+        std::function<bool()> save;
+    };
+    const Case cases[] = {
+        {"user details", [&] { return saveUserDetails(choices); }},
+        {"mailing lists", [&] { return saveMailingLists(choices); }},
+        {"proxy", [&] { return saveProxySettings(choices.proxies, kProxyRowCount); }},
+        {"all", [&] { return commitAll(choices); }},
+    };
+    for (const Case& c : cases) {
+        removeFamilyRegistry();
+        EXPECT_TRUE(c.save()) << c.what;
+        // Below a volatile family key the Updates key cannot be made.
+        removeFamilyRegistry();
+        ASSERT_TRUE(createVolatileKey(HKEY_CURRENT_USER, kFamily));
+        EXPECT_FALSE(c.save()) << c.what;
+        EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, kUpdates)) << c.what;
+    }
 }

@@ -1,0 +1,138 @@
+// The undo journal against the real registry and files: each kind of change comes back
+// exactly, and what the run did not make stays whoever put it there.
+#include <gtest/gtest.h>
+
+#include "actions/journal.h"
+#include "actions/pending.h"
+#include "actions/registration.h"
+#include "registry/regkey.h"
+#include "tests/actions/actiontest.h"
+#include "tests/actions/rebootstate.h"
+#include "tests/e2e/regsnap.h"
+
+namespace {
+
+const char kScratch[] = "Software\\MosselJournalTest";
+const char kRenames[] = "System\\CurrentControlSet\\Control\\Session Manager\\FileRenameOperations";
+
+std::string pairs(std::initializer_list<std::string> texts) {
+    std::string data;
+    for (const std::string& t : texts) data.append(t).push_back('\0');
+    data.push_back('\0');
+    return data;
+}
+
+void expectUnchanged(const RegistrySnapshot& before) {
+    for (const RegistryChange& c : compareSnapshots(before, takeSnapshot()))
+        ADD_FAILURE() << c.entry << ": " << c.before << " -> " << c.after;
+}
+
+class JournalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        removeFamilyRegistry();
+        deleteKeyTree(HKEY_CURRENT_USER, kScratch);
+        copiesBefore = matchingFiles(tempDirectory() + "QK*.tmp");
+    }
+    void TearDown() override {
+        removeFamilyRegistry();
+        deleteKeyTree(HKEY_CURRENT_USER, kScratch);
+        EXPECT_EQ(matchingFiles(tempDirectory() + "QK*.tmp"), copiesBefore);
+    }
+    std::vector<std::string> copiesBefore;
+};
+
+}  // namespace
+
+TEST_F(JournalTest, CancelledPendingDeletionsComeBackExactly) {
+    RebootStateGuard rebootState;
+    const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
+    ASSERT_TRUE(writeFile(uninstaller, "u"));
+    TestContext context(tempDirectory() + "mossel-journal");
+    std::string wininit;
+    if (runningAs9x()) {
+        wininit = "[Rename]\r\nNUL=" + shortPath(uninstaller) + "\r\nNUL=C:\\other.exe\r\n";
+        ASSERT_TRUE(writeFile(wininitPath(), wininit));
+    } else {
+        setPendingRenameData(pairs({"\\??\\C:\\a.tmp", "", "\\??\\" + uninstaller, ""}));
+        ASSERT_TRUE(setString(HKEY_LOCAL_MACHINE, kRenames, "\\??\\" + uninstaller, "x"));
+    }
+    RegistrySnapshot before = takeSnapshot();
+    Journal journal;
+    cancelPendingDeletions(*context, &journal);
+    // They were cancelled...
+    if (runningAs9x()) {
+        ASSERT_NE(fileContent(wininitPath()), wininit);
+    } else {
+        ASSERT_EQ(pendingRenameData(), pairs({"\\??\\C:\\a.tmp", ""}));
+        ASSERT_FALSE(valuePresent(HKEY_LOCAL_MACHINE, kRenames, "\\??\\" + uninstaller));
+    }
+    // ... and come back as they were.
+    EXPECT_TRUE(journal.rollBack(nullptr, 0));
+    EXPECT_FALSE(journal.failed());
+    if (runningAs9x()) EXPECT_EQ(fileContent(wininitPath()), wininit);
+    expectUnchanged(before);
+    deleteKeyTree(HKEY_LOCAL_MACHINE, kRenames);
+    DeleteFileA(uninstaller.c_str());
+}
+
+TEST_F(JournalTest, DeletedKeysComeBackWithTheirValues) {
+    // An earlier version's machine-wide key, alone in the family's keys: they all go.
+    const std::string legacy = "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone";
+    ASSERT_TRUE(setString(HKEY_LOCAL_MACHINE, legacy, "", "default"));
+    ASSERT_TRUE(setDword(HKEY_LOCAL_MACHINE, legacy, "Count", 7));
+    const unsigned char bytes[] = {0, 1, 0xff};
+    ASSERT_TRUE(setBinary(HKEY_LOCAL_MACHINE, legacy, "Flags", bytes, sizeof bytes));
+    ASSERT_TRUE(setString(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze", "Vendor", "v"));
+    RegistrySnapshot before = takeSnapshot();
+    TestContext context;
+    Journal journal;
+    removeLegacyMachineKey(*context, "Phone", &journal);
+    ASSERT_FALSE(keyExists(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze"));
+    EXPECT_TRUE(journal.rollBack(nullptr, 0));
+    expectUnchanged(before);
+}
+
+TEST_F(JournalTest, KeysTheRunMadeGoOnlyWhileNothingElseIsInThem) {
+    const std::string mine = std::string(kScratch) + "\\Mine\\Deeper";
+    const std::string shared = std::string(kScratch) + "\\Shared";
+    const std::string filled = std::string(kScratch) + "\\Filled";
+    Journal journal;
+    {
+        RegKey key("", &journal);
+        for (const std::string& path : {mine, shared, filled}) {
+            ASSERT_TRUE(key.open(CurrentUser, path.c_str(), false));
+            ASSERT_TRUE(key.writeString("Ours", "x"));
+        }
+    }
+    // Meanwhile another program adds a key below one and a value to another.
+    ASSERT_TRUE(setString(HKEY_CURRENT_USER, shared + "\\Theirs", "", "t"));
+    ASSERT_TRUE(setString(HKEY_CURRENT_USER, filled, "Theirs", "t"));
+    EXPECT_TRUE(journal.rollBack(nullptr, 0));
+    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, std::string(kScratch) + "\\Mine"));
+    EXPECT_EQ(storedValue(HKEY_CURRENT_USER, shared + "\\Theirs", "").data, sz("t"));
+    EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, shared, "Ours"));
+    EXPECT_EQ(storedValue(HKEY_CURRENT_USER, filled, "Theirs").data, sz("t"));
+    EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, filled, "Ours"));
+}
+
+TEST_F(JournalTest, WhatCannotBeRecordedIsRefusedAndRemembered) {
+    const std::string dir = scratchDirectory("journal");
+    Journal journal;
+    EXPECT_TRUE(journal.fileChanging((dir + "\\new.txt").c_str()));
+    EXPECT_FALSE(journal.failed());
+    // A folder is never taken for a file of ours; a file held without sharing cannot be
+    // copied aside.
+    EXPECT_FALSE(journal.fileChanging(dir.c_str()));
+    EXPECT_TRUE(journal.failed());
+    const std::string held = dir + "\\held.txt";
+    ASSERT_TRUE(writeFile(held, "held"));
+    HANDLE handle = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(journal.fileChanging(held.c_str()));
+    CloseHandle(handle);
+    EXPECT_TRUE(journal.rollBack(nullptr, 0));
+    EXPECT_TRUE(fileExists(held));
+    EXPECT_TRUE(fileExists(dir));
+    removeDirectoryTree(dir);
+}
