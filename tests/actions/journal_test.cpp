@@ -2,6 +2,9 @@
 // exactly, and what the run did not make stays whoever put it there.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "actions/journal.h"
 #include "actions/pending.h"
 #include "actions/registration.h"
@@ -135,4 +138,59 @@ TEST_F(JournalTest, WhatCannotBeRecordedIsRefusedAndRemembered) {
     EXPECT_TRUE(fileExists(held));
     EXPECT_TRUE(fileExists(dir));
     removeDirectoryTree(dir);
+}
+
+namespace {
+
+// A recorder that notes what it is told and refuses everything when asked to.
+struct NotingRecorder final : RegChangeRecorder {
+    bool refuse = false;
+    std::vector<std::string> told;
+    bool keyOpening(HKEY, const char* path) override { return note("open " + std::string(path)); }
+    bool keyDeleting(HKEY, const char* path) override { return note("delete " + std::string(path)); }
+    bool valueChanging(HKEY, const char* path, HKEY, const char* name, const wchar_t* wide) override {
+        return note("value " + std::string(path) + " " + (wide ? std::string("(wide)") : name));
+    }
+    bool note(const std::string& what) {
+        told.push_back(what);
+        return !refuse;
+    }
+};
+
+}  // namespace
+
+TEST_F(JournalTest, EveryRegistryChangeIsToldFirstAndARefusalStopsIt) {
+    const std::string path = std::string(kScratch) + "\\Key";
+    NotingRecorder recorder;
+    RegKey key("", &recorder);
+    ASSERT_TRUE(key.open(CurrentUser, path.c_str(), false));
+    ASSERT_TRUE(key.writeString("A", "a"));
+    ASSERT_TRUE(key.writeDword("B", 1));
+    ASSERT_TRUE(key.deleteValue("A"));
+    ASSERT_TRUE(key.deleteValue("never there"));  // nothing to change, nothing told
+    ASSERT_TRUE(key.writeMultiStringWide(L"W", L"x\0", 6));
+    ASSERT_TRUE(key.open(CurrentUser, kScratch, true));  // reading is no change
+    ASSERT_TRUE(key.deleteKey(CurrentUser, path.c_str()));
+    EXPECT_EQ(recorder.told, (std::vector<std::string>{
+                                 "open " + path, "value " + path + " A", "value " + path + " B",
+                                 "value " + path + " A", "value " + path + " (wide)",
+                                 "delete " + path}));
+
+    recorder.refuse = true;
+    EXPECT_FALSE(key.open(CurrentUser, path.c_str(), false));
+    EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, path));
+    ASSERT_TRUE(setString(HKEY_CURRENT_USER, path, "Kept", "k"));
+    RegKey plain("");
+    ASSERT_TRUE(plain.open(CurrentUser, path.c_str(), false));
+    RegKey refused("", &recorder);
+    recorder.refuse = false;
+    ASSERT_TRUE(refused.open(CurrentUser, path.c_str(), false));
+    recorder.refuse = true;
+    EXPECT_FALSE(refused.writeString("Kept", "changed"));
+    EXPECT_FALSE(refused.deleteValue("Kept"));
+    EXPECT_EQ(storedValue(HKEY_CURRENT_USER, path, "Kept").data, sz("k"));
+    ASSERT_TRUE(plain.deleteValue("Kept"));
+    plain.close();
+    EXPECT_FALSE(refused.deleteKey(CurrentUser, path.c_str()));
+    EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, path));
 }
