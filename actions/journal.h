@@ -35,7 +35,7 @@ struct JournalRecord;
 
 class Journal final : public RegChangeRecorder {
 public:
-    Journal() : failed_(false) {}
+    Journal() : failed_(false), allPutBack_(true), report_(nullptr), reportCapacity_(0) {}
     ~Journal();  // forgets what is left, deleting the copies, as commit()
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
