@@ -6,6 +6,7 @@
 
 #include "actions/installpath.h"
 #include "model/context.h"
+#include "registry/regkey.h"
 #include "support/paths.h"
 #include "support/text.h"
 
@@ -14,6 +15,8 @@
 static const CLSID kShellLinkClass = {0x00021401, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 static const IID kShellLinkA = {0x000214EE, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 static const IID kPersistFile = {0x0000010B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+const char kDesktopShortcutValue[] = "DesktopShortcut";
 
 bool createShellLink(const char* target, const char* linkPath, const char* description) {
     // Only a successful initialisation (S_FALSE included) is balanced by CoUninitialize.
@@ -67,7 +70,10 @@ void createDesktopShortcuts(SetupContext& context) {
         if (!desktopShortcutPath(context, i, link)) continue;
         char path[kPathCapacity];
         const char* target = installedFilePath(context, i, product.exeFile, path);
-        if (target) createShellLink(target, link, product.displayName);
+        if (target && createShellLink(target, link, product.displayName)) {
+            RegKey key(product.shortName);
+            if (key.open(FamilyProduct, nullptr, false)) key.writeDword(kDesktopShortcutValue, 1);
+        }
     }
 }
 
