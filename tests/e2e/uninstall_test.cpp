@@ -231,22 +231,31 @@ TEST_F(Uninstall, RefusesAFolderThatIsNotTheRegisteredInstallation) {
         copy + "\\PhoneMossel.exe", uninstaller(), systemDirectory() + "\\NetMossel.dll",
         desktopLink(), windowsDirectory() + "\\wininit.ini"};
 
+    // Longer than any path; only a read cut to a path's length would take it for the folder.
+    std::string overlong = dir;
+    while (overlong.size() <= MAX_PATH) overlong += "\\.";
+
     // Each step takes more of the registration away; the folder given stays unregistered.
+    enum Arrangement { kAsInstalled, kLocationTooLong, kNoLocation, kNoEntry };
     const struct {
-        const char* arrangement;
+        const char* what;
+        Arrangement arrangement;
         std::string folder;
     } cases[] = {
-        {"a copy elsewhere", copy},
-        {"a copy elsewhere, given with a closing backslash", copy + "\\"},
-        {"no InstallLocation", dir},
-        {"no Uninstall entry", dir},
+        {"a copy elsewhere", kAsInstalled, copy},
+        {"a copy elsewhere, given with a closing backslash", kAsInstalled, copy + "\\"},
+        {"an InstallLocation longer than any path", kLocationTooLong, dir},
+        {"no InstallLocation", kNoLocation, dir},
+        {"no Uninstall entry", kNoEntry, dir},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arrangement);
-        if (std::string(c.arrangement) == "no InstallLocation")
+        SCOPED_TRACE(c.what);
+        if (c.arrangement == kLocationTooLong) {
+            ASSERT_TRUE(setString(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation", overlong));
+        }
+        if (c.arrangement == kNoLocation)
             deleteValue(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation");
-        if (std::string(c.arrangement) == "no Uninstall entry")
-            deleteKeyTree(HKEY_LOCAL_MACHINE, kUninstallKey);
+        if (c.arrangement == kNoEntry) deleteKeyTree(HKEY_LOCAL_MACHINE, kUninstallKey);
         const RegistrySnapshot arranged = takeSnapshot();
         const std::map<std::string, std::string> arrangedFiles = contentsOf(files);
         const std::string refusal = "The copy of PhoneMossel in " + c.folder +
@@ -281,15 +290,30 @@ TEST_F(Uninstall, RemovesTheRegisteredFolderGivenUnderAnotherName) {
     std::string lower = dir;
     for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     const size_t leaf = dir.rfind('\\');
-    const std::vector<std::string> names = {
-        lower,
-        dir + "\\",
-        dir.substr(0, leaf) + "\\..\\DodazuVoze" + dir.substr(leaf),
-        "", // the short form, known once installed
+    const struct {
+        std::string name;
+        bool unterminated;  // the stored InstallLocation without its closing NUL
+    } cases[] = {
+        {lower, false},
+        {dir + "\\", false},
+        {dir.substr(0, leaf) + "\\..\\DodazuVoze" + dir.substr(leaf), false},
+        {"", false},  // the short form, known once installed
+        {dir, true},
     };
     const RegistrySnapshot clean = takeSnapshot();
-    for (std::string name : names) {
+    for (const auto& c : cases) {
         ASSERT_TRUE(installVerySilently(installer_, "/NOICONS"));
+        std::string name = c.name;
+        if (c.unterminated) {
+            HKEY key;
+            ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_SET_VALUE, &key),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(RegSetValueExA(key, "InstallLocation", 0, REG_SZ,
+                                     reinterpret_cast<const BYTE*>(dir.data()),
+                                     static_cast<DWORD>(dir.size())),
+                      ERROR_SUCCESS);
+            RegCloseKey(key);
+        }
         if (name.empty()) {
             char shortName[MAX_PATH] = "";
             DWORD n = GetShortPathNameA(dir.c_str(), shortName, sizeof shortName);
