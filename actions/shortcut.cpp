@@ -7,6 +7,7 @@
 #include "actions/installpath.h"
 #include "actions/journal.h"
 #include "model/context.h"
+#include "registry/regkey.h"
 #include "support/paths.h"
 #include "support/text.h"
 
@@ -15,6 +16,8 @@
 static const CLSID kShellLinkClass = {0x00021401, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 static const IID kShellLinkA = {0x000214EE, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 static const IID kPersistFile = {0x0000010B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+const char kDesktopShortcutValue[] = "DesktopShortcut";
 
 bool createShellLink(const char* target, const char* linkPath, const char* description) {
     // Only a successful initialisation (S_FALSE included) is balanced by CoUninitialize.
@@ -68,8 +71,11 @@ void createDesktopShortcuts(SetupContext& context, Journal* journal) {
         if (!desktopShortcutPath(context, i, link)) continue;
         char path[kPathCapacity];
         const char* target = installedFilePath(context, i, product.exeFile, path);
-        if (target && (!journal || journal->fileChanging(link)))
-            createShellLink(target, link, product.displayName);
+        if (!target || (journal && !journal->fileChanging(link))) continue;
+        if (createShellLink(target, link, product.displayName)) {
+            RegKey key(product.shortName, journal);
+            if (key.open(FamilyProduct, nullptr, false)) key.writeDword(kDesktopShortcutValue, 1);
+        }
     }
 }
 

@@ -5,13 +5,16 @@ class Journal;
 class SetupContext;
 
 // Puts "<displayName>.LNK" on the current user's desktop for every selected product,
-// pointing at its installed program. Failures are skipped. With a journal, each link file is
-// recorded first (a link of that name already there is copied aside) and not written when
-// that fails.
+// pointing at its installed program, and records each link it saved as
+// kDesktopShortcutValue = 1 in the product's key. Failures are skipped. With a journal, each
+// link file is recorded first (a link of that name already there is copied aside) and not
+// written when that fails, and the record's write goes through it too.
 void createDesktopShortcuts(SetupContext& context, Journal* journal = nullptr);
 // The uninstaller's counterpart: deletes those links (a rollback leaves them, since no
-// failure can follow their creation).
+// failure can follow their creation). The uninstaller calls it only when the record says
+// the installation made them: without it, a link of that name is the user's own.
 void removeDesktopShortcuts(SetupContext& context);
+extern const char kDesktopShortcutValue[];  // "DesktopShortcut", a REG_DWORD
 // "<desktop>\<displayName>.LNK" of product `index` into a path buffer; false when the
 // desktop folder is unknown or the path does not fit.
 bool desktopShortcutPath(const SetupContext& context, unsigned index, char* link);

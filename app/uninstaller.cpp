@@ -4,11 +4,14 @@
 
 #include "actions/removal.h"
 #include "actions/shortcut.h"
+#include "actions/uninstallentry.h"
 #include "model/catalogue.h"
 #include "app/command_line.h"
 #include "model/context.h"
+#include "registry/regkey.h"
 #include "support/log.h"
 #include "support/paths.h"
+#include "support/pathscan.h"
 #include "support/text.h"
 
 const char* commandLineTail(const char* commandLine) {
@@ -36,6 +39,69 @@ bool installDirFromCommandLine(const char* tail, char* buffer, size_t capacity) 
     copyBytes(buffer, tail, length);
     buffer[length] = '\0';
     return true;
+}
+
+// A path call's answer is usable when it is neither a failure nor the size it would need.
+static bool fitsIn(DWORD length, size_t capacity) { return length != 0 && length < capacity; }
+
+bool plainFolder(const char* folder, char* buffer, size_t capacity) {
+    char full[kPathCapacity];
+    char* name = nullptr;
+    if (!fitsIn(GetFullPathNameA(folder, sizeof full, full, &name), sizeof full)) return false;
+    // Windows 95 and NT 4 have no long form: there the full form stands, and sameFolder
+    // falls back on the short forms.
+    typedef DWORD(WINAPI * PathForm)(LPCSTR, LPSTR, DWORD);
+    PathForm longForm = reinterpret_cast<PathForm>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetLongPathNameA")));
+    char longer[kPathCapacity];
+    const char* form = full;
+    if (longForm && fitsIn(longForm(full, longer, sizeof longer), sizeof longer)) form = longer;
+    if (!copyText(buffer, capacity, form)) return false;
+    for (int length = lstrlenA(buffer); length > 0 && endsWithSeparator(buffer, isLeadByte);)
+        buffer[--length] = '\0';
+    return buffer[0] != '\0';
+}
+
+static bool equalNoCase(const char* a, const char* b) {
+    size_t length = lstrlenA(a);
+    return length == static_cast<size_t>(lstrlenA(b)) && compareNoCase(a, b, length) == 0;
+}
+
+bool sameFolder(const char* a, const char* b) {
+    char plainA[kPathCapacity], plainB[kPathCapacity];
+    if (!plainFolder(a, plainA, sizeof plainA) || !plainFolder(b, plainB, sizeof plainB))
+        return false;
+    if (equalNoCase(plainA, plainB)) return true;
+    char shortA[kPathCapacity], shortB[kPathCapacity];
+    return fitsIn(GetShortPathNameA(plainA, shortA, sizeof shortA), sizeof shortA) &&
+           fitsIn(GetShortPathNameA(plainB, shortB, sizeof shortB), sizeof shortB) &&
+           equalNoCase(shortA, shortB);
+}
+
+// Whether `dir` is the folder the product's Uninstall entry registers as its installation.
+static bool isRegisteredFolder(const SetupContext& context, const char* dir) {
+    const ProductRecord& product = context.products[0];
+    char subkey[1024];
+    char location[kPathCapacity];
+    RegKey key(product.shortName);
+    bool registered = copyText(subkey, sizeof subkey, kUninstallKey) &&
+                      appendText(subkey, sizeof subkey, "\\") &&
+                      appendText(subkey, sizeof subkey, product.productName) &&
+                      key.open(LocalMachine, subkey, true) &&
+                      key.readString("InstallLocation", location, sizeof location) &&
+                      location[0] && sameFolder(dir, location);
+    key.close();
+    return registered;
+}
+
+// Whether the installation recorded that it made the product's desktop shortcut.
+static bool madeDesktopShortcut(const SetupContext& context) {
+    RegKey key(context.products[0].shortName);
+    DWORD made = 0;
+    bool recorded = key.open(FamilyProduct, nullptr, true) &&
+                    key.readDword(kDesktopShortcutValue, &made) && made != 0;
+    key.close();
+    return recorded;
 }
 
 static bool isFile(const char* path) {
@@ -86,17 +152,28 @@ int runUninstaller(const char* tail) {
         tell(message, MB_OK | MB_ICONHAND);
         return kExitFailed;
     }
+    // Only the registered installation goes: a copy of the program elsewhere shares its
+    // registry entries and shared files, whose removal would orphan the real one.
+    char plain[kPathCapacity];
+    if (!isRegisteredFolder(context, dir) || !plainFolder(dir, plain, sizeof plain)) {
+        expandMessageInto(message, sizeof message, txtUninstallNotRegistered.text(),
+                          context.displayName, dir);
+        tell(message, MB_OK | MB_ICONHAND);
+        return kExitFailed;
+    }
     expandMessageInto(message, sizeof message, txtUninstallConfirm.text(), context.displayName, dir);
     if (!quiet && MessageBoxA(nullptr, message, title, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return kExitCancelled;
 
     char* installDir = static_cast<char*>(heapAlloc(kPathCapacity));
     if (!installDir) return kExitFailed;
-    copyText(installDir, kPathCapacity, dir);
+    copyText(installDir, kPathCapacity, plain);
     context.products[0].installDir = installDir;
+    // Read before the product's key goes. Without the record, a link of that name is the user's.
+    const bool ownShortcut = madeDesktopShortcut(context);
     removeRegistryEntries(context);
     removeInstalledFiles(context);
-    removeDesktopShortcuts(context);  // a shortcut to a removed program is of no use
+    if (ownShortcut) removeDesktopShortcuts(context);  // a link to a removed program is no use
 
     bool complete = !isFile(program) && fileAttributes(dir) == INVALID_FILE_ATTRIBUTES;
     expandMessageInto(message, sizeof message,

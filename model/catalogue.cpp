@@ -73,7 +73,8 @@ SetupString txtFindMenu, txtForMenu, txtFindHelp, txtInstallationTitle, txtInsta
     txtCannotUpdateRegistry, txtProductName, txtSetupDamaged, txtNotPutBack;
 SetupString txtBack, txtNext, txtFinish, txtCancel, txtConfirmCancel;
 SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
-    txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete;
+    txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete,
+    txtUninstallNotRegistered;
 SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop;
 
 CountryEntry countryTable[kCountryRows];

@@ -51,7 +51,8 @@ extern SetupString txtBack, txtNext, txtFinish, txtCancel, txtConfirmCancel;
 
 // Group 4: the uninstaller.
 extern SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
-    txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete;
+    txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete,
+    txtUninstallNotRegistered;
 // Group 5: unattended installation and its log.
 extern SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop;
 

@@ -42,6 +42,8 @@ LinkContents loadLink(const std::string& file) {
     return contents;
 }
 
+const char kProductKey[] = "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone";
+
 std::string desktop() {
     char path[MAX_PATH] = "";
     SHGetSpecialFolderPathA(nullptr, path, CSIDL_DESKTOP, FALSE);
@@ -55,12 +57,17 @@ TEST(Shortcut, DesktopLinkPointsAtTheInstalledProgram) {
     writeFile(dir + "\\PhoneMossel.exe", "program");
     std::string link = desktop() + "\\PhoneMossel.LNK";
     DeleteFileA(link.c_str());
+    ScratchKey productKey(HKEY_CURRENT_USER, kProductKey);
     {
         TestContext context(dir);
         createDesktopShortcuts(*context);
         createDesktopShortcuts(*context);  // an existing link is overwritten
     }
     ASSERT_TRUE(fileExists(link)) << link;
+    // The record that lets the uninstaller tell this link from the user's own.
+    DWORD made = 0;
+    EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kProductKey, "DesktopShortcut", &made));
+    EXPECT_EQ(made, 1u);
     LinkContents contents = loadLink(link);
     EXPECT_TRUE(contents.loaded);
     EXPECT_EQ(contents.path, dir + "\\PhoneMossel.exe");
@@ -72,10 +79,28 @@ TEST(Shortcut, DesktopLinkPointsAtTheInstalledProgram) {
 TEST(Shortcut, UnselectedProductGetsNoLink) {
     std::string link = desktop() + "\\PhoneMossel.LNK";
     DeleteFileA(link.c_str());
+    ScratchKey productKey(HKEY_CURRENT_USER, kProductKey);
     TestContext context("C:\\PhoneMossel");
     context->selected[0] = 0;
     createDesktopShortcuts(*context);
     EXPECT_FALSE(fileExists(link));
+    EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, kProductKey, "DesktopShortcut"));
+}
+
+// A link that cannot be saved is not recorded: the user's own file of that name stays theirs.
+TEST(Shortcut, UnsavedLinkIsNotRecorded) {
+    std::string link = desktop() + "\\PhoneMossel.LNK";
+    DeleteFileA(link.c_str());
+    ASSERT_TRUE(CreateDirectoryA(link.c_str(), nullptr));  // a folder in the link's place
+    ScratchKey productKey(HKEY_CURRENT_USER, kProductKey);
+    {
+        std::string dir = scratchDirectory("shortcut unsaved");
+        TestContext context(dir);
+        createDesktopShortcuts(*context);
+        removeDirectoryTree(dir);
+    }
+    EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, kProductKey, "DesktopShortcut"));
+    RemoveDirectoryA(link.c_str());
 }
 
 TEST(Shortcut, CreateShellLinkReportsTheSave) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <ctype.h>
 #include <string>
 
 #include "app/uninstaller.h"
+#include "tests/common/files.h"
+#include "tests/common/folders.h"
 
 TEST(Uninstaller, CommandLineTailFollowsTheProgramName) {
     EXPECT_STREQ(commandLineTail("C:\\windows\\PhoneMosselUninstall.exe C:\\Program Files\\X"),
@@ -35,4 +40,71 @@ TEST(Uninstaller, InstallDirIsTheWholeTailWithBlanksInside) {
     std::string tooLong(300, 'x');
     char small[260];
     EXPECT_FALSE(installDirFromCommandLine(tooLong.c_str(), small, sizeof small));
+}
+
+// The uninstaller compares the folder it is given with the registered InstallLocation: every
+// name of the one folder matches, no other folder does.
+TEST(Uninstaller, SameFolderUnderEveryNameOfIt) {
+    const std::string root = scratchDirectory("uninstall folders");
+    const std::string dir = root + "\\Phone Mossel Folder";
+    ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((root + "\\other").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((dir + " 2").c_str(), nullptr));
+    char shortName[MAX_PATH] = "";
+    DWORD n = GetShortPathNameA(dir.c_str(), shortName, sizeof shortName);
+    ASSERT_TRUE(n > 0 && n < sizeof shortName);
+    std::string lower = dir;
+    for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+
+    const struct {
+        std::string name;
+        bool same;
+    } cases[] = {
+        {dir, true},
+        {lower, true},
+        {dir + "\\", true},
+        {dir + "\\\\", true},
+        {root + "\\other\\..\\Phone Mossel Folder", true},
+        {root + "\\.\\Phone Mossel Folder\\.", true},
+        {shortName, true},
+        {root, false},
+        {dir + " 2", false},
+        {root + "\\Phone Mossel", false},
+        {root + "\\other", false},
+        {dir + "\\..", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sameFolder(c.name.c_str(), dir.c_str()), c.same) << c.name;
+        EXPECT_EQ(sameFolder(dir.c_str(), c.name.c_str()), c.same) << c.name;
+    }
+    // A relative name is taken from the current folder.
+    char current[MAX_PATH];
+    ASSERT_TRUE(GetCurrentDirectoryA(sizeof current, current));
+    ASSERT_TRUE(SetCurrentDirectoryA(root.c_str()));
+    EXPECT_TRUE(sameFolder("Phone Mossel Folder", dir.c_str()));
+    EXPECT_TRUE(sameFolder(".\\other\\..\\Phone Mossel Folder\\", dir.c_str()));
+    SetCurrentDirectoryA(current);
+    removeDirectoryTree(root);
+}
+
+TEST(Uninstaller, PlainFolderIsAbsoluteWithoutClosingSeparator) {
+    char plain[MAX_PATH];
+    const struct {
+        const char* name;
+        const char* plain;
+    } cases[] = {
+        {"C:\\a\\new\\..\\old\\x", "C:\\a\\old\\x"},
+        {"C:\\a\\.\\b\\", "C:\\a\\b"},
+        {"C:\\a\\b\\\\", "C:\\a\\b"},
+        {"C:\\", "C:"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(plainFolder(c.name, plain, sizeof plain)) << c.name;
+        EXPECT_STREQ(plain, c.plain) << c.name;
+    }
+    EXPECT_FALSE(plainFolder("", plain, sizeof plain));
+    // A form that does not fit the buffer is refused, never cut.
+    char small[8];
+    EXPECT_FALSE(plainFolder("C:\\a\\b\\c\\d", small, sizeof small));
 }

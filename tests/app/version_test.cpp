@@ -1,5 +1,6 @@
 // The version resources of setup.exe, the uninstaller and the stand-in programs, read back
-// through the version API as the Properties dialog reads them.
+// through the version API as the Properties dialog reads them; the manifests of setup.exe and
+// the uninstaller, read back as the loader finds them.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -91,7 +92,58 @@ bool versionNumbers(const char* text, DWORD* high, DWORD* low) {
     return true;
 }
 
+// Names of a module's resources of one type, counted.
+BOOL CALLBACK countName(HMODULE, LPCSTR, LPSTR, LONG_PTR count) {
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+// The program's manifest as the loader takes it (RT_MANIFEST, id 1), and how many manifests
+// it carries.
+std::string manifestOf(const char* path, int* manifests) {
+    *manifests = 0;
+    HMODULE module = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return "";
+    EnumResourceNamesA(module, RT_MANIFEST, countName, reinterpret_cast<LONG_PTR>(manifests));
+    std::string text;
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), RT_MANIFEST);
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const char* data = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+    if (data) text.assign(data, SizeofResource(module, found));
+    FreeLibrary(module);
+    return text;
+}
+
 }  // namespace
+
+// Both programs write or delete in HKEY_LOCAL_MACHINE and the Windows and system folders: each
+// asks for administrator rights, or Windows would run it virtualised.
+TEST(Manifests, SetupAndUninstallerRequireAdministratorRights) {
+    for (const char* path : {MOSSEL_SETUP_EXE, MOSSEL_UNINSTALL_EXE}) {
+        SCOPED_TRACE(path);
+        int manifests = 0;
+        std::string manifest = manifestOf(path, &manifests);
+        ASSERT_FALSE(manifest.empty()) << "no manifest, error " << GetLastError();
+        EXPECT_EQ(manifests, 1);
+        // The level counts only in its place: trustInfo, security, requestedPrivileges.
+        size_t trust = manifest.find("<trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v3\">");
+        size_t security = manifest.find("<security>", trust);
+        size_t privileges = manifest.find("<requestedPrivileges>", security);
+        size_t level = manifest.find(
+            "<requestedExecutionLevel level=\"requireAdministrator\" uiAccess=\"false\"/>",
+            privileges);
+        size_t end = manifest.find("</requestedPrivileges>", privileges);
+        ASSERT_NE(trust, std::string::npos) << manifest;
+        ASSERT_NE(security, std::string::npos) << manifest;
+        ASSERT_NE(privileges, std::string::npos) << manifest;
+        ASSERT_NE(level, std::string::npos) << manifest;
+        EXPECT_LT(level, end) << manifest;
+        EXPECT_EQ(manifest.find("requestedExecutionLevel", level + 2), std::string::npos)
+            << manifest;
+        EXPECT_EQ(manifest.compare(0, 5, "<?xml"), 0) << manifest;
+        EXPECT_NE(manifest.find("</assembly>"), std::string::npos) << manifest;
+    }
+}
 
 TEST(VersionResources, EveryBuiltFileNamesTheProductPublisherAndVersion) {
     const char* version = productTable[0].version;

@@ -187,6 +187,7 @@ protected:
             {valueEntry(uninstallKey, "NoRepair"), dwordData(1)},
         };
         if (answers.secondList) v.push_back({valueEntry(kUpdatesKey, "Subscribe"), dwordData(16)});
+        if (answers.desktopIcon) v.push_back({valueEntry(kProductKey, "DesktopShortcut"), dwordData(1)});
         if (!runningAs9x()) {
             v.push_back({valueEntry(std::string(kCurrentVersion) + "\\Shell Extensions\\Approved", kClsid),
                          stringData("NetMossel")});

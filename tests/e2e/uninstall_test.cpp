@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <ctype.h>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/regsnap.h"
 #include "tests/e2e/scenario.h"
@@ -16,12 +19,12 @@ const DWORD kWait = 30000;
 const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PhoneMossel";
 const char kMossels[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\explorer\\FindExtensions\\Mossels";
 
-std::string uninstallString() {
+std::string uninstallString(const char* name = "UninstallString") {
     char text[1024] = "";
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
         DWORD size = sizeof text - 1;
-        RegQueryValueExA(key, "UninstallString", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+        RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
         RegCloseKey(key);
     }
     return text;
@@ -29,7 +32,7 @@ std::string uninstallString() {
 
 // Runs a command line as Windows would and answers its message boxes: the question with
 // `answer`, the report with OK. Returns the texts shown, one per line.
-std::string runAndAnswer(const std::string& commandLine, int answer) {
+std::string runAndAnswer(const std::string& commandLine, int answer, DWORD* exitCode = nullptr) {
     SetupProcess process;
     if (!process.startCommandLine(commandLine)) return "not started";
     std::string texts;
@@ -42,8 +45,36 @@ std::string runAndAnswer(const std::string& commandLine, int answer) {
         waitForClose(box, 60000);
         if (!question) break;
     }
-    EXPECT_TRUE(process.waitForExit(kWait));
+    EXPECT_TRUE(process.waitForExit(kWait, exitCode));
     return texts;
+}
+
+// Runs a command line that must show no window while it runs; its exit code, or -1 when it
+// did not end in time.
+int runWithoutWindows(const std::string& commandLine) {
+    SetupProcess process;
+    if (!process.startCommandLine(commandLine)) return -1;
+    for (DWORD waited = 0; waited < kWait && process.running(); waited += 20) {
+        EXPECT_EQ(process.findAnyWindow(), nullptr) << commandLine;
+        Sleep(20);
+    }
+    DWORD code = 0;
+    return process.waitForExit(kWait, &code) ? static_cast<int>(code) : -1;
+}
+
+std::string desktopLink() { return desktopDirectory() + "\\PhoneMossel.LNK"; }
+
+// The content of each file, "(missing)" for one that is not there.
+std::map<std::string, std::string> contentsOf(const std::vector<std::string>& paths) {
+    std::map<std::string, std::string> contents;
+    for (const std::string& path : paths)
+        contents[path] = fileExists(path) ? fileContent(path) : "(missing)";
+    return contents;
+}
+
+// Installs as a deployment tool would; true when setup.exe reported success.
+bool installVerySilently(const std::string& installer, const std::string& switches) {
+    return runWithoutWindows("\"" + installer + "\" /VERYSILENT " + switches) == 0;
 }
 
 // Installs with every default; the installer's own test covers the wizard itself.
@@ -92,6 +123,7 @@ protected:
 TEST_F(Uninstall, RemovesWhatTheInstallationWrote) {
     RegistrySnapshot before = takeSnapshot();
     ASSERT_TRUE(installWithDefaults(installer_));
+    ASSERT_TRUE(fileExists(desktopLink()));  // the wizard proposes the shortcut
     std::string command = uninstallString();
     ASSERT_EQ(command, "\"" + uninstaller() + "\" " + defaultInstallDir());
 
@@ -106,6 +138,7 @@ TEST_F(Uninstall, RemovesWhatTheInstallationWrote) {
     }
     EXPECT_FALSE(fileExists(defaultInstallDir()));
     EXPECT_FALSE(fileExists(systemDirectory() + "\\NetMossel.dll"));
+    EXPECT_FALSE(fileExists(desktopLink()));  // the installation made it
     EXPECT_TRUE(fileExists(uninstaller()));
     if (runningAs9x()) {
         EXPECT_NE(fileContent(windowsDirectory() + "\\wininit.ini").find("NUL="), std::string::npos);
@@ -179,6 +212,134 @@ TEST_F(Uninstall, RefusesWithoutAnInstallationToRemove) {
     }
     EXPECT_TRUE(compareSnapshots(installed, takeSnapshot()).empty());
     EXPECT_TRUE(fileExists(defaultInstallDir() + "\\PhoneMossel.exe"));
+}
+
+// A folder that merely holds a copy of the program, or any folder when the Uninstall entry
+// does not register one, is refused: the message (or, unattended, exit code 1 and the log)
+// names the folder, and nothing changes.
+TEST_F(Uninstall, RefusesAFolderThatIsNotTheRegisteredInstallation) {
+    ASSERT_TRUE(installWithDefaults(installer_));
+    const std::string copy = "C:\\mossel-e2e\\PhoneMossel copy";
+    removeDirectoryTree(copy);
+    ASSERT_TRUE(CreateDirectoryA(copy.c_str(), nullptr));
+    const std::string dir = defaultInstallDir();
+    ASSERT_TRUE(CopyFileA((dir + "\\PhoneMossel.exe").c_str(), (copy + "\\PhoneMossel.exe").c_str(),
+                          FALSE));
+    const std::string log = "C:\\mossel-e2e\\uninstall.log";
+    const std::vector<std::string> files = {
+        dir + "\\PhoneMossel.exe", dir + "\\PhoneMossel.hlp", dir + "\\PhoneMossel.cnt",
+        copy + "\\PhoneMossel.exe", uninstaller(), systemDirectory() + "\\NetMossel.dll",
+        desktopLink(), windowsDirectory() + "\\wininit.ini"};
+
+    // Longer than any path; only a read cut to a path's length would take it for the folder.
+    std::string overlong = dir;
+    while (overlong.size() <= MAX_PATH) overlong += "\\.";
+
+    // Each step takes more of the registration away; the folder given stays unregistered.
+    enum Arrangement { kAsInstalled, kLocationTooLong, kNoLocation, kNoEntry };
+    const struct {
+        const char* what;
+        Arrangement arrangement;
+        std::string folder;
+    } cases[] = {
+        {"a copy elsewhere", kAsInstalled, copy},
+        {"a copy elsewhere, given with a closing backslash", kAsInstalled, copy + "\\"},
+        {"an InstallLocation longer than any path", kLocationTooLong, dir},
+        {"no InstallLocation", kNoLocation, dir},
+        {"no Uninstall entry", kNoEntry, dir},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.arrangement == kLocationTooLong) {
+            ASSERT_TRUE(setString(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation", overlong));
+        }
+        if (c.arrangement == kNoLocation)
+            deleteValue(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation");
+        if (c.arrangement == kNoEntry) deleteKeyTree(HKEY_LOCAL_MACHINE, kUninstallKey);
+        const RegistrySnapshot arranged = takeSnapshot();
+        const std::map<std::string, std::string> arrangedFiles = contentsOf(files);
+        const std::string refusal = "The copy of PhoneMossel in " + c.folder +
+                                    " is not the installation registered in Add/Remove "
+                                    "Programs. Nothing was removed.";
+
+        // Asked for by a user: one message, no question before it.
+        DWORD code = 0;
+        std::string texts = runAndAnswer("\"" + uninstaller() + "\" " + c.folder, IDYES, &code);
+        EXPECT_EQ(texts, refusal + "\n");
+        EXPECT_EQ(code, 1u);
+        // Unattended: no window at all, the code and the log. /SILENT, too, shows no message:
+        // the uninstaller's own messages only ever show in a run that asks the user.
+        DeleteFileA(log.c_str());
+        EXPECT_EQ(runWithoutWindows("\"" + uninstaller() + "\" /VERYSILENT /LOG=\"" + log + "\" " +
+                                    c.folder), 1);
+        EXPECT_NE(fileContent(log).find(refusal + "\r\n"), std::string::npos) << fileContent(log);
+        EXPECT_EQ(runWithoutWindows("\"" + uninstaller() + "\" /SILENT " + c.folder), 1);
+
+        for (const RegistryChange& change : compareSnapshots(arranged, takeSnapshot()))
+            ADD_FAILURE() << "changed: " << change.entry << " [" << change.before << "] -> ["
+                          << change.after << "]";
+        EXPECT_TRUE(contentsOf(files) == arrangedFiles);
+    }
+    DeleteFileA(log.c_str());
+    removeDirectoryTree(copy);
+}
+
+// The registered folder under another of its names is still the installation.
+TEST_F(Uninstall, RemovesTheRegisteredFolderGivenUnderAnotherName) {
+    const std::string dir = defaultInstallDir();
+    std::string lower = dir;
+    for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    const size_t leaf = dir.rfind('\\');
+    const struct {
+        std::string name;
+        bool unterminated;  // the stored InstallLocation without its closing NUL
+    } cases[] = {
+        {lower, false},
+        {dir + "\\", false},
+        {dir.substr(0, leaf) + "\\..\\DodazuVoze" + dir.substr(leaf), false},
+        {"", false},  // the short form, known once installed
+        {dir, true},
+    };
+    const RegistrySnapshot clean = takeSnapshot();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(installVerySilently(installer_, "/NOICONS"));
+        std::string name = c.name;
+        if (c.unterminated) {
+            HKEY key;
+            ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_SET_VALUE, &key),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(RegSetValueExA(key, "InstallLocation", 0, REG_SZ,
+                                     reinterpret_cast<const BYTE*>(dir.data()),
+                                     static_cast<DWORD>(dir.size())),
+                      ERROR_SUCCESS);
+            RegCloseKey(key);
+        }
+        if (name.empty()) {
+            char shortName[MAX_PATH] = "";
+            DWORD n = GetShortPathNameA(dir.c_str(), shortName, sizeof shortName);
+            ASSERT_TRUE(n > 0 && n < sizeof shortName);
+            name = shortName;
+        }
+        SCOPED_TRACE(name);
+        EXPECT_EQ(runWithoutWindows("\"" + uninstaller() + "\" /VERYSILENT " + name), 0);
+        EXPECT_FALSE(fileExists(dir));
+        EXPECT_FALSE(fileExists(dir.substr(0, leaf)));  // the emptied parent went too
+        for (const RegistryChange& change : compareSnapshots(clean, takeSnapshot()))
+            EXPECT_TRUE(keptByDesign(change))
+                << "left behind: " << change.entry << " = " << change.after;
+    }
+}
+
+// The user's own PhoneMossel.LNK on the desktop is no business of a /NOICONS installation:
+// neither it nor the removal touches it.
+TEST_F(Uninstall, LeavesTheUsersOwnShortcutAfterANoIconsInstallation) {
+    const std::string own = "the user's own shortcut, not made by setup";
+    ASSERT_TRUE(writeFile(desktopLink(), own));
+    ASSERT_TRUE(installVerySilently(installer_, "/NOICONS"));
+    EXPECT_EQ(fileContent(desktopLink()), own);
+    EXPECT_EQ(runWithoutWindows(uninstallString("QuietUninstallString")), 0);
+    EXPECT_FALSE(fileExists(defaultInstallDir()));
+    EXPECT_EQ(fileContent(desktopLink()), own);
 }
 
 }  // namespace
