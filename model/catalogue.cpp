@@ -75,6 +75,8 @@ SetupString txtBack, txtNext, txtFinish, txtCancel, txtConfirmCancel;
 SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
     txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete;
 SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop;
+SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
+    txtInUseStop, txtAnotherProgram, txtAskingToClose;
 
 CountryEntry countryTable[kCountryRows];
 
