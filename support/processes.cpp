@@ -60,13 +60,13 @@ bool imagePath(const PROCESSENTRY32& entry, SnapshotCall snapshot, char* path) {
     return found;
 }
 
-// Whether two paths name the same file: equal ignoring case, or equal short paths.
-bool samePath(const char* a, const char* b) {
-    if (lstrcmpiA(a, b) == 0) return true;
-    char shortA[kPathCapacity], shortB[kPathCapacity];
-    DWORD n = GetShortPathNameA(a, shortA, sizeof shortA);
-    DWORD m = GetShortPathNameA(b, shortB, sizeof shortB);
-    return n && n < sizeof shortA && m && m < sizeof shortB && lstrcmpiA(shortA, shortB) == 0;
+// Whether `image` names the file whose path is `path` and short path `shortPath` ("" when
+// it has none): equal ignoring case, or equal short paths.
+bool samePath(const char* image, const char* path, const char* shortPath) {
+    if (lstrcmpiA(image, path) == 0) return true;
+    char shortImage[kPathCapacity];
+    DWORD n = GetShortPathNameA(image, shortImage, sizeof shortImage);
+    return shortPath[0] && n && n < sizeof shortImage && lstrcmpiA(shortImage, shortPath) == 0;
 }
 
 struct CloseRequest {
@@ -103,12 +103,10 @@ unsigned ProgramInstances::find(const char* path) {
     HANDLE processes = snapshot(TH32CS_SNAPPROCESS, 0);
     if (processes == INVALID_HANDLE_VALUE) return 0;
 
-    // Only processes listed under the program's name, or its short name, are asked for
-    // their path: the name narrows the search, the path decides.
-    const char* name = fileNamePart(path);
+    // Every process is asked for its path: a name can be spelled long or short.
     char shortPath[kPathCapacity];
     DWORD n = GetShortPathNameA(path, shortPath, sizeof shortPath);
-    const char* shortName = n && n < sizeof shortPath ? fileNamePart(shortPath) : name;
+    if (!n || n >= sizeof shortPath) shortPath[0] = '\0';
     const DWORD self = GetCurrentProcessId();
 
     PROCESSENTRY32 entry;
@@ -116,10 +114,8 @@ unsigned ProgramInstances::find(const char* path) {
     for (BOOL more = first(processes, &entry); more && count_ < kCapacity;
          more = next(processes, &entry)) {
         if (entry.th32ProcessID == self) continue;
-        const char* listed = fileNamePart(entry.szExeFile);
-        if (lstrcmpiA(listed, name) != 0 && lstrcmpiA(listed, shortName) != 0) continue;
         char image[kPathCapacity];
-        if (!imagePath(entry, snapshot, image) || !samePath(image, path)) continue;
+        if (!imagePath(entry, snapshot, image) || !samePath(image, path, shortPath)) continue;
         if (!path_[0]) copyText(path_, sizeof path_, image);
         ids_[count_] = entry.th32ProcessID;
         handles_[count_++] = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID);

@@ -19,7 +19,7 @@ public:
     enum { kCapacity = 16 };
 
     // Finds the processes, this one left out, whose program file is `path`, compared as
-    // whole paths ignoring case (and as short paths where the two forms differ); a process
+    // whole paths ignoring case, or as short paths (a name may be spelled either way); a process
     // with the same file name elsewhere is not one of them. Replaces what was found before;
     // returns the number found.
     unsigned find(const char* path);
