@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <stdlib.h>
+
 #include <map>
 #include <set>
 #include <string>
@@ -460,6 +462,31 @@ TEST_F(ProgramRunning, CloseApplicationsClosesItAndInstalls) {
               std::string::npos)
         << fileContent(kLog);
     expectFilesInstalled(kEarlierDir);
+}
+
+TEST_F(SecondDay, CloseApplicationsLeavesAProgramThatStaysAndEndsInUse) {
+    const char* stubborn = getenv("MOSSEL_STUBBORN");
+    ASSERT_TRUE(stubborn && *stubborn) << "MOSSEL_STUBBORN names no program";
+    std::string source = std::string("Z:") + stubborn;
+    for (char& c : source)
+        if (c == '/') c = '\\';
+    installEarlier();
+    const std::string program = std::string(kEarlierDir) + "\\PhoneMossel.exe";
+    ASSERT_TRUE(CopyFileA(source.c_str(), program.c_str(), FALSE));
+    startProgram(program);
+    const RegistrySnapshot before = takeSnapshot();
+    const std::map<std::string, std::string> files = fileState(kEarlierDir);
+
+    // Asked, it stays for the whole wait: never ended by force, the run ends "in use".
+    EXPECT_EQ(runSetup("/VERYSILENT /CLOSEAPPLICATIONS /LOG=" + std::string(kLog)), 7);
+    EXPECT_TRUE(program_.running());
+    const std::string log = fileContent(kLog);
+    EXPECT_NE(log.find("Asking " + program + " to close\r\n" + program + " is in use by " +
+                       program + ". Nothing was changed.\r\n"),
+              std::string::npos)
+        << log;
+    expectNoChangeSince(before);
+    EXPECT_TRUE(fileState(kEarlierDir) == files);
 }
 
 }  // namespace
