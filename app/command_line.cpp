@@ -75,6 +75,7 @@ CommandLineError parseCommandLine(const char* tail, bool allowRest, CommandLine*
     out->ui = UiFull;
     out->installDir[0] = out->logFile[0] = out->rest[0] = '\0';
     out->noIcons = false;
+    out->closeApplications = out->allowDowngrade = false;
     out->subscribe = kSubscribeNotGiven;
     if (badCapacity) bad[0] = '\0';
 
@@ -127,6 +128,10 @@ CommandLineError parseCommandLine(const char* tail, bool allowRest, CommandLine*
             out->ui = UiVerySilent;
         } else if (isSwitch(arg, length, "NOICONS", &value) && !value) {
             out->noIcons = true;
+        } else if (isSwitch(arg, length, "CLOSEAPPLICATIONS", &value) && !value) {
+            out->closeApplications = true;
+        } else if (isSwitch(arg, length, "ALLOWDOWNGRADE", &value) && !value) {
+            out->allowDowngrade = true;
         } else if (isSwitch(arg, length, "DIR", &value) || isSwitch(arg, length, "LOG", &value)) {
             bool dir = upper(arg[0]) == 'D';
             char* target = dir ? out->installDir : out->logFile;

@@ -3,12 +3,16 @@
 #include "actions/install.h"
 #include "model/catalogue.h"
 #include "model/choices.h"
+#include "model/earlier_installation.h"
+#include "model/files_in_use.h"
+#include "model/version_number.h"
 #include "app/command_line.h"
 #include "app/uninstaller.h"
 #include "support/log.h"
 #include "payload/payload.h"
 #include "registry/regkey.h"
 #include "support/paths.h"
+#include "support/setup_lock.h"
 #include "support/system.h"
 #include "support/text.h"
 #include "windows/background.h"
@@ -110,6 +114,16 @@ int SetupDriver::run() {
         return kExitDamaged;
     }
 
+    // Checks before any change: one setup at a time (held until the run ends), and no
+    // newer version replaced unasked.
+    SetupLock lock;
+    if (!lock.acquire()) {
+        report(txtAnotherSetup.text(), MB_OK | MB_ICONEXCLAMATION, true);  // all but very silent
+        return kExitAnotherSetup;
+    }
+    closeApplications_ = line.closeApplications;
+    if (int refused = checkEarlierVersion(line.allowDowngrade)) return refused;
+
     // The temporary directory may be missing on a fresh profile.
     char path[kPathCapacity];
     DWORD n = GetTempPathA(sizeof path, path);
@@ -168,7 +182,9 @@ int SetupDriver::run() {
 
         // -1 means the sheet could not be shown: like a cancel, nothing is installed.
         INT_PTR result = sheet.run();
-        if (result > 0) {
+        // After Finish nothing has changed yet: a program in the way is dealt with first.
+        if (result > 0) code = waitUntilFilesFree(choices.installPath);
+        if (result > 0 && code == kExitSuccess) {
             ProgressDialog progress;
             progress.create(context_.backgroundWindow);
             progress.setRange(static_cast<WORD>(installationSteps()));
@@ -228,6 +244,7 @@ int SetupDriver::runUnattended(const SetupChoices& choices) {
     expandMessageInto(message, sizeof message, txtInstallingTo.text(), context_.displayName,
                       choices.installPath);
     log_->line(message);
+    if (int blocked = waitUntilFilesFree(choices.installPath)) return blocked;
 
     ProgressDialog progress;
     if (ui_ == UiSilent) {
@@ -243,5 +260,61 @@ int SetupDriver::runUnattended(const SetupChoices& choices) {
         return outcome == kInstallFailedNotPutBack ? kExitNotRestored : kExitFailed;
     }
     log_->line(txtInstallSucceeded.text());
+    return kExitSuccess;
+}
+
+int SetupDriver::checkEarlierVersion(bool allowDowngrade) {
+    EarlierInstallation earlier;
+    findEarlierInstallation(&earlier);
+    const char* ours = context_.products[0].version;
+    VersionNumber number;
+    if (!earlier.found || allowDowngrade || !ours ||
+        !parseVersion(ours, kVersionTextCapacity, &number) ||
+        installKindOver(earlier.version, sizeof earlier.version, number) != InstallDowngrade)
+        return kExitSuccess;
+    char message[1024];
+    if (ui_ == UiFull) {
+        // Asked before the pages: the answer does not depend on them, and a user who will
+        // not downgrade has filled in nothing.
+        expandMessageInto(message, sizeof message, txtDowngradeQuestion.text(),
+                          context_.displayName, earlier.version, earlier.location, ours);
+        log_->line(message);
+        if (MessageBoxA(nullptr, message, title_, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+            IDYES)
+            return kExitSuccess;
+        return kExitCancelled;
+    }
+    expandMessageInto(message, sizeof message, txtDowngradeRefused.text(), context_.displayName,
+                      earlier.version, earlier.location, ours);
+    report(message, MB_OK | MB_ICONHAND, false);
+    return kExitDowngrade;
+}
+
+int SetupDriver::waitUntilFilesFree(const char* installPath) {
+    FilesInUse inUse;
+    bool askedToClose = false;
+    char message[1024];
+    while (findFilesInUse(installPath, &inUse)) {
+        if (closeApplications_ && !askedToClose && inUse.program.count()) {
+            askedToClose = true;
+            expandMessageInto(message, sizeof message, txtAskingToClose.text(),
+                              inUse.program.path());
+            log_->line(message);
+            inUse.program.askToClose();
+            inUse.program.waitForEnd(kCloseWaitMilliseconds);
+            continue;  // looks again: it may stay, or another file may be held
+        }
+        const char* by = inUse.program.count() ? inUse.program.path() : txtAnotherProgram.text();
+        if (ui_ != UiFull) {
+            expandMessageInto(message, sizeof message, txtInUseStop.text(), inUse.file, by);
+            log_->line(message);
+            return kExitInUse;
+        }
+        expandMessageInto(message, sizeof message, txtInUseRetry.text(), inUse.file, by);
+        log_->line(message);
+        if (MessageBoxA(context_.backgroundWindow, message, title_,
+                        MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
+            return kExitCancelled;
+    }
     return kExitSuccess;
 }

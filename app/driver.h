@@ -23,11 +23,21 @@ private:
     // shown in a silent run, never in a very silent one.
     void report(const char* text, UINT type, bool badInput);
     int runUnattended(const SetupChoices& choices);
+    // A newer version installed: the wizard asks before its pages, an unattended run refuses
+    // unless /ALLOWDOWNGRADE says otherwise. kExitSuccess to go on, else the exit code.
+    int checkEarlierVersion(bool allowDowngrade);
+    // Before the first change: the installed program must not run from the target folder,
+    // and no file to replace may be held open. The wizard offers Retry and Cancel, an
+    // unattended run ends "in use"; /CLOSEAPPLICATIONS first asks the program to close and
+    // waits for it. kExitSuccess to go on, else the exit code.
+    int waitUntilFilesFree(const char* installPath);
 
     SetupContext& context_;
     char title_[260];
     SetupLog* log_ = nullptr;
     UiLevel ui_ = UiFull;
+    bool closeApplications_ = false;
+    enum { kCloseWaitMilliseconds = 30000 };
 };
 
 // The companion picture's path: `modulePath` with ".bmp" for a final ".exe" (any case).

@@ -12,6 +12,7 @@
 #include "support/log.h"
 #include "support/paths.h"
 #include "support/pathscan.h"
+#include "support/setup_lock.h"
 #include "support/text.h"
 
 const char* commandLineTail(const char* commandLine) {
@@ -129,12 +130,21 @@ int runUninstaller(const char* tail) {
         if (!quiet) MessageBoxA(nullptr, text, title, type);
     };
     if (lineError != CommandLineOk || line.installDir[0] || line.noIcons ||
-        line.subscribe != kSubscribeNotGiven) {
+        line.subscribe != kSubscribeNotGiven || line.closeApplications || line.allowDowngrade) {
         expandMessageInto(message, sizeof message, txtBadCommandLine.text(),
                           lineError != CommandLineOk ? bad : tail);
         log.line(message);
         if (line.ui != UiVerySilent) MessageBoxA(nullptr, message, title, MB_OK | MB_ICONHAND);
         return kExitBadCommandLine;
+    }
+
+    // Never beside a setup or another removal: held until this removal ends.
+    SetupLock lock;
+    if (!lock.acquire()) {
+        log.line(txtAnotherSetup.text());
+        if (line.ui != UiVerySilent)
+            MessageBoxA(nullptr, txtAnotherSetup.text(), title, MB_OK | MB_ICONEXCLAMATION);
+        return kExitAnotherSetup;
     }
 
     char dir[kPathCapacity];

@@ -76,6 +76,8 @@ SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
     txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete,
     txtUninstallNotRegistered;
 SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop;
+SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
+    txtInUseStop, txtAnotherProgram, txtAskingToClose;
 
 CountryEntry countryTable[kCountryRows];
 

@@ -55,6 +55,9 @@ extern SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirecto
     txtUninstallNotRegistered;
 // Group 5: unattended installation and its log.
 extern SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop;
+// Group 6: a second installation (another setup, an earlier version, a program in use).
+extern SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
+    txtInUseStop, txtAnotherProgram, txtAskingToClose;
 
 struct CountryEntry {
     const char* matchName;    // plain English name, compared with the locale's country

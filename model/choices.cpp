@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "model/context.h"
+#include "model/earlier_installation.h"
 #include "model/proxy.h"
 #include "registry/regkey.h"
 #include "support/system.h"
@@ -67,7 +68,9 @@ void defaultInstallPath(char* path) {
 }
 
 void loadDefaultChoices(SetupChoices& choices) {
-    defaultInstallPath(choices.installPath);
+    // An upgrade goes where the earlier version is, or its files would stay behind unknown.
+    if (!earlierInstallFolder(choices.installPath, sizeof choices.installPath))
+        defaultInstallPath(choices.installPath);
     choices.desktopIcon = true;
     choices.mailingLists = kAllLists;
     loadUserDetails(choices);

@@ -32,7 +32,7 @@ struct SetupChoices {
 };
 
 // The choices a user who changes nothing makes, as the pages propose them: the install
-// path under the program-files folder, the desktop icon and every mailing list, the user
+// path of an earlier installation, else under the program-files folder, the desktop icon and every mailing list, the user
 // details stored by an earlier installation or else Windows' registration and the locale's
 // country, the proxy stored by an earlier installation or else the browser's.
 void loadDefaultChoices(SetupChoices& choices);

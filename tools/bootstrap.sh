@@ -8,7 +8,7 @@ packages=(
   wine wine32:i386 wine64
   xvfb xauth x11-utils imagemagick
   mscompress icoutils osslsigncode openssl time
-  clang
+  clang python3-yaml
 )
 
 installed() {

@@ -1,6 +1,8 @@
 // The switches of setup.exe and the uninstaller, read from command-line bytes.
 #include <gtest/gtest.h>
 
+#include <ctype.h>
+
 #include <string>
 
 #include "model/choices.h"
@@ -73,6 +75,59 @@ TEST(CommandLine, BadInputIsRefusedAndNamed) {
             EXPECT_STREQ(bad, c.bad) << c.line;
         }
         EXPECT_STREQ(line.installDir, "") << c.line;  // never a cut path
+    }
+}
+
+TEST(CommandLine, ProgramsInUseAndDowngradesHaveTheirSwitches) {
+    const struct {
+        const char* line;
+        CommandLineError error;
+        bool close, downgrade;
+    } cases[] = {
+        {"/VERYSILENT", CommandLineOk, false, false},
+        {"/CLOSEAPPLICATIONS", CommandLineOk, true, false},
+        {"/allowdowngrade /VERYSILENT", CommandLineOk, false, true},
+        {"/AllowDowngrade /closeapplications /DIR=C:\\x", CommandLineOk, true, true},
+        {"/CLOSEAPPLICATIONS=yes", CommandLineUnknownSwitch, false, false},
+        {"/ALLOWDOWNGRADE=1", CommandLineUnknownSwitch, false, false},
+        {"/CLOSEAPPLICATION", CommandLineUnknownSwitch, false, false},
+        {"/ALLOW", CommandLineUnknownSwitch, false, false},
+    };
+    for (const auto& c : cases) {
+        CommandLine line;
+        char bad[64];
+        ASSERT_EQ(parseCommandLine(c.line, false, &line, bad, sizeof bad), c.error) << c.line;
+        if (c.error != CommandLineOk) continue;
+        EXPECT_EQ(line.closeApplications, c.close) << c.line;
+        EXPECT_EQ(line.allowDowngrade, c.downgrade) << c.line;
+    }
+}
+
+// The list deployment tools are checked against names only switches the parser takes:
+// each alone, with a value where it ends in "=", and in any case.
+TEST(CommandLine, EverySwitchOfTheListIsAccepted) {
+#define LISTED(text) text,
+    const std::string listed[] = {MOSSEL_SETUP_SWITCHES(LISTED)};
+#undef LISTED
+    ASSERT_GE(sizeof listed / sizeof listed[0], 8u);
+    for (const std::string& name : listed) {
+        const bool takesValue = name.back() == '=';
+        std::string lower = name;
+        for (char& ch : lower) ch = static_cast<char>(tolower(ch));
+        for (const std::string& spelled : {name, lower}) {
+            CommandLine line;
+            char bad[64];
+            EXPECT_EQ(parseCommandLine((spelled + (takesValue ? "all" : "")).c_str(), false, &line,
+                                       bad, sizeof bad),
+                      CommandLineOk)
+                << spelled;
+            if (takesValue) {
+                EXPECT_NE(parseCommandLine(spelled.substr(0, spelled.size() - 1).c_str(), false,
+                                           &line, bad, sizeof bad),
+                          CommandLineOk)
+                    << spelled << " without its value";
+            }
+        }
     }
 }
 

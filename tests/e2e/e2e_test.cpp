@@ -362,12 +362,14 @@ TEST_P(CancelOnPage, InstallsAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Pages, CancelOnPage,
                          ::testing::Values(kLicence, kUserDetails, kInstallOptions, kProxy));
 
-// Makes writing one destination fail: an existing file is held open without sharing, as a
-// running program holds its file; where there is none, a folder of that name stands there.
+// Makes writing one destination fail: an existing file is held open by a program that lets
+// no one else read it (so it is neither kept nor copied aside) and lets others open it for
+// writing but not take it whole, which slips past the check for files in use and fails the
+// copy; where there is none, a folder of that name stands there.
 class Blocker {
 public:
     explicit Blocker(const std::string& path) : path_(path) {
-        handle_ = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+        handle_ = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle_ == INVALID_HANDLE_VALUE) folder_ = CreateDirectoryA(path.c_str(), nullptr) != 0;
     }

@@ -1,0 +1,19 @@
+// An earlier installation of the product, as the Uninstall entry that every version writes
+// under the same key name tells it: where it went and which version it is.
+#pragma once
+#include "support/paths.h"
+
+enum { kVersionTextCapacity = 64 };
+
+struct EarlierInstallation {
+    bool found;                          // the product's Uninstall entry exists
+    char location[kPathCapacity];        // its InstallLocation; "" when missing or not text
+    char version[kVersionTextCapacity];  // its DisplayVersion; "" when missing or not text
+};
+
+// Reads the live context's first product's entry (HKLM ...\Uninstall\<product name>).
+void findEarlierInstallation(EarlierInstallation* out);
+// The earlier installation's folder when a new installation can go there: an absolute path
+// to an existing directory, short enough for the file names. False (and "" in `path`)
+// otherwise.
+bool earlierInstallFolder(char* path, size_t capacity);
