@@ -179,7 +179,8 @@ TEST_F(Unattended, ABadArgumentAnywhereStaysVerySilentAndIsLogged) {
     for (const auto& c : cases) {
         DeleteFileA(kLog);
         EXPECT_EQ(runSetup(c.switches, true), 4) << c.switches;
-        EXPECT_NE(fileContent(kLog).find("The command line is not valid: " + c.named + "\r\n"),
+        // The message's line breaks are blanks in the log: the whole argument is named.
+        EXPECT_NE(fileContent(kLog).find("The command line is not valid: " + c.named + "    "),
                   std::string::npos)
             << c.switches << ": " << fileContent(kLog);
     }
@@ -193,7 +194,7 @@ TEST_F(Unattended, ABadArgumentAnywhereStaysVerySilentAndIsLogged) {
     EXPECT_EQ(runProgram(windowsDirectory() + "\\PhoneMosselUninstall.exe",
                          "/NOICON /VERYSILENT " + log + " " + defaultInstallDir(), true),
               4);
-    EXPECT_NE(fileContent(kLog).find("The command line is not valid: /NOICON\r\n"),
+    EXPECT_NE(fileContent(kLog).find("The command line is not valid: /NOICON    "),
               std::string::npos)
         << fileContent(kLog);
     EXPECT_TRUE(compareSnapshots(installed, takeSnapshot()).empty());
