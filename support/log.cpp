@@ -12,16 +12,10 @@ bool logFileUsable(DWORD attributes, DWORD links) {
 }
 
 // Whether a folder on the way to the file is a reparse point: a junction or a folder link
-// would take the log into another folder.
+// would take the log into another folder. From "X:\" on; in "\\server\share\..." the
+// server alone is no folder and answers nothing.
 static bool throughReparsePoint(char* path) {
-    char* from = path + 3;  // after "X:\"
-    if (path[0] == '\\' && path[1] == '\\') {  // after "\\server\share\"
-        const char* server = findSeparator(path + 2, isLeadByte);
-        const char* share = server ? findSeparator(server + 1, isLeadByte) : nullptr;
-        if (!share) return false;
-        from = path + (share - path) + 1;
-    }
-    for (char* cut = const_cast<char*>(findSeparator(from, isLeadByte)); cut;
+    for (char* cut = const_cast<char*>(findSeparator(path + 3, isLeadByte)); cut;
          cut = const_cast<char*>(findSeparator(cut + 1, isLeadByte))) {
         *cut = '\0';
         DWORD attributes = fileAttributes(path);

@@ -83,12 +83,10 @@ bool InstallOptionsPage::blockNext() {
     }
     // The plain form is what is installed into: the field shows it. The folder is the same,
     // so the space warning is no more due than it was.
-    if (lstrcmpA(plain, choices_.installPath) != 0) {
-        bool checkSpace = checkSpace_;
-        setItemText(kPathEdit, plain);
-        checkSpace_ = checkSpace;
-        copyText(choices_.installPath, sizeof choices_.installPath, plain);
-    }
+    bool checkSpace = checkSpace_;
+    setItemText(kPathEdit, plain);
+    checkSpace_ = checkSpace;
+    copyText(choices_.installPath, sizeof choices_.installPath, plain);
     if (!checkSpace_) return false;
     char root[4];
     if (requiredSpace(false) <= freeDiskSpace(driveRootOr(choices_.installPath, root))) return false;
