@@ -70,6 +70,39 @@ bool listBits(const char* value, const char* end, unsigned* bits) {
 
 }  // namespace
 
+namespace {
+
+// Reads one switch (without its "/") into `out`.
+CommandLineError readSwitch(const char* arg, size_t length, CommandLine* out) {
+    const char* value = nullptr;
+    const char* argEnd = arg + length;
+    if (isSwitch(arg, length, "SILENT", &value) && !value) {
+        if (out->ui == UiFull) out->ui = UiSilent;
+    } else if (isSwitch(arg, length, "VERYSILENT", &value) && !value) {
+        out->ui = UiVerySilent;
+    } else if (isSwitch(arg, length, "NOICONS", &value) && !value) {
+        out->noIcons = true;
+    } else if (isSwitch(arg, length, "CLOSEAPPLICATIONS", &value) && !value) {
+        out->closeApplications = true;
+    } else if (isSwitch(arg, length, "ALLOWDOWNGRADE", &value) && !value) {
+        out->allowDowngrade = true;
+    } else if (isSwitch(arg, length, "DIR", &value) || isSwitch(arg, length, "LOG", &value)) {
+        bool dir = upper(arg[0]) == 'D';
+        char* target = dir ? out->installDir : out->logFile;
+        if (!value) return CommandLineMissingValue;
+        if (!copyUnquoted(target, kPathCapacity, value, argEnd)) return CommandLineTooLong;
+        if (!target[0]) return CommandLineMissingValue;
+    } else if (isSwitch(arg, length, "SUBSCRIBE", &value)) {
+        if (!value || value == argEnd) return CommandLineMissingValue;
+        if (!listBits(value, argEnd, &out->subscribe)) return CommandLineUnknownList;
+    } else {
+        return CommandLineUnknownSwitch;
+    }
+    return CommandLineOk;
+}
+
+}  // namespace
+
 CommandLineError parseCommandLine(const char* tail, bool allowRest, CommandLine* out, char* bad,
                                   size_t badCapacity) {
     out->ui = UiFull;
@@ -79,23 +112,32 @@ CommandLineError parseCommandLine(const char* tail, bool allowRest, CommandLine*
     out->subscribe = kSubscribeNotGiven;
     if (badCapacity) bad[0] = '\0';
 
-    const char* p = tail;
-    for (;;) {
-        while (isSpace(*p)) ++p;
-        if (!*p) return CommandLineOk;
-        // One argument: up to a blank outside quotes.
-        const char* start = p;
-        bool quoted = false;
-        for (; *p && (quoted || !isSpace(*p)); ++p)
-            if (*p == '"') quoted = !quoted;
-        const char* end = p;
-        size_t n = static_cast<size_t>(end - start);
+    // The whole line is read even after a bad argument: the switches that choose the
+    // windows and the log still count, so that the error is told the way the caller asked.
+    CommandLineError first = CommandLineOk;
+    auto fail = [&](CommandLineError error, const char* start, size_t n) {
+        if (first != CommandLineOk) return;
+        first = error;
         if (badCapacity) {
             size_t keep = n < badCapacity - 1 ? n : badCapacity - 1;
             copyBytes(bad, start, keep);
             bad[keep] = '\0';
         }
-        if (quoted) return CommandLineUnbalancedQuotes;
+    };
+    const char* p = tail;
+    for (;;) {
+        while (isSpace(*p)) ++p;
+        if (!*p) return first;
+        // One argument: up to a blank outside quotes.
+        const char* start = p;
+        bool quoted = false;
+        for (; *p && (quoted || !isSpace(*p)); ++p)
+            if (*p == '"') quoted = !quoted;
+        size_t n = static_cast<size_t>(p - start);
+        if (quoted) {  // runs to the end of the line
+            fail(CommandLineUnbalancedQuotes, start, n);
+            return first;
+        }
 
         const char* arg = start;
         size_t length = n;
@@ -104,7 +146,10 @@ CommandLineError parseCommandLine(const char* tail, bool allowRest, CommandLine*
             length -= 2;
         }
         if (arg[0] != '/') {
-            if (!allowRest) return CommandLineUnexpectedArgument;
+            if (!allowRest) {
+                fail(CommandLineUnexpectedArgument, start, n);
+                continue;
+            }
             // The rest of the line, as the uninstaller takes its directory.
             const char* restEnd = start + boundedLength(start, 0x7FFFFFFF);
             while (restEnd > start && isSpace(restEnd[-1])) --restEnd;
@@ -113,36 +158,15 @@ CommandLineError parseCommandLine(const char* tail, bool allowRest, CommandLine*
                 ++from;
                 --restEnd;
             }
-            if (static_cast<size_t>(restEnd - from) >= sizeof out->rest) return CommandLineTooLong;
+            if (static_cast<size_t>(restEnd - from) >= sizeof out->rest) {
+                fail(CommandLineTooLong, start, n);
+                return first;
+            }
             copyBytes(out->rest, from, static_cast<size_t>(restEnd - from));
             out->rest[restEnd - from] = '\0';
-            return CommandLineOk;
+            return first;
         }
-        const char* value = nullptr;
-        const char* argEnd = arg + length;
-        ++arg;
-        --length;
-        if (isSwitch(arg, length, "SILENT", &value) && !value) {
-            if (out->ui == UiFull) out->ui = UiSilent;
-        } else if (isSwitch(arg, length, "VERYSILENT", &value) && !value) {
-            out->ui = UiVerySilent;
-        } else if (isSwitch(arg, length, "NOICONS", &value) && !value) {
-            out->noIcons = true;
-        } else if (isSwitch(arg, length, "CLOSEAPPLICATIONS", &value) && !value) {
-            out->closeApplications = true;
-        } else if (isSwitch(arg, length, "ALLOWDOWNGRADE", &value) && !value) {
-            out->allowDowngrade = true;
-        } else if (isSwitch(arg, length, "DIR", &value) || isSwitch(arg, length, "LOG", &value)) {
-            bool dir = upper(arg[0]) == 'D';
-            char* target = dir ? out->installDir : out->logFile;
-            if (!value) return CommandLineMissingValue;
-            if (!copyUnquoted(target, kPathCapacity, value, argEnd)) return CommandLineTooLong;
-            if (!target[0]) return CommandLineMissingValue;
-        } else if (isSwitch(arg, length, "SUBSCRIBE", &value)) {
-            if (!value || value == argEnd) return CommandLineMissingValue;
-            if (!listBits(value, argEnd, &out->subscribe)) return CommandLineUnknownList;
-        } else {
-            return CommandLineUnknownSwitch;
-        }
+        CommandLineError error = readSwitch(arg + 1, length - 1, out);
+        if (error != CommandLineOk) fail(error, start, n);
     }
 }

@@ -64,7 +64,9 @@ enum CommandLineError {
 // Reads the switches of a command-line tail (what follows the program's name). Switch names
 // ignore case; a value may be quoted ("/DIR=C:\a b" in quotes or /DIR="C:\a b"). With
 // `allowRest`, the first argument that is no switch and everything after it is the rest
-// (surrounding quotes removed); otherwise such an argument is an error. `bad` receives the
-// offending argument, cut to `badCapacity`.
+// (surrounding quotes removed); otherwise such an argument is an error. A bad argument does
+// not end the reading: every good switch on the line is still taken (so /VERYSILENT and
+// /LOG= hold wherever the bad one stands), and the result is the first error, whose
+// argument `bad` receives, cut to `badCapacity`.
 CommandLineError parseCommandLine(const char* tail, bool allowRest, CommandLine* out, char* bad,
                                   size_t badCapacity);

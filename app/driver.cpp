@@ -6,6 +6,7 @@
 #include "model/earlier_installation.h"
 #include "model/files_in_use.h"
 #include "model/version_number.h"
+#include "model/install_path.h"
 #include "app/command_line.h"
 #include "app/uninstaller.h"
 #include "support/log.h"
@@ -223,19 +224,24 @@ int SetupDriver::run() {
     return code;
 }
 
-int SetupDriver::runUnattended(const SetupChoices& choices) {
+int SetupDriver::runUnattended(SetupChoices& choices) {
     char message[1024];
-    // The path is checked as the options page checks it; a bad one is bad input.
-    if (pathTooLongMessage(choices.installPath, message, sizeof message)) {
+    // The path is made plain and checked as the options page does it; a bad one is bad
+    // input. The plain form is what is installed into and registered.
+    char plain[kPathCapacity];
+    InstallPathVerdict verdict = plainInstallPath(choices.installPath, plain, sizeof plain);
+    if (verdict == InstallPathTooLong) {
+        installPathMessage(verdict, message, sizeof message);
         report(message, MB_OK | MB_ICONHAND, true);
         return kExitBadCommandLine;
     }
-    if (!InstallOptionsPage::testInstallPath(choices.installPath)) {
+    if (verdict != InstallPathUsable || !InstallOptionsPage::testInstallPath(plain)) {
         expandMessageInto(message, sizeof message, txtBadCommandLine.text(), choices.installPath);
         log_->line(message);
         report(txtPathNotAccessible.text(), MB_OK | MB_ICONHAND, true);
         return kExitBadCommandLine;
     }
+    copyText(choices.installPath, sizeof choices.installPath, plain);
     if (requiredSpace(false) > freeDiskSpace(choices.installPath)) {
         expandMessageInto(message, sizeof message, txtLowSpaceStop.text(), choices.installPath);
         report(message, MB_OK | MB_ICONHAND, false);

@@ -22,7 +22,7 @@ private:
     // Writes to the log, and shows the text unless the run is silent; bad input is also
     // shown in a silent run, never in a very silent one.
     void report(const char* text, UINT type, bool badInput);
-    int runUnattended(const SetupChoices& choices);
+    int runUnattended(SetupChoices& choices);
     // A newer version installed: the wizard asks before its pages, an unattended run refuses
     // unless /ALLOWDOWNGRADE says otherwise. kExitSuccess to go on, else the exit code.
     int checkEarlierVersion(bool allowDowngrade);

@@ -4,7 +4,12 @@
 
 class SetupLog {
 public:
-    // Creates (or replaces) the file; a null or empty path logs nothing.
+    // Opens the file and empties it, or creates it; a null or empty path logs nothing. A
+    // relative path is taken from the current folder, once, here. Setup may run elevated
+    // and be given a folder others can write to, so the log never goes through a link: when
+    // a folder on the way is a reparse point (a junction, a folder link), or the file is one
+    // or has more than one name (a hard link), the file is left as it is and nothing is
+    // logged.
     explicit SetupLog(const char* path);
     ~SetupLog();
     SetupLog(const SetupLog&) = delete;
@@ -17,3 +22,7 @@ public:
 private:
     HANDLE file_;
 };
+
+// Whether a file opened as the log (without following a reparse point) may be written:
+// its attributes and number of names, from GetFileInformationByHandle.
+bool logFileUsable(DWORD attributes, DWORD links);

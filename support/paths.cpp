@@ -14,6 +14,18 @@ unsigned long fileAttributes(const char* path) {
                                                                      : INVALID_FILE_ATTRIBUTES;
 }
 
+bool plainPath(const char* path, char* plain, size_t capacity) {
+    if (!capacity) return false;
+    DWORD n = path[0] ? GetFullPathNameA(path, static_cast<DWORD>(capacity), plain, nullptr) : 0;
+    if (n == 0 || n >= capacity) {
+        plain[0] = '\0';
+        return false;
+    }
+    // "C:\a\" and "C:\a" are one folder; only a root needs its backslash.
+    while (n > 3 && endsWithSeparator(plain, isLeadByte)) plain[--n] = '\0';
+    return true;
+}
+
 bool appendPathComponent(char* path, size_t capacity, const char* name) {
     size_t used = boundedLength(path, capacity);
     if (used == capacity) return false;

@@ -9,6 +9,12 @@ bool isLeadByte(unsigned char c);
 // A path's attributes, INVALID_FILE_ATTRIBUTES (all bits set) when there is nothing there.
 unsigned long fileAttributes(const char* path);
 
+// The absolute, plain form of a path, made by the system (GetFullPathNameA): a relative
+// path taken from the current directory, "/" read as "\", "." and ".." resolved, and no
+// closing "\" but a drive's root's ("C:\"). False, with "" in `plain`, for an empty path,
+// one the system cannot resolve, or a result that does not fit `capacity` (refused, never
+// cut).
+bool plainPath(const char* path, char* plain, size_t capacity);
 // Appends "\" (unless the path already ends with one) and the name. False, with the path
 // unchanged, when the result would not fit in `capacity` bytes.
 bool appendPathComponent(char* path, size_t capacity, const char* name);

@@ -4,6 +4,7 @@
 
 #include "model/catalogue.h"
 #include "model/context.h"
+#include "model/install_path.h"
 #include "support/bytes.h"
 #include "support/system.h"
 #include "support/text.h"
@@ -71,15 +72,21 @@ bool InstallOptionsPage::onKillActive() {
 bool InstallOptionsPage::blockNext() {
     readControls();
     // Refused here rather than by the copy step, which cannot name the cause.
-    char message[kErrorTextCapacity];
-    if (pathTooLongMessage(choices_.installPath, message, sizeof message)) {
+    char plain[kPathCapacity];
+    InstallPathVerdict verdict = plainInstallPath(choices_.installPath, plain, sizeof plain);
+    if (verdict == InstallPathUsable && !testInstallPath(plain)) verdict = InstallPathNotAccessible;
+    if (verdict != InstallPathUsable) {
+        char message[kErrorTextCapacity];
+        installPathMessage(verdict, message, sizeof message);
         messageBox(message, MB_ICONHAND);
         return true;
     }
-    if (!testInstallPath(choices_.installPath)) {
-        messageBox(txtPathNotAccessible.text(), MB_ICONHAND);
-        return true;
-    }
+    // The plain form is what is installed into: the field shows it. The folder is the same,
+    // so the space warning is no more due than it was.
+    bool checkSpace = checkSpace_;
+    setItemText(kPathEdit, plain);
+    checkSpace_ = checkSpace;
+    copyText(choices_.installPath, sizeof choices_.installPath, plain);
     if (!checkSpace_) return false;
     char root[4];
     if (requiredSpace(false) <= freeDiskSpace(driveRootOr(choices_.installPath, root))) return false;

@@ -131,6 +131,80 @@ TEST(CommandLine, EverySwitchOfTheListIsAccepted) {
     }
 }
 
+// A bad argument anywhere on the line: the switches that choose the windows and the log
+// are still taken, and the first bad argument is the one named.
+TEST(CommandLine, WindowAndLogSwitchesHoldWhereverTheBadArgumentStands) {
+    const struct {
+        const char* arg;
+        CommandLineError error;
+    } kBad[] = {
+        {"/NOICON", CommandLineUnknownSwitch},       {"/VERYSILENT=1", CommandLineUnknownSwitch},
+        {"/DIR", CommandLineMissingValue},           {"/DIR=\"\"", CommandLineMissingValue},
+        {"/SUBSCRIBE=daily", CommandLineUnknownList}, {"stray", CommandLineUnexpectedArgument},
+        {"-SILENT", CommandLineUnexpectedArgument},
+    };
+    const struct {
+        const char* switches[2];
+        UiLevel ui;
+        const char* log;
+    } kGoodSets[] = {
+        {{"/VERYSILENT", "/LOG=C:\\x.log"}, UiVerySilent, "C:\\x.log"},
+        {{"/log=\"C:\\a b\\x.log\"", "/SILENT"}, UiSilent, "C:\\a b\\x.log"},
+        {{"/SILENT", "/VERYSILENT"}, UiVerySilent, ""},
+    };
+    for (const auto& b : kBad) {
+        for (const auto& set : kGoodSets) {
+            for (int at = 0; at <= 2; ++at) {  // before, between and after the good switches
+                std::string line;
+                for (int i = 0; i <= 2; ++i) {
+                    const char* arg = i == at ? b.arg : set.switches[i < at ? i : i - 1];
+                    line += (i ? " " : "") + std::string(arg);
+                }
+                CommandLine c;
+                char bad[64];
+                EXPECT_EQ(parseCommandLine(line.c_str(), false, &c, bad, sizeof bad), b.error) << line;
+                EXPECT_STREQ(bad, b.arg) << line;
+                EXPECT_EQ(c.ui, set.ui) << line;
+                EXPECT_STREQ(c.logFile, set.log) << line;
+            }
+        }
+    }
+}
+
+TEST(CommandLine, TheFirstOfSeveralBadArgumentsIsNamed) {
+    CommandLine c;
+    char bad[64];
+    EXPECT_EQ(parseCommandLine("/NOICON /VERYSILENT /BOGUS /LOG=C:\\x.log stray", false, &c, bad,
+                               sizeof bad),
+              CommandLineUnknownSwitch);
+    EXPECT_STREQ(bad, "/NOICON");
+    EXPECT_EQ(c.ui, UiVerySilent);
+    EXPECT_STREQ(c.logFile, "C:\\x.log");
+    // An unbalanced quote swallows the rest of the line, and what came before still holds.
+    EXPECT_EQ(parseCommandLine("/VERYSILENT /LOG=C:\\x.log \"/DIR=C:\\a /SILENT", false, &c, bad,
+                               sizeof bad),
+              CommandLineUnbalancedQuotes);
+    EXPECT_STREQ(bad, "\"/DIR=C:\\a /SILENT");
+    EXPECT_EQ(c.ui, UiVerySilent);
+    EXPECT_STREQ(c.logFile, "C:\\x.log");
+    EXPECT_STREQ(c.installDir, "");
+    // A good line names nothing.
+    ASSERT_EQ(parseCommandLine("/SILENT /DIR=C:\\a", false, &c, bad, sizeof bad), CommandLineOk);
+    EXPECT_STREQ(bad, "");
+}
+
+TEST(CommandLine, UninstallerKeepsItsSwitchesAfterABadOne) {
+    CommandLine c;
+    char bad[64];
+    EXPECT_EQ(parseCommandLine("/NOICON /VERYSILENT /LOG=C:\\u.log C:\\Program Files\\Phone", true,
+                               &c, bad, sizeof bad),
+              CommandLineUnknownSwitch);
+    EXPECT_STREQ(bad, "/NOICON");
+    EXPECT_EQ(c.ui, UiVerySilent);
+    EXPECT_STREQ(c.logFile, "C:\\u.log");
+    EXPECT_STREQ(c.rest, "C:\\Program Files\\Phone");
+}
+
 TEST(CommandLine, UninstallerTakesTheRestAsItsDirectory) {
     CommandLine c;
     char bad[64];

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/common/process_state.h"
 #include "tests/e2e/regsnap.h"
@@ -59,8 +60,12 @@ protected:
     // Runs setup.exe with switches; its exit code, or -1 when it did not end in time.
     // A very silent run must show no window while it runs.
     int runSetup(const std::string& switches, bool expectNoWindow = false) {
+        return runProgram(installer_, switches, expectNoWindow);
+    }
+    static int runProgram(const std::string& program, const std::string& switches,
+                          bool expectNoWindow) {
         SetupProcess setup;
-        if (!setup.startCommandLine("\"" + installer_ + "\" " + switches)) return -1;
+        if (!setup.startCommandLine("\"" + program + "\" " + switches)) return -1;
         for (DWORD waited = 0; waited < kWait && setup.running(); waited += 20) {
             if (expectNoWindow) {
                 EXPECT_EQ(setup.findAnyWindow(), nullptr) << switches;
@@ -157,6 +162,81 @@ TEST_F(Unattended, BadCommandLinesChangeNothing) {
     EXPECT_EQ(code, 4u);
     EXPECT_TRUE(changes().empty());
     EXPECT_FALSE(fileExists(defaultInstallDir()));
+}
+
+// The switches that choose the windows and the log hold wherever a bad argument stands.
+TEST_F(Unattended, ABadArgumentAnywhereStaysVerySilentAndIsLogged) {
+    const std::string log = "/LOG=" + std::string(kLog);
+    const struct {
+        std::string switches;
+        std::string named;
+    } cases[] = {
+        {"/NOICON /VERYSILENT " + log, "/NOICON"},
+        {log + " /DIR= /VERYSILENT", "/DIR="},
+        {"stray " + log + " /VERYSILENT /NOICONS", "stray"},
+        {"/VERYSILENT " + log + " \"/DIR=C:\\unbalanced", "\"/DIR=C:\\unbalanced"},
+    };
+    for (const auto& c : cases) {
+        DeleteFileA(kLog);
+        EXPECT_EQ(runSetup(c.switches, true), 4) << c.switches;
+        // The message's line breaks are blanks in the log: the whole argument is named.
+        EXPECT_NE(fileContent(kLog).find("The command line is not valid: " + c.named + "    "),
+                  std::string::npos)
+            << c.switches << ": " << fileContent(kLog);
+    }
+    EXPECT_TRUE(changes().empty());
+    EXPECT_FALSE(fileExists(defaultInstallDir()));
+
+    // The uninstaller reads its line the same way, and removes nothing.
+    ASSERT_EQ(runSetup("/VERYSILENT"), 0);
+    const RegistrySnapshot installed = takeSnapshot();
+    DeleteFileA(kLog);
+    EXPECT_EQ(runProgram(windowsDirectory() + "\\PhoneMosselUninstall.exe",
+                         "/NOICON /VERYSILENT " + log + " " + defaultInstallDir(), true),
+              4);
+    EXPECT_NE(fileContent(kLog).find("The command line is not valid: /NOICON    "),
+              std::string::npos)
+        << fileContent(kLog);
+    EXPECT_TRUE(compareSnapshots(installed, takeSnapshot()).empty());
+    EXPECT_TRUE(fileExists(defaultInstallDir() + "\\PhoneMossel.exe"));
+}
+
+// A path with "." and ".." is installed into, and registered as, its plain form; no folder
+// it merely passes through is made.
+TEST_F(Unattended, DotsInTheInstallPathAreResolvedBeforeAnythingIsMade) {
+    const std::string base = "C:\\mossel-e2e\\plain";
+    const std::string plain = base + "\\old\\x";
+    removeDirectoryTree(base);
+    ASSERT_EQ(runSetup("/VERYSILENT /NOICONS /DIR=" + plain), 0);
+    ASSERT_EQ(storedString(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation"), plain);
+    const RegistrySnapshot byPlainPath = takeSnapshot();
+    const std::string program = fileContent(plain + "\\PhoneMossel.exe");
+    removeInstallation();
+    removeDirectoryTree(base);
+
+    for (const std::string& typed :
+         {base + "\\new\\..\\old\\x", base + "\\.\\old\\x\\", base + "\\old\\y\\..\\.\\x\\\\",
+          base + "/new/../old/x"}) {
+        ASSERT_TRUE(CreateDirectoryA(base.c_str(), nullptr)) << typed;
+        EXPECT_EQ(runSetup("/VERYSILENT /NOICONS \"/DIR=" + typed + "\"", true), 0) << typed;
+        for (const RegistryChange& change : compareSnapshots(byPlainPath, takeSnapshot()))
+            ADD_FAILURE() << typed << " differs: " << change.entry << " [" << change.before
+                          << "] -> [" << change.after << "]";
+        EXPECT_EQ(fileContent(plain + "\\PhoneMossel.exe"), program) << typed;
+        // Only the plain path's folders were made under the base.
+        std::vector<std::string> made;
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((base + "\\*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                if (found.cFileName[0] != '.') made.push_back(found.cFileName);
+            } while (FindNextFileA(find, &found));
+            FindClose(find);
+        }
+        EXPECT_EQ(made, std::vector<std::string>{"old"}) << typed;
+        removeInstallation();
+        removeDirectoryTree(base);
+    }
 }
 
 TEST_F(Unattended, InstallPathTooLongForTheFileNamesIsRefusedWithItsLimit) {

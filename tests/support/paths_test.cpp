@@ -121,3 +121,41 @@ TEST(SetupTempDirectory, IsTheTemporaryPathWithDodazuvoze) {
     char small[8];
     EXPECT_FALSE(getSetupTempDirectory(small, sizeof small));
 }
+
+TEST(PlainPath, ResolvesDotsSeparatorsAndTheCurrentFolder) {
+    ScratchDir scratch;
+    const struct {
+        std::string path;
+        std::string plain;
+    } cases[] = {
+        {"C:\\a\\new\\..\\old\\x", "C:\\a\\old\\x"},
+        {"C:\\a\\.\\b\\", "C:\\a\\b"},
+        {"C:/a//b\\\\", "C:\\a\\b"},
+        {"C:\\a\\..\\..", "C:\\"},
+        {"C:\\", "C:\\"},
+        {"\\\\server\\share\\x\\..\\y\\", "\\\\server\\share\\y"},
+        {"sub\\..\\.\\file.log", scratch.path() + "\\file.log"},
+        {".\\", scratch.path()},
+    };
+    SavedCurrentDirectory savedDirectory;
+    ASSERT_TRUE(SetCurrentDirectoryA(scratch.path().c_str()));
+    for (const auto& c : cases) {
+        char plain[kPathCapacity];
+        EXPECT_TRUE(plainPath(c.path.c_str(), plain, sizeof plain)) << c.path;
+        EXPECT_EQ(std::string(plain), c.plain) << c.path;
+    }
+}
+
+TEST(PlainPath, RefusesWhatDoesNotFitNeverCuts) {
+    char plain[7];
+    EXPECT_TRUE(plainPath("C:\\abc", plain, sizeof plain));  // six characters and the end
+    EXPECT_STREQ(plain, "C:\\abc");
+    EXPECT_FALSE(plainPath("C:\\abcd", plain, sizeof plain));
+    EXPECT_STREQ(plain, "");
+    EXPECT_TRUE(plainPath("C:\\x\\..\\abcd\\..\\ab", plain, sizeof plain));  // the result counts
+    EXPECT_STREQ(plain, "C:\\ab");
+    char full[kPathCapacity];
+    EXPECT_FALSE(plainPath(("C:\\" + std::string(300, 'x')).c_str(), full, sizeof full));
+    EXPECT_STREQ(full, "");
+    EXPECT_FALSE(plainPath("", full, sizeof full));
+}

@@ -261,6 +261,48 @@ TEST_F(InstallOptions, TooLongPathIsRefusedWithItsLimit) {
     EXPECT_FALSE(fileExists(root));
 }
 
+// "." and ".." are resolved before the path test: the path is accepted, and the field
+// and the choices hold the plain form, which is what gets installed into.
+TEST_F(InstallOptions, DotsInThePathAreShownAndUsedPlain) {
+    InstallOptionsPage options(nullptr, 0xEFD7FF, loaded());
+    ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
+    WizardSheet sheet(nullptr, "PhoneMossel Installation");
+    sheet.addPage(&options);
+    sheet.addPage(&proxy);
+    const std::string root = scratchRoot();
+    const std::string plain = root + "\\old\\x";
+    INT_PTR result = runWizard(sheet, [&](WizardDriver& d) {
+        HWND page = d.waitForPage(InstallOptionsPage::kPathEdit);
+        ASSERT_TRUE(page);
+        for (const std::string& typed : {root + "\\new\\..\\old\\x", root + "\\.\\old\\x\\",
+                                         root + "/new/../old/./x"}) {
+            d.setControlText(InstallOptionsPage::kPathEdit, typed.c_str());
+            d.press(PSBTN_NEXT);
+            HWND next = d.waitForPage(800, page);
+            ASSERT_TRUE(next) << typed;
+            EXPECT_FALSE(d.messageBoxShowing()) << typed;
+            d.press(PSBTN_BACK);
+            page = d.waitForPage(InstallOptionsPage::kPathEdit, next);
+            ASSERT_TRUE(page);
+            EXPECT_EQ(d.controlText(InstallOptionsPage::kPathEdit), plain) << typed;
+        }
+        // A relative path stays refused: it would depend on the folder setup started in.
+        d.setControlText(InstallOptionsPage::kPathEdit, "..\\x");
+        d.press(PSBTN_NEXT);
+        HWND box = d.waitForMessageBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(d.messageBoxText(box), kPathMessage);
+        d.answer(box, IDOK);
+        d.setControlText(InstallOptionsPage::kPathEdit, (root + "\\new\\..\\old\\x").c_str());
+        d.press(PSBTN_NEXT);
+        ASSERT_TRUE(d.waitForPage(800, page));
+        d.press(PSBTN_FINISH);
+    });
+    EXPECT_GT(result, 0);
+    EXPECT_EQ(installPathOf(choices), plain);
+    EXPECT_FALSE(fileExists(root));  // neither the plain folders nor "new" were left
+}
+
 TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
     setDword(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", 8);
     InstallOptionsPage options(picture, 0xEFD7FF, loaded());

@@ -1,0 +1,19 @@
+// The install directory in the one form that is checked, installed into and registered,
+// whether the options page or the command line gave it.
+#pragma once
+#include <stddef.h>
+
+enum InstallPathVerdict {
+    InstallPathUsable,
+    InstallPathNotAccessible,  // relative, or no folder the system can name
+    InstallPathTooLong,        // the plain form leaves no room for the installed names
+};
+
+// Makes `typed` plain (support/paths.h: absolute, "." and ".." resolved, no closing
+// backslash, a drive's root as "D:") into `plain`. The typed path must be absolute ("X:\...", "\\server\share\...",
+// or a bare "X:" for that drive's root): a relative one would depend on the folder setup was
+// started from. Only InstallPathUsable leaves a path in `plain`; whether the folder can be
+// created and written to is the caller's test.
+InstallPathVerdict plainInstallPath(const char* typed, char* plain, size_t capacity);
+// The message that refuses a path of that verdict.
+void installPathMessage(InstallPathVerdict verdict, char* message, size_t capacity);
