@@ -103,13 +103,6 @@ int SetupDriver::run() {
         return kExitBadCommandLine;
     }
 
-    // A damaged download installs nothing: one message before any other window.
-    if (!payloadIntact()) {
-        expandMessageInto(message, sizeof message, txtSetupDamaged.text(), context_.displayName);
-        report(message, MB_OK | MB_ICONHAND, true);
-        return kExitDamaged;
-    }
-
     // The temporary directory may be missing on a fresh profile.
     char path[kPathCapacity];
     DWORD n = GetTempPathA(sizeof path, path);

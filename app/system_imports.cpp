@@ -98,28 +98,37 @@ Function kernelFunction(const char* name) {
 
 }  // namespace
 
-void restrictLibrarySearch() {
+DWORD restrictLibrarySearch() {
     typedef BOOL(WINAPI * SetDefaultDirectories)(DWORD);
     typedef BOOL(WINAPI * SetDirectory)(LPCSTR);
+#ifndef MOSSEL_WITHOUT_DEFAULT_DLL_DIRECTORIES
     SetDefaultDirectories setDefault =
         kernelFunction<SetDefaultDirectories>("SetDefaultDllDirectories");
-    if (setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
+    if (setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) return 0;
+#endif
     SetDirectory setDirectory = kernelFunction<SetDirectory>("SetDllDirectoryA");
     if (setDirectory) setDirectory("");
+    // The search still starts in the program's folder; a library loaded by its full path
+    // then has its own imports looked for in its folder first instead.
+    return LOAD_WITH_ALTERED_SEARCH_PATH;
 }
 
-DWORD bindSystemImports() {
+HMODULE loadSystemLibrary(const char* name, DWORD loadFlags) {
     char path[MAX_PATH];
     UINT length = GetSystemDirectoryA(path, sizeof path);
-    if (length == 0 || length >= sizeof path) return ERROR_MOD_NOT_FOUND;
+    if (length == 0 || length >= sizeof path) return nullptr;
     path[length++] = '\\';
+    int size = lstrlenA(name) + 1;
+    if (length + size > sizeof path) return nullptr;
+    lstrcpynA(path + length, name, size);
+    return LoadLibraryExA(path, nullptr, loadFlags);
+}
+
+DWORD bindSystemImports(DWORD loadFlags) {
     void** slot = mosselSystemImports;
     for (const char* name = kImportNames; *name;) {
-        int size = lstrlenA(name) + 1;
-        if (length + size > sizeof path) return ERROR_MOD_NOT_FOUND;
-        lstrcpynA(path + length, name, size);
-        HMODULE library = LoadLibraryA(path);
-        name += size;
+        HMODULE library = loadSystemLibrary(name, loadFlags);
+        name += lstrlenA(name) + 1;
         if (!library && *name) return ERROR_MOD_NOT_FOUND;
         for (; *name; name += lstrlenA(name) + 1) {
             *slot = reinterpret_cast<void*>(GetProcAddress(library, name));

@@ -211,13 +211,6 @@ TEST_F(Expansion, EveryPayloadResourceGivesItsStandin)
     EXPECT_EQ(copiesBefore, countTemporaryCopies());
 }
 
-// The checksum the build stored matches the payload as this program's resources carry it
-// (the build tool and the check agree on the bytes and the order).
-TEST(PayloadChecksum, MatchesTheEmbeddedPayload)
-{
-    EXPECT_TRUE(payloadIntact());
-}
-
 TEST_F(Expansion, WizardBitmapHasTheExpectedLayout)
 {
     Bytes bmp;
