@@ -62,6 +62,19 @@ bool fileChecksum(const unsigned char* bytes, size_t covered, uint32_t* crc) {
     return true;
 }
 
+uint32_t peHeaderChecksum(const unsigned char* bytes, size_t size, size_t checksumField) {
+    // Sixteen-bit words added with their carries folded back in, the field itself left out,
+    // then the file's length added.
+    uint32_t sum = 0;
+    for (size_t at = 0; at < size; at += 2) {
+        if (at >= checksumField && at < checksumField + 4) continue;
+        sum += bytes[at] | (at + 1 < size ? static_cast<uint32_t>(bytes[at + 1]) << 8 : 0u);
+        sum = (sum & 0xFFFFu) + (sum >> 16);
+    }
+    sum = (sum & 0xFFFFu) + (sum >> 16);
+    return sum + static_cast<uint32_t>(size);
+}
+
 bool stampFileChecksum(unsigned char* bytes, size_t size) {
     PeSignatureFields fields;
     uint32_t crc;
@@ -72,6 +85,8 @@ bool stampFileChecksum(unsigned char* bytes, size_t size) {
     if (!fileChecksum(bytes, size, &crc)) return false;
     writeLong(bytes, kFileCheckSlot, static_cast<uint32_t>(size));
     writeLong(bytes, kFileCheckSlot + 4, crc);
+    // The header's own checksum, which the strip step wrote, then holds again.
+    writeLong(bytes, fields.checksumField, peHeaderChecksum(bytes, size, fields.checksumField));
     return true;
 }
 

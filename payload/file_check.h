@@ -28,8 +28,13 @@ bool findSignatureFields(const unsigned char* bytes, size_t size, PeSignatureFie
 // false when the file has no such fields or `covered` ends inside them.
 bool fileChecksum(const unsigned char* bytes, size_t covered, uint32_t* crc);
 
-// Writes the checksum of the whole file into its slot (the build, after linking and
-// stripping, before signing). False for a file that is no 32-bit PE or is already signed.
+// The PE header's CheckSum of a file whose field lies at `checksumField` (as the system's
+// image helper computes it).
+uint32_t peHeaderChecksum(const unsigned char* bytes, size_t size, size_t checksumField);
+
+// Writes the checksum of the whole file into its slot, and the PE header's CheckSum anew (the
+// build, after linking and stripping, before signing). False for a file that is no 32-bit
+// PE or is already signed.
 bool stampFileChecksum(unsigned char* bytes, size_t size);
 
 // True when the file carries the checksum of what it covers, and anything after that is an

@@ -45,10 +45,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "file_checksum: %s is no unsigned 32-bit PE file\n", path);
         return 1;
     }
+    // Only the headers changed: the slot and the CheckSum field.
+    PeSignatureFields fields;
+    findSignatureFields(bytes.data(), bytes.size(), &fields);
+    const size_t changed = fields.checksumField + 4;
     FILE* out = fopen(path, "r+b");
-    if (!out || fwrite(bytes.data(), 1, kFileCheckSlot + kFileCheckSlotSize, out) !=
-                    kFileCheckSlot + kFileCheckSlotSize ||
-        fclose(out) != 0) {
+    if (!out || fwrite(bytes.data(), 1, changed, out) != changed || fclose(out) != 0) {
         perror(path);
         return 1;
     }

@@ -65,10 +65,21 @@ TEST(FileCheck, StampedFileIsIntactAndStampingAgainChangesNothing) {
     Bytes file = stamped(peFile());
     EXPECT_TRUE(fileIntact(file.data(), file.size()));
     EXPECT_EQ(get(file, kFileCheckSlot), file.size());
+    // The header's CheckSum, which the stamp changed, is written anew.
+    EXPECT_EQ(get(file, kChecksumField), peHeaderChecksum(file.data(), file.size(), kChecksumField));
     Bytes again = stamped(file);
     EXPECT_EQ(again, file);
     Bytes unstamped = peFile();
     EXPECT_FALSE(fileIntact(unstamped.data(), unstamped.size()));
+}
+
+TEST(FileCheck, PeHeaderChecksumAddsWordsWithCarriesAndTheLength) {
+    const unsigned char odd[] = {1, 2, 3, 4, 5};
+    EXPECT_EQ(peHeaderChecksum(odd, sizeof odd, 100), 0x0201u + 0x0403u + 0x0005u + 5u);
+    const unsigned char skipped[] = {1, 2, 0xFF, 0xFF, 0xFF, 0xFF, 3, 4};
+    EXPECT_EQ(peHeaderChecksum(skipped, sizeof skipped, 2), 0x0201u + 0x0403u + 8u);
+    const unsigned char carry[] = {0xFF, 0xFF, 0x02, 0x00};
+    EXPECT_EQ(peHeaderChecksum(carry, sizeof carry, 100), 0x0002u + 4u);  // 0x10001 folds to 2
 }
 
 // Every byte counts but the slot's own, the CheckSum field and the security entry; a change

@@ -142,10 +142,13 @@ TEST_F(Expansion, DamagedFilesFailWithoutLeavingADestination)
     Bytes modeB = good;
     modeB[8] = 'B';
     Bytes longer = good;
-    longer[10] = 200;  // claims more than the data holds
+    longer[10] = 20;  // claims more than the data holds
+    Bytes impossible = good;
+    for (int i = 10; i < 14; ++i) impossible[i] = 0xFF;  // more than any data this size gives
     const Damage cases[] = {
         {"truncated", Bytes(good.begin(), good.end() - 3), false},
         {"longer than the data", longer, false},
+        {"length FFFFFFFF", impossible, true},
         {"header only", Bytes(good.begin(), good.begin() + kSzddHeaderSize), false},
         {"wrong magic", badMagic, true},
         {"mode B", modeB, true},
