@@ -90,6 +90,13 @@ const char kImportNames[] =
     "ole32.dll\0" OLE32_FUNCTIONS(IMPORT_NAME) "\0"
     "msimg32.dll\0\0";
 
+// Where the program's folder stays in the search (SetDefaultDllDirectories missing), the
+// libraries that the system's own ones load later by bare name are loaded first, from the
+// system folder, before the libraries that load them: a later load by name then finds them
+// in memory. The user-interface library loads the input method library so as it starts,
+// and it or the common controls load the themes library with the first window.
+const char kLoadedByNameLater[] = "imm32.dll\0uxtheme.dll\0";
+
 template <typename Function>
 Function kernelFunction(const char* name) {
     FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), name);
@@ -99,13 +106,14 @@ Function kernelFunction(const char* name) {
 }  // namespace
 
 DWORD restrictLibrarySearch() {
-    typedef BOOL(WINAPI * SetDefaultDirectories)(DWORD);
-    typedef BOOL(WINAPI * SetDirectory)(LPCSTR);
+    // Built without it, the test programs take the path of the systems that lack it.
 #ifndef MOSSEL_WITHOUT_DEFAULT_DLL_DIRECTORIES
+    typedef BOOL(WINAPI * SetDefaultDirectories)(DWORD);
     SetDefaultDirectories setDefault =
         kernelFunction<SetDefaultDirectories>("SetDefaultDllDirectories");
     if (setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) return 0;
 #endif
+    typedef BOOL(WINAPI * SetDirectory)(LPCSTR);
     SetDirectory setDirectory = kernelFunction<SetDirectory>("SetDllDirectoryA");
     if (setDirectory) setDirectory("");
     // The search still starts in the program's folder; a library loaded by its full path
@@ -125,6 +133,9 @@ HMODULE loadSystemLibrary(const char* name, DWORD loadFlags) {
 }
 
 DWORD bindSystemImports(DWORD loadFlags) {
+    if (loadFlags != 0)
+        for (const char* name = kLoadedByNameLater; *name; name += lstrlenA(name) + 1)
+            loadSystemLibrary(name, loadFlags);  // where the system has it
     void** slot = mosselSystemImports;
     for (const char* name = kImportNames; *name;) {
         HMODULE library = loadSystemLibrary(name, loadFlags);

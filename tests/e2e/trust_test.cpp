@@ -85,10 +85,13 @@ const char* const kPlantedNames[] = {
 
 class PlantedLibraries : public ::testing::Test {
 protected:
+    // The setup.exe to plant beside.
+    virtual std::string installer() const { return installerUnderTest(); }
+
     void SetUp() override {
         removeInstallation();
-        std::string installer = installerUnderTest();
-        ASSERT_FALSE(installer.empty()) << "MOSSEL_SETUP names no installer";
+        std::string installer = this->installer();
+        ASSERT_FALSE(installer.empty()) << "no installer named (MOSSEL_SETUP...)";
         std::string library = builtFile("MOSSEL_PLANTED_DLL");
         ASSERT_FALSE(library.empty()) << "MOSSEL_PLANTED_DLL names no library";
         // A folder of its own: one a failed scenario could not remove does not stop the next.
@@ -97,7 +100,7 @@ protected:
         removeFolder(folder_);
         ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
         ASSERT_TRUE(CreateDirectoryA(markerFolder().c_str(), nullptr));
-        setup_ = folder_ + "\\" + baseName(installer);
+        setup_ = folder_ + "\\setup.exe";
         ASSERT_TRUE(CopyFileA(installer.c_str(), setup_.c_str(), FALSE));
         for (const char* name : kPlantedNames)
             ASSERT_TRUE(CopyFileA(library.c_str(), (folder_ + "\\" + name + ".dll").c_str(), FALSE));
@@ -143,6 +146,9 @@ protected:
         if (!waitForPage(sheet, kInstallOptions, kWait)) return nullptr;
         return currentPage(sheet);
     }
+
+    void walkWizardAndFolderBrowser();
+    void walkWholeInstallation();
 
     std::string folder_;
     std::string setup_;
@@ -192,7 +198,7 @@ void installWithShortcut(SetupProcess& setup, HWND sheet, HWND page) {
 // Each scenario ends with the process gone (ended, or ended by force after a failure), and
 // only then are the markers looked at: a library the loader took from the folder has left
 // its marker whether or not the wizard could go on with it.
-TEST_F(PlantedLibraries, NoneIsLoadedThroughTheWizardAndTheFolderBrowser) {
+void PlantedLibraries::walkWizardAndFolderBrowser() {
     SetupProcess setup;
     ASSERT_TRUE(startWithPlantedLibraries(setup, setup_));
     HWND sheet = setup.waitForWizard(kWait);
@@ -204,7 +210,7 @@ TEST_F(PlantedLibraries, NoneIsLoadedThroughTheWizardAndTheFolderBrowser) {
     EXPECT_TRUE(compareSnapshots(before_, takeSnapshot()).empty());
 }
 
-TEST_F(PlantedLibraries, NoneIsLoadedThroughAWholeInstallation) {
+void PlantedLibraries::walkWholeInstallation() {
     SetupProcess setup;
     ASSERT_TRUE(startWithPlantedLibraries(setup, setup_));
     HWND sheet = setup.waitForWizard(kWait);
@@ -215,6 +221,27 @@ TEST_F(PlantedLibraries, NoneIsLoadedThroughAWholeInstallation) {
     EXPECT_EQ(markers(), std::vector<std::string>());
     EXPECT_TRUE(fileExists(desktopDirectory() + "\\PhoneMossel.LNK"));
     EXPECT_TRUE(fileExists(defaultInstallDir() + "\\PhoneMossel.exe"));
+}
+
+TEST_F(PlantedLibraries, NoneIsLoadedThroughTheWizardAndTheFolderBrowser) {
+    walkWizardAndFolderBrowser();
+}
+
+TEST_F(PlantedLibraries, NoneIsLoadedThroughAWholeInstallation) { walkWholeInstallation(); }
+
+// Where SetDefaultDllDirectories is missing (XP, Vista, 7 without its update), the program's
+// folder stays in the search: the same setup.exe built to take that path.
+class PlantedLibrariesWithoutDefaultDirectories : public PlantedLibraries {
+protected:
+    std::string installer() const override { return builtFile("MOSSEL_SETUP_SEARCH_FALLBACK"); }
+};
+
+TEST_F(PlantedLibrariesWithoutDefaultDirectories, NoneIsLoadedThroughTheWizardAndTheFolderBrowser) {
+    walkWizardAndFolderBrowser();
+}
+
+TEST_F(PlantedLibrariesWithoutDefaultDirectories, NoneIsLoadedThroughAWholeInstallation) {
+    walkWholeInstallation();
 }
 
 // ---- a damaged setup.exe ----

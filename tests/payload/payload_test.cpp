@@ -149,7 +149,7 @@ TEST_F(Expansion, DamagedFilesFailWithoutLeavingADestination)
         {"truncated", Bytes(good.begin(), good.end() - 3), false},
         {"longer than the data", longer, false},
         {"length FFFFFFFF", impossible, true},
-        {"header only", Bytes(good.begin(), good.begin() + kSzddHeaderSize), false},
+        {"header only", Bytes(good.begin(), good.begin() + kSzddHeaderSize), true},
         {"wrong magic", badMagic, true},
         {"mode B", modeB, true},
         {"short header", Bytes(good.begin(), good.begin() + 10), true},
