@@ -89,8 +89,9 @@ void sayDamaged(DWORD loadFlags) {
 extern "C" void _pei386_runtime_relocator() {}
 
 extern "C" void __stdcall processEntry() {
-    // Before anything can load a library: the search leaves the program's folder first,
-    // then the user-interface libraries come from the system folder by their full path.
+    // Before anything can load a library: the search leaves the program's folder first.
+    // Then the file is checked whole before anything in it is used, and the user-interface
+    // libraries come from the system folder by their full path.
     DWORD loadFlags = restrictLibrarySearch();
     if (!ownFileIntact()) {
         if (!asksForNoWindow(GetCommandLineA())) sayDamaged(loadFlags);

@@ -93,8 +93,8 @@ const char kImportNames[] =
 // Where the program's folder stays in the search (SetDefaultDllDirectories missing), the
 // libraries that the system's own ones load later by bare name are loaded first, from the
 // system folder, before the libraries that load them: a later load by name then finds them
-// in memory. The user-interface library loads the input method library so as it starts,
-// and it or the common controls load the themes library with the first window.
+// in memory. The user-interface library loads the input method library as it starts, and
+// it or the common controls load the themes library with the first window.
 const char kLoadedByNameLater[] = "imm32.dll\0uxtheme.dll\0";
 
 template <typename Function>

@@ -20,8 +20,8 @@ HMODULE loadSystemLibrary(const char* name, DWORD loadFlags);
 // fills in the program's entries for their functions (and loads msimg32 from there, which
 // system libraries ask for later by name; where the flags say that the program's folder
 // stays in the search, also the other libraries they load later by name). They are not
-// imported at load time: the loader
-// would look for the libraries they import in turn in the program's own folder first.
+// imported at load time: the loader would look for the libraries they import in turn in
+// the program's own folder first.
 // Returns 0, or ERROR_MOD_NOT_FOUND / ERROR_PROC_NOT_FOUND when a library or one of its
 // functions is missing; the program then ends with that code before any window.
 DWORD bindSystemImports(DWORD loadFlags);
