@@ -108,13 +108,6 @@ int SetupDriver::run() {
         return kExitBadCommandLine;
     }
 
-    // A damaged download installs nothing: one message before any other window.
-    if (!payloadIntact()) {
-        expandMessageInto(message, sizeof message, txtSetupDamaged.text(), context_.displayName);
-        report(message, MB_OK | MB_ICONHAND, true);
-        return kExitDamaged;
-    }
-
     // Checks before any change: one setup at a time (held until the run ends), and no
     // newer version replaced unasked.
     SetupLock lock;

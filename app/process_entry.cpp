@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include "app/command_line.h"
 #include "app/system_imports.h"
+#include "payload/file_check.h"
+#include "product_info.h"
 
 // The C runtime's start-up code would take about a quarter of the installer's size budget,
 // and nothing here needs it: the programs call Win32 directly. What they do rely on is kept:
@@ -24,15 +27,77 @@ extern "C" int __cdecl atexit(ExitFunction function) {
     return 0;
 }
 
+namespace {
+
+// The file as it lies on disk, mapped and checked whole: a damaged download is refused
+// before the catalogue expands its packed texts or a dialog template is read.
+bool ownFileIntact() {
+    char path[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (length == 0 || length >= sizeof path) return false;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    HANDLE mapping = size != INVALID_FILE_SIZE && high == 0 && size > 0
+                         ? CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr)
+                         : nullptr;
+    const void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+    bool intact = view && fileIntact(static_cast<const unsigned char*>(view), size);
+    if (view) UnmapViewOfFile(view);
+    if (mapping) CloseHandle(mapping);
+    CloseHandle(file);
+    return intact;
+}
+
+// /VERYSILENT anywhere on the line, in any case: a run that asked for no window gets none,
+// even to say that the file is damaged. The line is scanned, not parsed: the parser and
+// its texts are part of what may be damaged.
+bool asksForNoWindow(const char* line) {
+    static const char kSwitch[] = "/VERYSILENT";
+    const int kScanLimit = 32768;  // the longest command line the system passes
+    for (int at = 0; at < kScanLimit && line[at]; ++at) {
+        int i = 0;
+        for (; kSwitch[i]; ++i) {
+            char c = line[at + i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c != kSwitch[i]) break;
+        }
+        if (!kSwitch[i]) return true;
+    }
+    return false;
+}
+
+// The one message of a damaged file, built in: the catalogue's texts come from the file.
+void sayDamaged(DWORD loadFlags) {
+    typedef int(WINAPI * MessageBoxFunction)(HWND, LPCSTR, LPCSTR, UINT);
+    HMODULE user32 = loadSystemLibrary("user32.dll", loadFlags);
+    MessageBoxFunction box = user32 ? reinterpret_cast<MessageBoxFunction>(reinterpret_cast<void*>(
+                                          GetProcAddress(user32, "MessageBoxA")))
+                                    : nullptr;
+    if (box)
+        box(nullptr,
+            "The setup file is damaged. Please download " MOSSEL_PRODUCT_NAME " setup again.",
+            kProgramTitle, MB_OK | MB_ICONHAND);
+}
+
+}  // namespace
+
 // Referenced by the linker's start-up glue; the programs import no data, so there is
 // nothing to relocate.
 extern "C" void _pei386_runtime_relocator() {}
 
 extern "C" void __stdcall processEntry() {
-    // Before anything can load a library: the search leaves the program's folder first,
-    // then the user-interface libraries come from the system folder by their full path.
-    restrictLibrarySearch();
-    if (DWORD missing = bindSystemImports()) ExitProcess(missing);
+    // Before anything can load a library: the search leaves the program's folder first.
+    // Then the file is checked whole before anything in it is used, and the user-interface
+    // libraries come from the system folder by their full path.
+    DWORD loadFlags = restrictLibrarySearch();
+    if (!ownFileIntact()) {
+        if (!asksForNoWindow(GetCommandLineA())) sayDamaged(loadFlags);
+        ExitProcess(kExitDamaged);
+    }
+    if (DWORD missing = bindSystemImports(loadFlags)) ExitProcess(missing);
     // Constructors run last-listed first, as the compiler's own start-up code runs them
     // (the runtime's version also keeps a written pointer, a section of its own in the file).
     int constructors = 0;

@@ -91,6 +91,13 @@ const char kImportNames[] =
     "ole32.dll\0" OLE32_FUNCTIONS(IMPORT_NAME) "\0"
     "msimg32.dll\0\0";
 
+// Where the program's folder stays in the search (SetDefaultDllDirectories missing), the
+// libraries that the system's own ones load later by bare name are loaded first, from the
+// system folder, before the libraries that load them: a later load by name then finds them
+// in memory. The user-interface library loads the input method library as it starts, and
+// it or the common controls load the themes library with the first window.
+const char kLoadedByNameLater[] = "imm32.dll\0uxtheme.dll\0";
+
 template <typename Function>
 Function kernelFunction(const char* name) {
     FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), name);
@@ -99,28 +106,41 @@ Function kernelFunction(const char* name) {
 
 }  // namespace
 
-void restrictLibrarySearch() {
+DWORD restrictLibrarySearch() {
+    // Built without it, the test programs take the path of the systems that lack it.
+#ifndef MOSSEL_WITHOUT_DEFAULT_DLL_DIRECTORIES
     typedef BOOL(WINAPI * SetDefaultDirectories)(DWORD);
-    typedef BOOL(WINAPI * SetDirectory)(LPCSTR);
     SetDefaultDirectories setDefault =
         kernelFunction<SetDefaultDirectories>("SetDefaultDllDirectories");
-    if (setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
+    if (setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) return 0;
+#endif
+    typedef BOOL(WINAPI * SetDirectory)(LPCSTR);
     SetDirectory setDirectory = kernelFunction<SetDirectory>("SetDllDirectoryA");
     if (setDirectory) setDirectory("");
+    // The search still starts in the program's folder; a library loaded by its full path
+    // then has its own imports looked for in its folder first instead.
+    return LOAD_WITH_ALTERED_SEARCH_PATH;
 }
 
-DWORD bindSystemImports() {
+HMODULE loadSystemLibrary(const char* name, DWORD loadFlags) {
     char path[MAX_PATH];
     UINT length = GetSystemDirectoryA(path, sizeof path);
-    if (length == 0 || length >= sizeof path) return ERROR_MOD_NOT_FOUND;
+    if (length == 0 || length >= sizeof path) return nullptr;
     path[length++] = '\\';
+    int size = lstrlenA(name) + 1;
+    if (length + size > sizeof path) return nullptr;
+    lstrcpynA(path + length, name, size);
+    return LoadLibraryExA(path, nullptr, loadFlags);
+}
+
+DWORD bindSystemImports(DWORD loadFlags) {
+    if (loadFlags != 0)
+        for (const char* name = kLoadedByNameLater; *name; name += lstrlenA(name) + 1)
+            loadSystemLibrary(name, loadFlags);  // where the system has it
     void** slot = mosselSystemImports;
     for (const char* name = kImportNames; *name;) {
-        int size = lstrlenA(name) + 1;
-        if (length + size > sizeof path) return ERROR_MOD_NOT_FOUND;
-        lstrcpynA(path + length, name, size);
-        HMODULE library = LoadLibraryA(path);
-        name += size;
+        HMODULE library = loadSystemLibrary(name, loadFlags);
+        name += lstrlenA(name) + 1;
         if (!library && *name) return ERROR_MOD_NOT_FOUND;
         for (; *name; name += lstrlenA(name) + 1) {
             *slot = reinterpret_cast<void*>(GetProcAddress(library, name));

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "model/catalogue_texts.h"
-#include "payload/szdd.h"
+#include "model/packed_texts.h"
 #include "support/text.h"
 
 // The catalogue's texts, SZDD-compressed by the build (catalogue_texts.cpp, catalogue_texts.inc).
@@ -106,25 +106,19 @@ bool expandTexts(const char** licence) {
     for (const char*& name : countryNames) name = kNone;
     for (const char*& source : namedSources) source = kNone;
     uint32_t length = 0;
-    if (!parseSzddHeader(kPackedTexts, kPackedTextsSize, &length)) return false;
+    if (!packedTextsLength(kPackedTexts, kPackedTextsSize, &length)) return false;
     expandedTexts = static_cast<char*>(heapAlloc(length + 1));
     if (!expandedTexts) return false;
-    uint32_t produced = 0;
-    if (!expandSzddBuffer(kPackedTexts, kPackedTextsSize,
-                          reinterpret_cast<unsigned char*>(expandedTexts), length, &produced) ||
-        produced != length) {
+    if (!expandPackedTexts(kPackedTexts, kPackedTextsSize, expandedTexts, length + 1)) {
         heapFree(expandedTexts);
         expandedTexts = nullptr;
         return false;
     }
-    expandedTexts[length] = '\0';
     // Each text ends at its NUL; a list cut short leaves the rest "".
     const char* const end = expandedTexts + length;
     const char* next = expandedTexts;
     auto take = [&](const char** text) {
-        if (next >= end) return;
-        *text = next;
-        next += lstrlenA(next) + 1;
+        if (const char* found = nextText(&next, end)) *text = found;
     };
     take(licence);
     for (const char*& name : countryNames) take(&name);

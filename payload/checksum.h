@@ -1,5 +1,5 @@
-// CRC-32 of the payload (the common one of zip and PNG: reflected, polynomial 0xEDB88320,
-// starting and ending inverted), as the build stores it and setup.exe checks it.
+// CRC-32 (the common one of zip and PNG: reflected, polynomial 0xEDB88320, starting and
+// ending inverted), as the build stamps it into the programs and they check it.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>

@@ -1,6 +1,5 @@
 #include <windows.h>
 #include "payload/payload.h"
-#include "payload/checksum.h"
 #include "payload/szdd.h"
 
 namespace {
@@ -12,7 +11,7 @@ bool expandBytes(const unsigned char* bytes, size_t size, unsigned char* block, 
                  const char* destination)
 {
     uint32_t expandedLength = 0;
-    if (!parseSzddHeader(bytes, size, &expandedLength))
+    if (!parseSzddHeader(bytes, size, &expandedLength) || !szddLengthPossible(expandedLength, size))
         return false;
     HANDLE out = CreateFileA(destination, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -38,40 +37,7 @@ bool expandBytes(const unsigned char* bytes, size_t size, unsigned char* block, 
     return ok;
 }
 
-struct PayloadTally {
-    uint32_t crc;
-    bool readable;
-};
-
-// Resource ids come in ascending order, as the resource directory keeps them.
-BOOL CALLBACK addToTally(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR parameter)
-{
-    PayloadTally* tally = reinterpret_cast<PayloadTally*>(parameter);
-    HRSRC info = FindResourceA(module, name, type);
-    HGLOBAL loaded = info ? LoadResource(module, info) : nullptr;
-    const void* bytes = loaded ? LockResource(loaded) : nullptr;
-    if (!bytes) {
-        tally->readable = false;
-        return FALSE;
-    }
-    tally->crc = crc32Update(tally->crc, bytes, SizeofResource(module, info));
-    return TRUE;
-}
-
 }  // namespace
-
-bool payloadIntact()
-{
-    HMODULE self = GetModuleHandleA(nullptr);
-    HRSRC info = FindResourceA(self, MAKEINTRESOURCEA(kPayloadChecksumId), RT_RCDATA);
-    HGLOBAL loaded = info ? LoadResource(self, info) : nullptr;
-    const unsigned char* stored = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
-    if (!stored || SizeofResource(self, info) != 4)
-        return false;
-    PayloadTally tally = {0, true};
-    EnumResourceNamesA(self, "CUSTOM", addToTally, reinterpret_cast<LONG_PTR>(&tally));
-    return tally.readable && tally.crc == readChecksum(stored);
-}
 
 // The compressed bytes are expanded where the system mapped them: a product of a hundred
 // megabytes then crosses the disk once, as its expanded files.

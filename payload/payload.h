@@ -7,14 +7,6 @@ enum PayloadId {
     kPayloadWizardBitmap = 999,
     kPayloadProgramBase = 3000,    // + 1000 * product: program, help, contents, uninstaller
 };
-// RCDATA resource id of the build's CRC-32 over the CUSTOM resources in id order.
-enum { kPayloadChecksumId = 1 };
-
-// True when the running program's CUSTOM resources, read where the system mapped them,
-// still have the checksum the build stored: false for a changed byte, a missing or added
-// resource, or no stored checksum at all.
-bool payloadIntact();
-
 class PayloadReader {
 public:
     PayloadReader() = default;

@@ -13,6 +13,14 @@ bool parseSzddHeader(const unsigned char* bytes, size_t size, uint32_t* expanded
     return true;
 }
 
+bool szddLengthPossible(uint32_t expandedLength, size_t size)
+{
+    if (size < kSzddHeaderSize)
+        return false;
+    const uint64_t most = uint64_t(size - kSzddHeaderSize) * (kSzddMaxMatch / 2);
+    return expandedLength <= most;
+}
+
 // The first 4096 history bytes are the ring's initial spaces, and decoding starts at 4096,
 // ring position 4080.
 SzddDecoder::SzddDecoder(uint32_t expandedLength)
@@ -183,7 +191,8 @@ size_t SzddDecoder::decode(const unsigned char* input, size_t inputSize, size_t*
 bool expandSzddBuffer(const unsigned char* file, size_t size, unsigned char* output,
                       size_t capacity, uint32_t* expandedLength)
 {
-    if (!parseSzddHeader(file, size, expandedLength) || capacity < *expandedLength)
+    if (!parseSzddHeader(file, size, expandedLength) ||
+        !szddLengthPossible(*expandedLength, size) || capacity < *expandedLength)
         return false;
     SzddDecoder decoder(*expandedLength);
     size_t consumed = 0;

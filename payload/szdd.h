@@ -17,6 +17,11 @@ extern const unsigned char kSzddMagic[8];
 // Reads a header: false unless `size` covers it, the magic matches and the mode is "A".
 bool parseSzddHeader(const unsigned char* bytes, size_t size, uint32_t* expandedLength);
 
+// True when `expandedLength` can come from an SZDD file of `size` bytes (header included):
+// every two bytes of data expand to at most 18, so a longer length is damage. A decoder
+// that sizes its output by the length checks this first.
+bool szddLengthPossible(uint32_t expandedLength, size_t size);
+
 // Expands the data that follows the header, fed in pieces of any size. Output stops at the
 // expanded length: data beyond it is never delivered.
 //
@@ -59,6 +64,7 @@ private:
 };
 
 // Expands a whole SZDD file held in memory into `output` (at least the header's expanded
-// length in size). False for a bad header, a short output or data that ends too soon.
+// length in size). False for a bad header, a length the data cannot reach, a short output or
+// data that ends too soon.
 bool expandSzddBuffer(const unsigned char* file, size_t size, unsigned char* output,
                       size_t capacity, uint32_t* expandedLength);

@@ -57,7 +57,7 @@ say "building a second copy in $copy (SOURCE_DATE_EPOCH=$epoch)"
 log="$work/second/build.log"
 build() {
   cmake -S "$copy" -B "$out/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >>"$log" 2>&1 &&
-  cmake --build "$out/native" -j "${JOBS:-2}" --target szddpack wizard_bitmap help_file catalogue_blob payload_checksum >>"$log" 2>&1 &&
+  cmake --build "$out/native" -j "${JOBS:-2}" --target szddpack wizard_bitmap help_file catalogue_blob file_checksum >>"$log" 2>&1 &&
   SOURCE_DATE_EPOCH=$epoch cmake -S "$copy" -B "$out/cross" -DCMAKE_TOOLCHAIN_FILE="$copy/cmake/mingw-i686.cmake" \
     -DMOSSEL_NATIVE_TOOLS="$out/native/tools" -DMOSSEL_SIGN= "$@" >>"$log" 2>&1 &&
   cmake --build "$out/cross" -j "${JOBS:-2}" --target setup >>"$log" 2>&1

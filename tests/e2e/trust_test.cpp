@@ -1,10 +1,14 @@
 // Trust in what setup.exe runs: no library planted beside it is ever loaded, and a damaged
-// setup.exe refuses to install. The real program, driven by window messages, under Wine.
+// setup.exe or uninstaller refuses to run. The real programs, driven by window messages,
+// under Wine.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <string.h>
+
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,10 +85,13 @@ const char* const kPlantedNames[] = {
 
 class PlantedLibraries : public ::testing::Test {
 protected:
+    // The setup.exe to plant beside.
+    virtual std::string installer() const { return installerUnderTest(); }
+
     void SetUp() override {
         removeInstallation();
-        std::string installer = installerUnderTest();
-        ASSERT_FALSE(installer.empty()) << "MOSSEL_SETUP names no installer";
+        std::string installer = this->installer();
+        ASSERT_FALSE(installer.empty()) << "no installer named (MOSSEL_SETUP...)";
         std::string library = builtFile("MOSSEL_PLANTED_DLL");
         ASSERT_FALSE(library.empty()) << "MOSSEL_PLANTED_DLL names no library";
         // A folder of its own: one a failed scenario could not remove does not stop the next.
@@ -93,7 +100,7 @@ protected:
         removeFolder(folder_);
         ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
         ASSERT_TRUE(CreateDirectoryA(markerFolder().c_str(), nullptr));
-        setup_ = folder_ + "\\" + baseName(installer);
+        setup_ = folder_ + "\\setup.exe";
         ASSERT_TRUE(CopyFileA(installer.c_str(), setup_.c_str(), FALSE));
         for (const char* name : kPlantedNames)
             ASSERT_TRUE(CopyFileA(library.c_str(), (folder_ + "\\" + name + ".dll").c_str(), FALSE));
@@ -139,6 +146,9 @@ protected:
         if (!waitForPage(sheet, kInstallOptions, kWait)) return nullptr;
         return currentPage(sheet);
     }
+
+    void walkWizardAndFolderBrowser();
+    void walkWholeInstallation();
 
     std::string folder_;
     std::string setup_;
@@ -188,7 +198,7 @@ void installWithShortcut(SetupProcess& setup, HWND sheet, HWND page) {
 // Each scenario ends with the process gone (ended, or ended by force after a failure), and
 // only then are the markers looked at: a library the loader took from the folder has left
 // its marker whether or not the wizard could go on with it.
-TEST_F(PlantedLibraries, NoneIsLoadedThroughTheWizardAndTheFolderBrowser) {
+void PlantedLibraries::walkWizardAndFolderBrowser() {
     SetupProcess setup;
     ASSERT_TRUE(startWithPlantedLibraries(setup, setup_));
     HWND sheet = setup.waitForWizard(kWait);
@@ -200,7 +210,7 @@ TEST_F(PlantedLibraries, NoneIsLoadedThroughTheWizardAndTheFolderBrowser) {
     EXPECT_TRUE(compareSnapshots(before_, takeSnapshot()).empty());
 }
 
-TEST_F(PlantedLibraries, NoneIsLoadedThroughAWholeInstallation) {
+void PlantedLibraries::walkWholeInstallation() {
     SetupProcess setup;
     ASSERT_TRUE(startWithPlantedLibraries(setup, setup_));
     HWND sheet = setup.waitForWizard(kWait);
@@ -211,6 +221,27 @@ TEST_F(PlantedLibraries, NoneIsLoadedThroughAWholeInstallation) {
     EXPECT_EQ(markers(), std::vector<std::string>());
     EXPECT_TRUE(fileExists(desktopDirectory() + "\\PhoneMossel.LNK"));
     EXPECT_TRUE(fileExists(defaultInstallDir() + "\\PhoneMossel.exe"));
+}
+
+TEST_F(PlantedLibraries, NoneIsLoadedThroughTheWizardAndTheFolderBrowser) {
+    walkWizardAndFolderBrowser();
+}
+
+TEST_F(PlantedLibraries, NoneIsLoadedThroughAWholeInstallation) { walkWholeInstallation(); }
+
+// Where SetDefaultDllDirectories is missing (XP, Vista, 7 without its update), the program's
+// folder stays in the search: the same setup.exe built to take that path.
+class PlantedLibrariesWithoutDefaultDirectories : public PlantedLibraries {
+protected:
+    std::string installer() const override { return builtFile("MOSSEL_SETUP_SEARCH_FALLBACK"); }
+};
+
+TEST_F(PlantedLibrariesWithoutDefaultDirectories, NoneIsLoadedThroughTheWizardAndTheFolderBrowser) {
+    walkWizardAndFolderBrowser();
+}
+
+TEST_F(PlantedLibrariesWithoutDefaultDirectories, NoneIsLoadedThroughAWholeInstallation) {
+    walkWholeInstallation();
 }
 
 // ---- a damaged setup.exe ----
@@ -225,9 +256,32 @@ void putLittle(std::string& bytes, size_t at, int width, uint32_t value) {
     for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
 }
 
-// Where the data of resource `id` of type "CUSTOM" lies in the bytes of a PE file: walks
-// the resource directory (type by name, then id, then the first language).
-bool findCustomResource(const std::string& pe, int id, size_t* offset, size_t* size) {
+// The PE file's section headers: (name, file offset of the raw data, its size).
+struct Section {
+    std::string name;
+    size_t offset, size;
+};
+std::vector<Section> sectionsOf(const std::string& pe) {
+    std::vector<Section> sections;
+    if (pe.size() < 0x40) return sections;
+    size_t header = little(pe, 0x3C, 4);
+    if (header + 24 > pe.size()) return sections;
+    size_t count = little(pe, header + 6, 2);
+    size_t first = header + 24 + little(pe, header + 20, 2);
+    for (size_t i = 0; i < count && first + 40 * (i + 1) <= pe.size(); ++i) {
+        size_t s = first + 40 * i;
+        std::string name = pe.substr(s, 8);
+        name.resize(strnlen(name.c_str(), 8));
+        sections.push_back({name, little(pe, s + 20, 4), little(pe, s + 16, 4)});
+    }
+    return sections;
+}
+
+// Where the data of a resource lies in the bytes of a PE file: walks the resource
+// directory (the type by name, or by number when `typeName` is null; then the id, or the
+// first one when `id` is 0; then the first language).
+bool findResource(const std::string& pe, const char* typeName, int typeId, int id, size_t* offset,
+                  size_t* size) {
     if (pe.size() < 0x40) return false;
     size_t header = little(pe, 0x3C, 4);
     if (header + 24 + 96 + 8 * 3 > pe.size() || pe.compare(header, 4, std::string("PE\0\0", 4)) != 0)
@@ -250,46 +304,88 @@ bool findCustomResource(const std::string& pe, int id, size_t* offset, size_t* s
     };
     size_t base;
     if (!fileOffset(resourceRva, &base)) return false;
-    // The entry of a directory whose name matches; its target's offset from `base`.
-    auto entry = [&](size_t directory, bool (*matches)(const std::string&, size_t, uint32_t, int),
-                     int wanted, uint32_t* target) {
+    // The first entry of a directory that `matches`; its target's offset from `base`.
+    auto entry = [&](size_t directory, const std::function<bool(uint32_t)>& matches,
+                     uint32_t* target) {
         if (base + directory + 16 > pe.size()) return false;
         size_t count = little(pe, base + directory + 12, 2) + little(pe, base + directory + 14, 2);
         for (size_t i = 0; i < count; ++i) {
             size_t e = base + directory + 16 + 8 * i;
             if (e + 8 > pe.size()) return false;
-            if (matches(pe, base, little(pe, e, 4), wanted)) {
+            if (matches(little(pe, e, 4))) {
                 *target = little(pe, e + 4, 4) & 0x7FFFFFFFu;
                 return true;
             }
         }
         return false;
     };
-    auto isCustom = [](const std::string& bytes, size_t root, uint32_t name, int) {
+    auto isType = [&](uint32_t name) {
+        if (!typeName) return name == static_cast<uint32_t>(typeId);
         if (!(name & 0x80000000u)) return false;
-        size_t at = root + (name & 0x7FFFFFFFu);
-        const char text[] = "CUSTOM";
-        if (at + 2 + 12 > bytes.size() || little(bytes, at, 2) != 6) return false;
-        for (int i = 0; i < 6; ++i)
-            if (little(bytes, at + 2 + 2 * i, 2) != static_cast<uint32_t>(text[i])) return false;
+        size_t at = base + (name & 0x7FFFFFFFu);
+        size_t length = strlen(typeName);
+        if (at + 2 + 2 * length > pe.size() || little(pe, at, 2) != length) return false;
+        for (size_t i = 0; i < length; ++i)
+            if (little(pe, at + 2 + 2 * i, 2) != static_cast<uint32_t>(typeName[i])) return false;
         return true;
     };
-    auto isId = [](const std::string&, size_t, uint32_t name, int wanted) {
-        return name == static_cast<uint32_t>(wanted);
-    };
-    auto any = [](const std::string&, size_t, uint32_t, int) { return true; };
+    auto isId = [&](uint32_t name) { return id == 0 || name == static_cast<uint32_t>(id); };
+    auto any = [](uint32_t) { return true; };
     uint32_t types, names, data;
-    if (!entry(0, isCustom, 0, &types) || !entry(types, isId, id, &names) ||
-        !entry(names, any, 0, &data) || base + data + 8 > pe.size())
+    if (!entry(0, isType, &types) || !entry(types, isId, &names) || !entry(names, any, &data) ||
+        base + data + 8 > pe.size())
         return false;
     *size = little(pe, base + data + 4, 4);
     return fileOffset(little(pe, base + data, 4), offset) && *offset + *size <= pe.size();
 }
 
+// Parts of the file that the damage may hit.
+enum Part { kPayload, kPackedTexts, kDialogTemplate, kCode };
+
 struct Damage {
-    int resourceId;  // 0: the copy stays as built
+    Part part;
+    int resourceId;  // the payload's resource
     const char* what;
 };
+
+// Where a part lies in the program's bytes.
+bool findPart(const std::string& pe, const Damage& damage, size_t* offset, size_t* size) {
+    switch (damage.part) {
+        case kPayload:
+            return findResource(pe, "CUSTOM", 0, damage.resourceId, offset, size);
+        case kDialogTemplate:
+            return findResource(pe, nullptr, 5, 0, offset, size);  // RT_DIALOG, the first
+        case kPackedTexts: {
+            // The catalogue's texts as the build packed them, compiled in as they are.
+            std::string packed = fileContent(builtFile("MOSSEL_PACKED_TEXTS"));
+            size_t at = packed.empty() ? std::string::npos : pe.find(packed);
+            if (at == std::string::npos || pe.find(packed, at + 1) != std::string::npos) return false;
+            *offset = at;
+            *size = packed.size();
+            return true;
+        }
+        case kCode:
+            for (const Section& section : sectionsOf(pe))
+                if (section.name == ".text" && section.offset + section.size <= pe.size()) {
+                    *offset = section.offset;
+                    *size = section.size;
+                    return true;
+                }
+            return false;
+    }
+    return false;
+}
+
+// Four bytes changed in the middle of the part.
+bool damageCopy(const std::string& path, const Damage& damage) {
+    std::string bytes = fileContent(path);
+    size_t offset = 0, size = 0;
+    if (!findPart(bytes, damage, &offset, &size) || size < 64) return false;
+    for (size_t i = 0; i < 4; ++i) bytes[offset + size / 2 + i] ^= 0x5A;
+    return writeFile(path, bytes);
+}
+
+const char kDamagedMessage[] = "The setup file is damaged. Please download PhoneMossel setup again.";
 
 class SetupCopy : public ::testing::Test {
 protected:
@@ -325,6 +421,42 @@ protected:
         EXPECT_TRUE(compareSnapshots(before_, takeSnapshot()).empty());
     }
 
+    // Nothing installed, nothing changed, no temporary file left.
+    void expectNothingChanged() {
+        EXPECT_TRUE(compareSnapshots(before_, takeSnapshot()).empty());
+        EXPECT_FALSE(fileExists(defaultInstallDir()));
+        EXPECT_FALSE(fileExists(windowsDirectory() + "\\PhoneMosselUninstall.exe"));
+        EXPECT_FALSE(fileExists(systemDirectory() + "\\NetMossel.dll"));
+        EXPECT_FALSE(fileExists(desktopDirectory() + "\\PhoneMossel.LNK"));
+        EXPECT_EQ(filesIn(tempDirectory().substr(0, tempDirectory().size() - 1)), temporaryFiles_);
+    }
+
+    // The one message, with the program's title and an OK button only, and no other window;
+    // answered, the program ends with "damaged".
+    void expectDamagedMessage(SetupProcess& program, const char* title) {
+        HWND box = program.waitForMessageBox(kWait);
+        ASSERT_TRUE(box) << "no message";
+        EXPECT_EQ(messageBoxText(box), kDamagedMessage);
+        EXPECT_EQ(windowText(box), title);
+        EXPECT_TRUE(GetDlgItem(box, IDOK) && !GetDlgItem(box, IDCANCEL) && !GetDlgItem(box, IDYES));
+        EXPECT_EQ(program.findBackground(), nullptr);
+        EXPECT_EQ(program.waitForWizard(0), nullptr);
+        answerMessageBox(box, IDOK);
+        DWORD code = 0;
+        ASSERT_TRUE(program.waitForExit(kWait, &code));
+        EXPECT_EQ(code, 5u);
+    }
+
+    // Very silent: the program ends by itself with "damaged"; a message box would hold it
+    // until the deadline.
+    void expectVerySilentExit(const std::string& commandLine) {
+        SetupProcess program;
+        ASSERT_TRUE(program.startCommandLine(commandLine));
+        DWORD code = 0;
+        ASSERT_TRUE(program.waitForExit(kWait, &code)) << "no exit: " << commandLine;
+        EXPECT_EQ(code, 5u) << commandLine;
+    }
+
     const std::string folder_ = "C:\\mossel-damaged";
     std::string copy_;
     std::vector<std::string> temporaryFiles_;
@@ -333,11 +465,12 @@ protected:
 
 TEST_F(SetupCopy, UndamagedShowsTheWizard) { expectWizardThenCancel(); }
 
-// Signing appends a certificate table to the file and points the security directory at it;
-// the check covers the payload alone, so a signed file installs as before.
+// Signing fills the CheckSum field and the security directory, pads the file to eight
+// bytes and appends a certificate table: none of it is damage.
 TEST_F(SetupCopy, WithACertificateTableAppendedShowsTheWizard) {
     std::string bytes = fileContent(copy_);
     ASSERT_GT(bytes.size(), 0x40u);
+    size_t checksum = little(bytes, 0x3C, 4) + 24 + 64;
     size_t security = little(bytes, 0x3C, 4) + 24 + 96 + 8 * 4;  // data directory 4
     ASSERT_LT(security + 8, bytes.size());
     bytes.resize((bytes.size() + 7) / 8 * 8, '\0');
@@ -349,45 +482,76 @@ TEST_F(SetupCopy, WithACertificateTableAppendedShowsTheWizard) {
     bytes += table;
     putLittle(bytes, security, 4, at);
     putLittle(bytes, security + 4, 4, length);
+    putLittle(bytes, checksum, 4, 0x0002A1F3);
     ASSERT_TRUE(writeFile(copy_, bytes));
     expectWizardThenCancel();
+}
+
+// Bytes appended without a signature are damage.
+TEST_F(SetupCopy, WithBytesAppendedRefusesToInstall) {
+    ASSERT_TRUE(writeFile(copy_, fileContent(copy_) + std::string(16, '\0')));
+    SetupProcess setup;
+    ASSERT_TRUE(setup.start(copy_));
+    expectDamagedMessage(setup, "PhoneMossel Installation");
+    expectNothingChanged();
 }
 
 class DamagedSetup : public SetupCopy, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedSetup, RefusesToInstallAndSaysSo) {
-    const Damage& damage = GetParam();
-    std::string bytes = fileContent(copy_);
-    size_t offset = 0, size = 0;
-    ASSERT_TRUE(findCustomResource(bytes, damage.resourceId, &offset, &size)) << damage.what;
-    ASSERT_GT(size, 64u);
-    for (size_t i = 0; i < 4; ++i) bytes[offset + size / 2 + i] ^= 0x5A;
-    ASSERT_TRUE(writeFile(copy_, bytes));
-
+    ASSERT_TRUE(damageCopy(copy_, GetParam())) << GetParam().what;
     SetupProcess setup;
     ASSERT_TRUE(setup.start(copy_));
-    HWND box = setup.waitForMessageBox(kWait);
-    ASSERT_TRUE(box) << "no message for damaged " << damage.what;
-    EXPECT_EQ(messageBoxText(box), "The setup file is damaged. Please download PhoneMossel setup again.");
-    EXPECT_EQ(windowText(box), "PhoneMossel Installation");
-    EXPECT_TRUE(GetDlgItem(box, IDOK) && !GetDlgItem(box, IDCANCEL) && !GetDlgItem(box, IDYES));
-    EXPECT_EQ(setup.findBackground(), nullptr);
-    EXPECT_EQ(setup.waitForWizard(0), nullptr);
-    answerMessageBox(box, IDOK);
-    ASSERT_TRUE(setup.waitForExit(kWait));
-
-    EXPECT_TRUE(compareSnapshots(before_, takeSnapshot()).empty());
-    EXPECT_FALSE(fileExists(defaultInstallDir()));
-    EXPECT_FALSE(fileExists(windowsDirectory() + "\\PhoneMosselUninstall.exe"));
-    EXPECT_FALSE(fileExists(systemDirectory() + "\\NetMossel.dll"));
-    EXPECT_FALSE(fileExists(desktopDirectory() + "\\PhoneMossel.LNK"));
-    EXPECT_EQ(filesIn(tempDirectory().substr(0, tempDirectory().size() - 1)), temporaryFiles_);
+    expectDamagedMessage(setup, "PhoneMossel Installation");
+    expectNothingChanged();
 }
 
-INSTANTIATE_TEST_SUITE_P(Payload, DamagedSetup,
-                         ::testing::Values(Damage{3000, "program"}, Damage{998, "shared extension"}),
+// Very silent, the switch anywhere on the line and in any case, even after a bad switch.
+TEST_P(DamagedSetup, VerySilentlyEndsWithoutAWindow) {
+    ASSERT_TRUE(damageCopy(copy_, GetParam())) << GetParam().what;
+    expectVerySilentExit("\"" + copy_ + "\" /VERYSILENT");
+    expectVerySilentExit("\"" + copy_ + "\" /NOICON /verysilent /LOG=C:\\mossel-damaged\\x.log");
+    EXPECT_FALSE(fileExists(folder_ + "\\x.log"));
+    expectNothingChanged();
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, DamagedSetup,
+                         ::testing::Values(Damage{kPayload, 3000, "Program"},
+                                           Damage{kPayload, 998, "SharedExtension"},
+                                           Damage{kPackedTexts, 0, "PackedTexts"},
+                                           Damage{kDialogTemplate, 0, "DialogTemplate"},
+                                           Damage{kCode, 0, "Code"}),
                          [](const ::testing::TestParamInfo<Damage>& param) {
-                             return "Resource" + std::to_string(param.param.resourceId);
+                             return std::string(param.param.what);
+                         });
+
+// The uninstaller carries the same check, with its own title.
+class DamagedUninstaller : public SetupCopy, public ::testing::WithParamInterface<Damage> {
+protected:
+    void SetUp() override {
+        SetupCopy::SetUp();
+        std::string uninstaller = builtFile("MOSSEL_UNINSTALLER");
+        ASSERT_FALSE(uninstaller.empty()) << "MOSSEL_UNINSTALLER names no program";
+        uninstaller_ = folder_ + "\\" + baseName(uninstaller);
+        ASSERT_TRUE(CopyFileA(uninstaller.c_str(), uninstaller_.c_str(), FALSE));
+        ASSERT_TRUE(damageCopy(uninstaller_, GetParam())) << GetParam().what;
+    }
+    std::string uninstaller_;
+};
+
+TEST_P(DamagedUninstaller, RefusesToRunAndSaysSo) {
+    SetupProcess uninstall;
+    ASSERT_TRUE(uninstall.startCommandLine("\"" + uninstaller_ + "\" \"" + defaultInstallDir() + "\""));
+    expectDamagedMessage(uninstall, "PhoneMossel Uninstall");
+    expectVerySilentExit("\"" + uninstaller_ + "\" /VERYSILENT \"" + defaultInstallDir() + "\"");
+    expectNothingChanged();
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, DamagedUninstaller,
+                         ::testing::Values(Damage{kPackedTexts, 0, "PackedTexts"},
+                                           Damage{kCode, 0, "Code"}),
+                         [](const ::testing::TestParamInfo<Damage>& param) {
+                             return std::string(param.param.what);
                          });
 
 }  // namespace

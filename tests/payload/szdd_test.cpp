@@ -64,6 +64,37 @@ TEST(SzddHeader, AcceptsOnlyModeAWithTheMagic)
     }
 }
 
+// Every two bytes of data expand to 18 at most: a longer length is damage, refused before
+// anything is sized by it.
+TEST(SzddHeader, LengthsTheDataCannotReachAreRefused)
+{
+    const struct {
+        uint32_t length;
+        size_t size;
+        bool possible;
+    } cases[] = {
+        {0, kSzddHeaderSize, true},          {1, kSzddHeaderSize, false},
+        {9, kSzddHeaderSize + 1, true},      {10, kSzddHeaderSize + 1, false},
+        {153, kSzddHeaderSize + 17, true},   {154, kSzddHeaderSize + 17, false},
+        {0xFFFFFFFFu, 1000, false},          {0, kSzddHeaderSize - 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.possible, szddLengthPossible(c.length, c.size)) << c.length << " " << c.size;
+    // The most the format gives: a flag byte and eight references of 18 bytes.
+    Bytes group = {0x00};
+    for (int i = 0; i < 8; ++i) {
+        group.push_back(0x00);
+        group.push_back(0x0F);
+    }
+    Bytes f = file(144, group), out;
+    ASSERT_TRUE(expand(f, &out));
+    EXPECT_EQ(Bytes(144, ' '), out);
+    Bytes refused = file(0xFFFFFFFFu, group);
+    std::vector<unsigned char> big(1 << 16);
+    uint32_t length = 0;
+    EXPECT_FALSE(expandSzddBuffer(refused.data(), refused.size(), big.data(), big.size(), &length));
+}
+
 TEST(SzddDecoder, HandMadeFiles)
 {
     for (const Case& c : handMadeCases()) {

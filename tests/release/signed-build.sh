@@ -48,6 +48,11 @@ verify "$setup" "setup.exe"
 verify "$built_uninstaller" "the built uninstaller"
 verify "$inner" "the uninstaller inside setup.exe"
 cmp -s "$inner" "$built_uninstaller" || failed "setup.exe carries another uninstaller than the signed one"
+# The signature lies outside what the programs' own checksum covers: both still start.
+for file in "$setup" "$inner"; do
+  "$native_tools/file_checksum" --verify "$file" || failed "signing broke the checksum of $file"
+done
+say "the signed programs pass their own check"
 
 # Without their signatures the files are what an unsigned build makes: the uninstaller
 # byte for byte; setup.exe but for the uninstaller it carries.
