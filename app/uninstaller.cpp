@@ -47,8 +47,7 @@ static bool fitsIn(DWORD length, size_t capacity) { return length != 0 && length
 
 bool plainFolder(const char* folder, char* buffer, size_t capacity) {
     char full[kPathCapacity];
-    char* name = nullptr;
-    if (!fitsIn(GetFullPathNameA(folder, sizeof full, full, &name), sizeof full)) return false;
+    if (!plainPath(folder, full, sizeof full)) return false;
     // Windows 95 and NT 4 have no long form: there the full form stands, and sameFolder
     // falls back on the short forms.
     typedef DWORD(WINAPI * PathForm)(LPCSTR, LPSTR, DWORD);

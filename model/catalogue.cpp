@@ -70,7 +70,7 @@ SetupString txtFindMenu, txtForMenu, txtFindHelp, txtInstallationTitle, txtInsta
     txtInsufficientSpace, txtModifyingRegistry, txtAddingFindMenu, txtSetupComplete,
     txtInstallFailed, txtInstallComplete, txtMenuFind, txtMenuSearch, txtUncompressing,
     txtSearchSuffix, txtUnknownError, txtCannotCreateDir, txtCannotCopy, txtCannotCopyInUse,
-    txtCannotUpdateRegistry, txtProductName, txtSetupDamaged, txtNotPutBack;
+    txtCannotUpdateRegistry, txtProductName, txtNotPutBack;
 SetupString txtBack, txtNext, txtFinish, txtCancel, txtConfirmCancel;
 SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
     txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete,

@@ -44,7 +44,7 @@ extern SetupString txtFindMenu, txtForMenu, txtFindHelp, txtInstallationTitle, t
     txtInsufficientSpace, txtModifyingRegistry, txtAddingFindMenu, txtSetupComplete,
     txtInstallFailed, txtInstallComplete, txtMenuFind, txtMenuSearch, txtUncompressing,
     txtSearchSuffix, txtUnknownError, txtCannotCreateDir, txtCannotCopy, txtCannotCopyInUse,
-    txtCannotUpdateRegistry, txtProductName, txtSetupDamaged, txtNotPutBack;
+    txtCannotUpdateRegistry, txtProductName, txtNotPutBack;
 
 // Group 3: wizard buttons.
 extern SetupString txtBack, txtNext, txtFinish, txtCancel, txtConfirmCancel;
