@@ -5,6 +5,7 @@
 #include "actions/journal.h"
 #include "actions/pending.h"
 #include "actions/registration.h"
+#include "actions/removal.h"
 #include "actions/settings.h"
 #include "actions/shortcut.h"
 #include "actions/uninstallentry.h"
@@ -26,6 +27,14 @@ InstallOutcome rollBack(SetupContext& context, Journal& journal) {
                : kInstallFailedNotPutBack;
 }
 
+// The earlier installation's files in the folder left for another, then the folder once
+// empty; what is not ours stays, and the folder with it.
+void leaveEarlierFolder(const SetupContext& context, const char* folder, Journal& journal) {
+    for (unsigned i = 0; i < context.productCount; ++i)
+        if (context.selected[i]) deleteProductFiles(context, i, folder, &journal);
+    removeFolderAndEmptyParents(folder, &journal);
+}
+
 InstallOutcome registryFailed(SetupContext& context, Journal& journal) {
     context.setError(txtCannotUpdateRegistry.text());
     return rollBack(context, journal);
@@ -34,7 +43,7 @@ InstallOutcome registryFailed(SetupContext& context, Journal& journal) {
 }  // namespace
 
 InstallOutcome installProducts(SetupContext& context, const SetupChoices& choices,
-                               InstallProgress& progress) {
+                               InstallProgress& progress, const char* earlierFolder) {
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (!context.selected[i]) continue;
         heapFree(context.products[i].installDir);
@@ -48,6 +57,7 @@ InstallOutcome installProducts(SetupContext& context, const SetupChoices& choice
     // back exactly what the run changed, an earlier installation included.
     Journal journal;
     if (!copyProductFiles(context, progress, &journal)) return rollBack(context, journal);
+    if (earlierFolder) leaveEarlierFolder(context, earlierFolder, journal);
     progress.step();
     progress.setStatus(txtModifyingRegistry.text());
     if (!commitAll(choices, &journal) || !registerProductEntries(context, &journal) ||
