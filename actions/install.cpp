@@ -1,7 +1,10 @@
 #include "actions/install.h"
 
+#include <windows.h>
+
 #include "actions/copyfiles.h"
 #include "actions/findmenu.h"
+#include "actions/installpath.h"
 #include "actions/journal.h"
 #include "actions/pending.h"
 #include "actions/registration.h"
@@ -27,9 +30,35 @@ InstallOutcome rollBack(SetupContext& context, Journal& journal) {
                : kInstallFailedNotPutBack;
 }
 
+// Whether two paths name one existing file, as a folder reached through a link does.
+bool sameFile(const char* a, const char* b) {
+    BY_HANDLE_FILE_INFORMATION info[2];
+    const char* paths[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        HANDLE file = paths[i] ? CreateFileA(paths[i], 0, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                             FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr)
+                               : INVALID_HANDLE_VALUE;
+        if (file == INVALID_HANDLE_VALUE) return false;
+        BOOL known = GetFileInformationByHandle(file, &info[i]);
+        CloseHandle(file);
+        if (!known) return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
+           info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
 // The earlier installation's files in the folder left for another, then the folder once
-// empty; what is not ours stays, and the folder with it.
+// empty; what is not ours stays, and the folder with it. A folder that turns out to hold the
+// files just copied (another name of the new one) is left alone.
 void leaveEarlierFolder(const SetupContext& context, const char* folder, Journal& journal) {
+    for (unsigned i = 0; i < context.productCount; ++i) {
+        char earlier[kPathCapacity], installed[kPathCapacity];
+        if (context.selected[i] &&
+            sameFile(folderFilePath(folder, context.products[i].exeFile, earlier),
+                     installedFilePath(context, i, context.products[i].exeFile, installed)))
+            return;
+    }
     for (unsigned i = 0; i < context.productCount; ++i)
         if (context.selected[i]) deleteProductFiles(context, i, folder, &journal);
     removeFolderAndEmptyParents(folder, &journal);

@@ -305,6 +305,39 @@ TEST_F(Upgrade, AFailedRunPutsTheEarlierFolderBackByteForByte) {
     EXPECT_TRUE(directoryListing(tempDirectory()) == temporary);
 }
 
+TEST_F(Upgrade, AProgramRunningFromTheEarlierFolderIsInTheWayUntilItCloses) {
+    installVersion1();
+    const std::string program = std::string(kEarlierDir) + "\\PhoneMossel.exe";
+    SetupProcess running;
+    ASSERT_TRUE(running.start(program));
+    for (DWORD waited = 0; waited < kWait && !running.findAnyWindow(); waited += 20) Sleep(20);
+    ASSERT_NE(running.findAnyWindow(), nullptr) << "the program shows no window";
+    const RegistrySnapshot before = takeSnapshot();
+    const std::map<std::string, std::string> files = fileState({kEarlierDir, kOtherDir});
+
+    // Its files go too, so it is in the way as in its own folder: nothing changes.
+    const std::string toOther = std::string("/VERYSILENT /DIR=") + kOtherDir + " /LOG=" + kLog;
+    EXPECT_EQ(run(version2_, toOther), 7);
+    const std::string log = fileContent(kLog);
+    EXPECT_NE(log.find(program + " is in use by " + program + ". Nothing was changed.\r\n"),
+              std::string::npos)
+        << log;
+    for (const RegistryChange& change : compareSnapshots(before, takeSnapshot()))
+        ADD_FAILURE() << "changed: " << change.entry << " [" << change.before << "] -> ["
+                      << change.after << "]";
+    EXPECT_TRUE(fileState({kEarlierDir, kOtherDir}) == files);
+    EXPECT_FALSE(fileExists(kOtherDir));
+    EXPECT_TRUE(running.running());
+
+    // Asked to close, it ends by itself, and the upgrade goes on.
+    EXPECT_EQ(run(version2_, toOther + " /CLOSEAPPLICATIONS"), 0);
+    DWORD code = 1;
+    ASSERT_TRUE(running.waitForExit(0, &code));
+    EXPECT_EQ(code, 0u);
+    expectVersion2In(kOtherDir);
+    EXPECT_FALSE(fileExists(kEarlierDir));
+}
+
 // --- The desktop shortcut -------------------------------------------------------------------
 
 struct ShortcutCase {
