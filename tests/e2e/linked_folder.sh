@@ -7,12 +7,15 @@ tools=$1 version1=$2 version2=$3 files=$4
 source "$tools/wine-env.sh"
 [ -f "$version2" ] || { echo "linked_folder: setup.exe of version 2 was not built"; exit 77; }
 drive=$WINEPREFIX/drive_c
+entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\PhoneMossel'
 clean() {
   "$WINE" "$drive/windows/PhoneMosselUninstall.exe" /VERYSILENT 'C:\Link\Mossel' >/dev/null 2>&1
+  # An uninstaller that found nothing to remove leaves the entry: later tests must not see it.
+  "$WINE" reg delete "$entry" /f >/dev/null 2>&1
   rm -rf "$drive/Link" "$drive/Apps"
 }
 trap clean EXIT
-rm -rf "$drive/Link" "$drive/Apps"
+clean
 "$WINE" "$version1" /VERYSILENT '/DIR=C:\Apps\Old\Mossel' || { echo "linked_folder: version 1 failed"; exit 1; }
 ln -s "$drive/Apps/Old" "$drive/Link"
 "$WINE" "$version2" /VERYSILENT '/DIR=C:\Link\Mossel' || { echo "linked_folder: version 2 failed"; exit 1; }
