@@ -1,10 +1,14 @@
 #include "actions/install.h"
 
+#include <windows.h>
+
 #include "actions/copyfiles.h"
 #include "actions/findmenu.h"
+#include "actions/installpath.h"
 #include "actions/journal.h"
 #include "actions/pending.h"
 #include "actions/registration.h"
+#include "actions/removal.h"
 #include "actions/settings.h"
 #include "actions/shortcut.h"
 #include "actions/uninstallentry.h"
@@ -26,6 +30,40 @@ InstallOutcome rollBack(SetupContext& context, Journal& journal) {
                : kInstallFailedNotPutBack;
 }
 
+// Whether two paths name one existing file, as a folder reached through a link does.
+bool sameFile(const char* a, const char* b) {
+    BY_HANDLE_FILE_INFORMATION info[2];
+    const char* paths[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        HANDLE file = paths[i] ? CreateFileA(paths[i], 0, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                             FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr)
+                               : INVALID_HANDLE_VALUE;
+        if (file == INVALID_HANDLE_VALUE) return false;
+        BOOL known = GetFileInformationByHandle(file, &info[i]);
+        CloseHandle(file);
+        if (!known) return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
+           info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+// The earlier installation's files in the folder left for another, then the folder once
+// empty; what is not ours stays, and the folder with it. A folder that turns out to hold the
+// files just copied (another name of the new one) is left alone.
+void leaveEarlierFolder(const SetupContext& context, const char* folder, Journal& journal) {
+    for (unsigned i = 0; i < context.productCount; ++i) {
+        char earlier[kPathCapacity], installed[kPathCapacity];
+        if (context.selected[i] &&
+            sameFile(folderFilePath(folder, context.products[i].exeFile, earlier),
+                     installedFilePath(context, i, context.products[i].exeFile, installed)))
+            return;
+    }
+    for (unsigned i = 0; i < context.productCount; ++i)
+        if (context.selected[i]) deleteProductFiles(context, i, folder, &journal);
+    removeFolderAndEmptyParents(folder, &journal);
+}
+
 InstallOutcome registryFailed(SetupContext& context, Journal& journal) {
     context.setError(txtCannotUpdateRegistry.text());
     return rollBack(context, journal);
@@ -34,7 +72,7 @@ InstallOutcome registryFailed(SetupContext& context, Journal& journal) {
 }  // namespace
 
 InstallOutcome installProducts(SetupContext& context, const SetupChoices& choices,
-                               InstallProgress& progress) {
+                               InstallProgress& progress, const char* earlierFolder) {
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (!context.selected[i]) continue;
         heapFree(context.products[i].installDir);
@@ -48,6 +86,7 @@ InstallOutcome installProducts(SetupContext& context, const SetupChoices& choice
     // back exactly what the run changed, an earlier installation included.
     Journal journal;
     if (!copyProductFiles(context, progress, &journal)) return rollBack(context, journal);
+    if (earlierFolder) leaveEarlierFolder(context, earlierFolder, journal);
     progress.step();
     progress.setStatus(txtModifyingRegistry.text());
     if (!commitAll(choices, &journal) || !registerProductEntries(context, &journal) ||

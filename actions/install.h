@@ -18,6 +18,8 @@ unsigned installationSteps();
 // desktop shortcut when chosen, Find-menu entry, uninstall entry; reports each step. On
 // failure every change is undone, the last first, and errorText holds the reason, followed
 // by a sentence for each file that could not be put back (its earlier content is then kept
-// where that sentence says).
+// where that sentence says). `earlierFolder`, when not null, is an earlier installation's
+// folder that this one leaves for another: once the new copy is there, the products' files
+// in it go, and it with its emptied parents, all of it back on a rollback.
 InstallOutcome installProducts(SetupContext& context, const SetupChoices& choices,
-                               InstallProgress& progress);
+                               InstallProgress& progress, const char* earlierFolder = nullptr);

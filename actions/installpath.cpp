@@ -6,7 +6,10 @@
 
 const char* installedFilePath(const SetupContext& context, unsigned index, const char* fileName,
                               char* path) {
-    const char* directory = context.products[index].installDir;
+    return folderFilePath(context.products[index].installDir, fileName, path);
+}
+
+const char* folderFilePath(const char* directory, const char* fileName, char* path) {
     // Never hand out a cut path: a caller would write or delete another file.
     if (!directory || !copyText(path, kPathCapacity, directory) ||
         !appendPathComponent(path, kPathCapacity, fileName)) {

@@ -8,3 +8,5 @@ class SetupContext;
 // install directory or the joined path would not fit: a cut path would name another file.
 const char* installedFilePath(const SetupContext& context, unsigned index, const char* fileName,
                               char* path);
+// The same for any folder: `folder` joined with `fileName`; null (and "") when it would not fit.
+const char* folderFilePath(const char* folder, const char* fileName, char* path);

@@ -72,13 +72,15 @@ bool Journal::refuse() {
     return false;
 }
 
-bool Journal::append(const JournalRecord& record) {
+bool Journal::store(const JournalRecord& record) {
     size_t size = journalRecordSize(record);
     unsigned char* room = size ? records_.grow(size) : nullptr;
-    if (!room) return refuse();
+    if (!room) return false;
     encodeJournalRecord(record, room, size);
     return true;
 }
+
+bool Journal::append(const JournalRecord& record) { return store(record) || refuse(); }
 
 bool Journal::keyOpening(HKEY root, const char* path) {
     unsigned char number;
@@ -185,18 +187,33 @@ bool Journal::fileChanging(const char* path) {
         return refuse();
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return append(recordOf(kJournalFileCreated, 0, path));
-    // The old content waits in a temporary file of ours until the run has ended.
+    return copyAside(path) || refuse();
+}
+
+bool Journal::fileDeleting(const char* path) {
+    DWORD attributes = fileAttributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;  // nothing to delete
+    // Unrecorded, the deletion is simply not made: no failure mark.
+    return !(attributes & FILE_ATTRIBUTE_DIRECTORY) && copyAside(path);
+}
+
+// The old content waits in a temporary file of ours until the run has ended.
+bool Journal::copyAside(const char* path) {
     char temp[kPathCapacity], copy[kPathCapacity] = "";
     DWORD n = GetTempPathA(sizeof temp, temp);
-    if (n == 0 || n >= sizeof temp || !GetTempFileNameA(temp, "QK", 0, copy)) return refuse();
+    if (n == 0 || n >= sizeof temp || !GetTempFileNameA(temp, "QK", 0, copy)) return false;
     JournalRecord r = recordOf(kJournalFileReplaced, 0, path);
     r.name = copy;
     r.nameSize = static_cast<uint32_t>(lstrlenA(copy) + 1);
-    if (!CopyFileA(path, copy, FALSE) || !append(r)) {
+    if (!CopyFileA(path, copy, FALSE) || !store(r)) {
         DeleteFileA(copy);
-        return refuse();
+        return false;
     }
     return true;
+}
+
+bool Journal::directoryRemoving(const char* path) {
+    return store(recordOf(kJournalDirRemoved, 0, path));
 }
 
 bool Journal::directoryCreating(const char* path) {
@@ -327,6 +344,9 @@ void Journal::undo(const JournalRecord& r, void* cookie) {
     }
     case kJournalDirCreated:
         RemoveDirectoryA(path);
+        break;
+    case kJournalDirRemoved:
+        CreateDirectoryA(path, nullptr);
         break;
     }
 }

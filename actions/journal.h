@@ -51,6 +51,14 @@ public:
     bool fileChanging(const char* path);
     // Before a folder tree is made: notes every level that does not exist yet.
     bool directoryCreating(const char* path);
+    // Before `path` is deleted: an existing file is copied aside, as for fileChanging, and
+    // comes back on a rollback. False when it cannot be copied aside (or is a folder): the
+    // file must then stay. A deletion is never needed for the run to go on, so such a
+    // refusal does not count as the journal failing.
+    bool fileDeleting(const char* path);
+    // Before an empty folder is removed: noted, so that a rollback makes it again. False
+    // (the folder must stay, and the journal has not failed) when it cannot be.
+    bool directoryRemoving(const char* path);
 
     // Whether some change was refused because it could not be recorded.
     bool failed() const { return failed_; }
@@ -64,8 +72,10 @@ public:
     void commit();
 
 private:
-    bool append(const JournalRecord& record);
+    bool store(const JournalRecord& record);   // false when there is no room
+    bool append(const JournalRecord& record);  // the same, marking the journal failed
     bool refuse();
+    bool copyAside(const char* path);
     static void undo(const JournalRecord& record, void* self);
 
     ByteList records_;

@@ -23,6 +23,7 @@ bool knownTag(unsigned char tag) {
     case kJournalFileCreated:
     case kJournalFileReplaced:
     case kJournalDirCreated:
+    case kJournalDirRemoved:
         return true;
     default:
         return false;

@@ -16,6 +16,7 @@ enum JournalTag : unsigned char {
     kJournalFileCreated = 'F',  // a file that did not exist
     kJournalFileReplaced = 'R', // a file copied aside first: name holds where
     kJournalDirCreated = 'M',   // a folder level that did not exist
+    kJournalDirRemoved = 'X',   // an empty folder about to be removed
 };
 
 enum JournalFlag : unsigned char {

@@ -7,6 +7,7 @@
 #include "actions/deletionlists.h"
 #include "actions/findmenu.h"
 #include "actions/installpath.h"
+#include "actions/journal.h"
 #include "actions/registration.h"
 #include "actions/uninstallentry.h"
 #include "model/context.h"
@@ -110,18 +111,53 @@ void scheduleDeletionAtRestart(const char* path) {
     }
 }
 
-static void removeInstallDirectory(const char* installDir) {
+void removeFolderAndEmptyParents(const char* folder, Journal* journal) {
     char directory[kPathCapacity];
-    if (!installDir || !copyText(directory, sizeof directory, installDir)) return;
+    if (!folder || !copyText(directory, sizeof directory, folder)) return;
     int length = lstrlenA(directory);
     if (length > 0 && endsWithSeparator(directory, isLeadByte)) directory[length - 1] = '\0';
     for (;;) {
         // A bare "X:" names the drive's current directory, never one of ours.
-        if (lstrlenA(directory) <= 2 || !RemoveDirectoryA(directory)) return;
+        if (lstrlenA(directory) <= 2 || (journal && !journal->directoryRemoving(directory)) ||
+            !RemoveDirectoryA(directory))
+            return;
         char* slash = const_cast<char*>(lastSeparator(directory, isLeadByte));
         if (!slash) return;
         *slash = '\0';
     }
+}
+
+static void deleteFile(const char* path, Journal* journal) {
+    if (path && (!journal || journal->fileDeleting(path))) DeleteFileA(path);
+}
+
+// The files of `directory` whose long names match a wildcard pattern.
+static void deleteMatching(const char* directory, const char* pattern, Journal* journal) {
+    char search[kPathCapacity];
+    if (!folderFilePath(directory, pattern, search)) return;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(search, &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        // The search also matches the 8.3 alias: only the long name counts.
+        char file[kPathCapacity];
+        if (wildcardMatches(found.cFileName, pattern))
+            deleteFile(folderFilePath(directory, found.cFileName, file), journal);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}
+
+void deleteProductFiles(const SetupContext& context, unsigned index, const char* folder,
+                        Journal* journal) {
+    const ProductRecord& product = context.products[index];
+    const char* const files[] = {product.exeFile, product.helpFile, product.helpContentsFile,
+                                 product.helpIndexFile};
+    char path[kPathCapacity];
+    for (const char* file : files) deleteFile(folderFilePath(folder, file, path), journal);
+    if (lstrcmpiA(product.shortName, "News") == 0 && folder)
+        deleteMatching(folder, "*.servercache", journal);
+    if (lstrcmpiA(product.shortName, "Web") == 0)
+        deleteFile(folderFilePath(folder, "Start.WebMosselSearch", path), journal);
 }
 
 static void removeSharedFiles(SetupContext& context, bool* wininitWritten) {
@@ -143,19 +179,8 @@ void removeInstalledFiles(SetupContext& context) {
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (!context.selected[i]) continue;
         const ProductRecord& product = context.products[i];
-        const char* const files[] = {product.exeFile, product.helpFile, product.helpContentsFile,
-                                     product.helpIndexFile};
-        for (const char* file : files) {
-            char path[kPathCapacity];
-            if (installedFilePath(context, i, file, path)) DeleteFileA(path);
-        }
-        if (lstrcmpiA(product.shortName, "News") == 0 && product.installDir)
-            deleteMatchingFiles(product.installDir, "*.servercache");
-        if (lstrcmpiA(product.shortName, "Web") == 0) {
-            char path[kPathCapacity];
-            if (installedFilePath(context, i, "Start.WebMosselSearch", path)) DeleteFileA(path);
-        }
-        removeInstallDirectory(product.installDir);
+        deleteProductFiles(context, i, product.installDir, nullptr);
+        removeFolderAndEmptyParents(product.installDir, nullptr);
 
         RegKey key(context.products[0].shortName);
         if (!sharedRemoved && noFamilyProductLeft(key)) {

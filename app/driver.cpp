@@ -58,6 +58,14 @@ static bool earlierVersionFound() {
     return false;
 }
 
+// The earlier installation's folder, in `folder`, when this installation goes elsewhere: the
+// product's files there are then replaced by the new ones. Null otherwise.
+static const char* earlierFolderLeft(const char* installPath, char* folder) {
+    return earlierInstallFolder(folder, kPathCapacity) && !sameFolder(folder, installPath)
+               ? folder
+               : nullptr;
+}
+
 SetupDriver::SetupDriver(SetupContext& context) : context_(context), title_() {}
 
 void SetupDriver::messageBox(HWND owner, const char* text, UINT type) const {
@@ -177,13 +185,15 @@ int SetupDriver::run() {
         // -1 means the sheet could not be shown: like a cancel, nothing is installed.
         INT_PTR result = sheet.run();
         // After Finish nothing has changed yet: a program in the way is dealt with first.
-        if (result > 0) code = waitUntilFilesFree(choices.installPath);
+        char earlier[kPathCapacity];
+        const char* left = earlierFolderLeft(choices.installPath, earlier);
+        if (result > 0) code = waitUntilFilesFree(choices.installPath, left);
         if (result > 0 && code == kExitSuccess) {
             ProgressDialog progress;
             progress.create(context_.backgroundWindow);
             progress.setRange(static_cast<WORD>(installationSteps()));
             LoggedProgress logged(log, &progress);
-            InstallOutcome outcome = installProducts(context_, choices, logged);
+            InstallOutcome outcome = installProducts(context_, choices, logged, left);
             bool failed = outcome != kInstalled;
             progress.destroy();
 
@@ -243,7 +253,9 @@ int SetupDriver::runUnattended(SetupChoices& choices) {
     expandMessageInto(message, sizeof message, txtInstallingTo.text(), context_.displayName,
                       choices.installPath);
     log_->line(message);
-    if (int blocked = waitUntilFilesFree(choices.installPath)) return blocked;
+    char earlier[kPathCapacity];
+    const char* left = earlierFolderLeft(choices.installPath, earlier);
+    if (int blocked = waitUntilFilesFree(choices.installPath, left)) return blocked;
 
     ProgressDialog progress;
     if (ui_ == UiSilent) {
@@ -251,7 +263,7 @@ int SetupDriver::runUnattended(SetupChoices& choices) {
         progress.setRange(static_cast<WORD>(installationSteps()));
     }
     LoggedProgress logged(*log_, ui_ == UiSilent ? &progress : nullptr);
-    InstallOutcome outcome = installProducts(context_, choices, logged);
+    InstallOutcome outcome = installProducts(context_, choices, logged, left);
     progress.destroy();
     if (outcome != kInstalled) {
         expandMessageInto(message, sizeof message, txtInstallFailed.text(), context_.errorText);
@@ -289,11 +301,12 @@ int SetupDriver::checkEarlierVersion(bool allowDowngrade) {
     return kExitDowngrade;
 }
 
-int SetupDriver::waitUntilFilesFree(const char* installPath) {
+int SetupDriver::waitUntilFilesFree(const char* installPath, const char* earlierFolder) {
     FilesInUse inUse;
     bool askedToClose = false;
     char message[1024];
-    while (findFilesInUse(installPath, &inUse)) {
+    while (findFilesInUse(installPath, &inUse) ||
+           (earlierFolder && findFilesInUse(earlierFolder, &inUse))) {
         if (closeApplications_ && !askedToClose && inUse.program.count()) {
             askedToClose = true;
             expandMessageInto(message, sizeof message, txtAskingToClose.text(),

@@ -29,8 +29,10 @@ private:
     // Before the first change: the installed program must not run from the target folder,
     // and no file to replace may be held open. The wizard offers Retry and Cancel, an
     // unattended run ends "in use"; /CLOSEAPPLICATIONS first asks the program to close and
-    // waits for it. kExitSuccess to go on, else the exit code.
-    int waitUntilFilesFree(const char* installPath);
+    // waits for it. An earlier installation's folder that the run leaves for another
+    // (`earlierFolder`, or null) is checked the same way, since its files go too.
+    // kExitSuccess to go on, else the exit code.
+    int waitUntilFilesFree(const char* installPath, const char* earlierFolder);
 
     SetupContext& context_;
     char title_[260];

@@ -71,7 +71,10 @@ void loadDefaultChoices(SetupChoices& choices) {
     // An upgrade goes where the earlier version is, or its files would stay behind unknown.
     if (!earlierInstallFolder(choices.installPath, sizeof choices.installPath))
         defaultInstallPath(choices.installPath);
-    choices.desktopIcon = true;
+    // An upgrade keeps the earlier installation's shortcut choice; a first one offers the icon.
+    EarlierInstallation earlier;
+    findEarlierInstallation(&earlier);
+    choices.desktopIcon = !earlier.found || earlier.desktopShortcut;
     choices.mailingLists = kAllLists;
     loadUserDetails(choices);
     for (int i = 0; i < kProxyRowCount; ++i) choices.proxies[i] = kProxyRows[i];

@@ -8,6 +8,7 @@
 
 void findEarlierInstallation(EarlierInstallation* out) {
     out->found = false;
+    out->desktopShortcut = false;
     out->location[0] = out->version[0] = '\0';
     char subkey[512];
     if (!copyText(subkey, sizeof subkey, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") ||
@@ -21,6 +22,10 @@ void findEarlierInstallation(EarlierInstallation* out) {
         out->location[0] = '\0';
     if (!entry.readString("DisplayVersion", out->version, sizeof out->version))
         out->version[0] = '\0';
+    entry.close();
+    DWORD made = 0;
+    out->desktopShortcut = entry.open(FamilyProduct, nullptr, true) &&
+                           entry.readDword("DesktopShortcut", &made) && made != 0;
     entry.close();
 }
 

@@ -9,6 +9,8 @@ struct EarlierInstallation {
     bool found;                          // the product's Uninstall entry exists
     char location[kPathCapacity];        // its InstallLocation; "" when missing or not text
     char version[kVersionTextCapacity];  // its DisplayVersion; "" when missing or not text
+    bool desktopShortcut;  // it made the desktop shortcut: DesktopShortcut = 1 in the
+                           // product's settings key (absent: no shortcut)
 };
 
 // Reads the live context's first product's entry (HKLM ...\Uninstall\<product name>).

@@ -43,6 +43,7 @@ const Item kItems[] = {
     {kJournalFileCreated, 0, 0, 0, z("C:\\Tools\\PhoneMossel.exe"), "", ""},
     {kJournalFileReplaced, 0, 0, 0, z("C:\\Tools\\PhoneMossel.hlp"), z("C:\\Temp\\QK1.tmp"), ""},
     {kJournalDirCreated, 0, 0, 0, z("C:\\Tools"), "", ""},
+    {kJournalDirRemoved, 0, 0, 0, z("C:\\Apps\\Old"), "", ""},
 };
 
 std::string encode(const Item& item) {

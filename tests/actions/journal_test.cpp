@@ -2,13 +2,16 @@
 // exactly, and what the run did not make stays whoever put it there.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "actions/journal.h"
 #include "actions/pending.h"
 #include "actions/registration.h"
+#include "actions/removal.h"
 #include "registry/regkey.h"
+#include "support/paths.h"
 #include "tests/actions/actiontest.h"
 #include "tests/actions/rebootstate.h"
 #include "tests/e2e/regsnap.h"
@@ -193,4 +196,61 @@ TEST_F(JournalTest, EveryRegistryChangeIsToldFirstAndARefusalStopsIt) {
     plain.close();
     EXPECT_FALSE(refused.deleteKey(CurrentUser, path.c_str()));
     EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, path));
+}
+
+// An earlier installation's folder left for another: its files and emptied folders go through
+// the journal and come back byte for byte; what is not ours, or cannot be copied aside, stays.
+TEST_F(JournalTest, DeletedFilesAndRemovedFoldersComeBackOnRollback) {
+    const std::string root = tempDirectory() + "mossel-journal-left";
+    const std::string folder = root + "\\Old\\Mossel";
+    removeDirectoryTree(root);
+    ASSERT_TRUE(createDirectoryTree(folder.c_str()));
+    ASSERT_TRUE(writeFile(root + "\\keep.txt", "not ours"));
+    const std::map<std::string, std::string> ours = {
+        {folder + "\\PhoneMossel.exe", std::string("MZ\0\x01\xff program", 14)},
+        {folder + "\\PhoneMossel.hlp", "help"},
+        {folder + "\\PhoneMossel.cnt", "contents"},
+        {folder + "\\PhoneMossel.GID", "index"},
+        {folder + "\\a.servercache", "news cache"}};
+    for (const auto& file : ours) ASSERT_TRUE(writeFile(file.first, file.second));
+    TestContext context("", 2);  // NewsMossel's cache goes too
+    for (unsigned i = 0; i < context->productCount; ++i) context->selected[i] = 1;
+
+    for (bool rollBack : {true, false}) {
+        SCOPED_TRACE(rollBack ? "rolled back" : "committed");
+        Journal journal;
+        for (unsigned i = 0; i < context->productCount; ++i)
+            deleteProductFiles(*context, i, folder.c_str(), &journal);
+        removeFolderAndEmptyParents(folder.c_str(), &journal);
+        EXPECT_FALSE(fileExists(root + "\\Old"));
+        EXPECT_EQ(fileContent(root + "\\keep.txt"), "not ours");  // and so root stays
+        EXPECT_FALSE(journal.failed());
+        if (!rollBack) {
+            journal.commit();
+            break;
+        }
+        EXPECT_TRUE(journal.rollBack(nullptr, 0));
+        for (const auto& file : ours) EXPECT_EQ(fileContent(file.first), file.second) << file.first;
+    }
+    EXPECT_FALSE(fileExists(root + "\\Old"));
+
+    // A file that cannot be copied aside is not deleted, and keeps its folder; the journal
+    // has not failed for that.
+    ASSERT_TRUE(createDirectoryTree(folder.c_str()));
+    for (const auto& file : ours) ASSERT_TRUE(writeFile(file.first, file.second));
+    const std::string held = folder + "\\PhoneMossel.hlp";
+    HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    {
+        Journal journal;
+        deleteProductFiles(*context, 0, folder.c_str(), &journal);
+        removeFolderAndEmptyParents(folder.c_str(), &journal);
+        EXPECT_FALSE(journal.failed());
+        EXPECT_TRUE(fileExists(held));
+        EXPECT_FALSE(fileExists(folder + "\\PhoneMossel.exe"));
+        EXPECT_TRUE(journal.rollBack(nullptr, 0));
+    }
+    CloseHandle(holder);
+    for (const auto& file : ours) EXPECT_EQ(fileContent(file.first), file.second) << file.first;
+    removeDirectoryTree(root);
 }
