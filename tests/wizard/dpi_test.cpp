@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "model/catalogue.h"
+#include "support/text.h"
 #include "windows/background.h"
+#include "windows/progress.h"
 #include "wizard/install_options_page.h"
 #include "wizard/licence_page.h"
 #include "wizard/notice_page.h"
@@ -203,6 +206,21 @@ void expectBackgroundPictureAtScreenScale(SetupContext& context, int dpi) {
     context.backgroundBitmap = nullptr;
 }
 
+// The progress dialog holds each of its status lines.
+void expectProgressTextsFit() {
+    ProgressDialog progress;
+    progress.create(nullptr);
+    ASSERT_TRUE(progress.handle);
+    char uncompressing[256];
+    expandMessageInto(uncompressing, sizeof uncompressing, txtUncompressing.text(), "PhoneMossel.exe");
+    for (const char* status : {static_cast<const char*>(uncompressing), txtModifyingRegistry.text(),
+                               txtAddingFindMenu.text(), txtSetupComplete.text()}) {
+        progress.setStatus(status);
+        expectControlsFit(progress.handle, "progress");
+    }
+    progress.destroy();
+}
+
 class DpiPages : public PageEnvironment {};
 
 }  // namespace
@@ -255,6 +273,7 @@ TEST_F(DpiPages, EveryControlFitsItsPageAndItsText) {
         d.abandon();
     });
     expectBackgroundPictureAtScreenScale(*context, dpi);
+    expectProgressTextsFit();
 }
 
 class DpiLayout : public ::testing::TestWithParam<int> {};
