@@ -51,6 +51,7 @@ void keepControlsInside(HWND page) {
         if (corners[1].x <= client.right && corners[1].y <= client.bottom) continue;
         int right = corners[1].x < client.right ? corners[1].x : client.right;
         int bottom = corners[1].y < client.bottom ? corners[1].y : client.bottom;
+        if (right <= corners[0].x || bottom <= corners[0].y) continue;  // wholly outside
         SetWindowPos(control, nullptr, 0, 0, right - corners[0].x, bottom - corners[0].y,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
     }
@@ -246,7 +247,9 @@ bool WizardPanelPage::onPaint(HDC dc) {
     SetRect(&panel, 0, 0, 80, 140);
     MapDialogRect(window(), &panel);
     GetClientRect(window(), &client);
-    if (panel.bottom > client.bottom) panel.bottom = client.bottom;  // see keepControlsInside
+    // Within the page, as its controls are (see keepControlsInside).
+    if (panel.right > client.right) panel.right = client.right;
+    if (panel.bottom > client.bottom) panel.bottom = client.bottom;
     DrawEdge(dc, &panel, EDGE_SUNKEN, BF_RECT);
     if (palette_ && picture_ && pictureHeader_) {
         HPALETTE previous = SelectPalette(dc, palette_, FALSE);
