@@ -165,7 +165,9 @@ int SetupDriver::run() {
         context_.backgroundBitmap = loadBitmapFile(picture);
 
     int code = kExitCancelled;
-    context_.backgroundWindow = createBackgroundWindow(title_);
+    // Asked once: the windows are drawn for the setting the run started with.
+    const bool highContrast = highContrastOn();
+    context_.backgroundWindow = createBackgroundWindow(title_, highContrast);
     if (context_.backgroundWindow) {
         ShowWindow(context_.backgroundWindow, SW_MAXIMIZE);
         UpdateWindow(context_.backgroundWindow);
@@ -176,6 +178,9 @@ int SetupDriver::run() {
         UserDetailsPage userDetails(wizardBitmap, context_.lightColour, choices);
         InstallOptionsPage installOptions(wizardBitmap, context_.lightColour, choices);
         ProxyPage proxy(wizardBitmap, context_.lightColour, choices);
+        WizardPanelPage* const panelPages[] = {&licence, &notice, &userDetails, &installOptions,
+                                               &proxy};
+        for (WizardPanelPage* page : panelPages) page->useSystemColours(highContrast);
         sheet.addPage(&licence);
         if (earlierVersionFound()) sheet.addPage(&notice);
         sheet.addPage(&userDetails);

@@ -25,7 +25,7 @@
     F(EnumWindows, "@8") F(FillRect, "@12") F(FindWindowExA, "@16") F(GetClientRect, "@8") \
     F(GetDesktopWindow, "@0") F(GetDialogBaseUnits, "@0") F(GetDlgItem, "@8") \
     F(GetDlgItemInt, "@16") F(GetDlgItemTextA, "@16") F(GetParent, "@4") \
-    F(GetWindowLongA, "@8") F(GetWindowRect, "@8") F(GetWindowTextA, "@12") \
+    F(GetWindow, "@8") F(GetWindowLongA, "@8") F(GetWindowRect, "@8") F(GetWindowTextA, "@12") \
     F(GetWindowTextLengthA, "@4") F(GetWindowThreadProcessId, "@8") \
     F(InvalidateRect, "@12") F(IsCharAlphaA, "@4") F(IsWindowVisible, "@4") \
     F(LoadCursorA, "@8") F(LoadIconA, "@8") \
@@ -34,15 +34,16 @@
     F(SendMessageA, "@16") F(SendMessageTimeoutA, "@28") F(SetDlgItemInt, "@16") \
     F(SetDlgItemTextA, "@12") \
     F(SetRect, "@20") F(SetWindowLongA, "@12") F(SetWindowPos, "@28") F(SetWindowTextA, "@8") \
-    F(ShowWindow, "@8") F(UpdateWindow, "@4") F(wsprintfA, "")
+    F(ShowWindow, "@8") F(SystemParametersInfoA, "@16") F(UpdateWindow, "@4") F(wsprintfA, "")
 
 #define GDI32_FUNCTIONS(F) \
     F(BitBlt, "@36") F(CreateCompatibleDC, "@4") F(CreateDIBSection, "@24") \
     F(CreatePalette, "@4") F(CreateRectRgn, "@16") F(CreateSolidBrush, "@4") \
-    F(DeleteDC, "@4") F(DeleteObject, "@4") F(GetDIBColorTable, "@16") F(GetObjectA, "@12") \
-    F(GetStockObject, "@4") F(GetTextExtentPoint32A, "@16") F(RealizePalette, "@4") \
-    F(SelectClipRgn, "@8") F(SelectObject, "@8") F(SelectPalette, "@12") \
-    F(SetDIBitsToDevice, "@48")
+    F(DeleteDC, "@4") F(DeleteObject, "@4") F(GetDeviceCaps, "@8") F(GetDIBColorTable, "@16") \
+    F(GetObjectA, "@12") F(GetStockObject, "@4") F(GetTextExtentPoint32A, "@16") \
+    F(RealizePalette, "@4") F(SelectClipRgn, "@8") F(SelectObject, "@8") \
+    F(SelectPalette, "@12") F(SetBrushOrgEx, "@16") F(SetDIBitsToDevice, "@48") \
+    F(SetStretchBltMode, "@8") F(StretchBlt, "@44") F(StretchDIBits, "@52")
 
 #define COMCTL32_FUNCTIONS(F) \
     F(DPA_CreateEx, "@8") F(DPA_Destroy, "@4") F(DPA_GetPtr, "@8") F(DPA_Grow, "@8") \

@@ -62,6 +62,14 @@ int dialogUnitsToPixels(int dialogUnits) {
     return dialogUnitsToPixelsWith(dialogUnits, averageCharWidth());
 }
 
+bool highContrastOn() {
+    HIGHCONTRASTA state;
+    ZeroMemory(&state, sizeof state);
+    state.cbSize = sizeof state;
+    return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof state, &state, 0) &&
+           (state.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
 double freeDiskSpace(const char* path) {
     char root[4];
     FreeSpaceQuestion question = freeSpaceQuestionFor(path, root);

@@ -10,5 +10,8 @@ int averageCharWidth();
 unsigned textWidthInDialogUnits(const char* text, bool button);
 int dialogUnitsToPixels(int dialogUnits);
 
+// Whether the user asked for high contrast: windows then draw in the system's colours.
+bool highContrastOn();
+
 // Free bytes of the path's drive, capped at 4294967295; 0 when the system cannot tell.
 double freeDiskSpace(const char* path);

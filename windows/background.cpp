@@ -1,6 +1,7 @@
 #include "windows/background.h"
 
 #include "model/context.h"
+#include "support/system.h"
 
 const char kBackgroundWindowClass[] = "MOSSELSETUPWNDCLASS";
 
@@ -30,24 +31,40 @@ void drawBackground(const SetupContext* context, HDC dc, const RECT* area) {
     }
 }
 
+// The picture in the top-left corner, as large on the screen as at 96 dpi.
+static void drawPicture(HDC dc, HBITMAP picture) {
+    DIBSECTION section;
+    if (!picture || GetObjectA(picture, sizeof section, &section) == 0) return;
+    HDC memory = CreateCompatibleDC(dc);
+    if (!memory) return;
+    HGDIOBJ previous = SelectObject(memory, picture);
+    const int w = section.dsBm.bmWidth, h = section.dsBm.bmHeight;
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+    const int sw = w * dpi / 96, sh = h * dpi / 96;
+    if (dpi <= 0 || (sw == w && sh == h)) {
+        BitBlt(dc, 0, 0, w, h, memory, 0, 0, SRCCOPY);
+    } else {
+        // The 9x family has no smooth stretch; there each pixel is taken whole.
+        int previousMode = SetStretchBltMode(dc, isWindows9x() ? COLORONCOLOR : HALFTONE);
+        SetBrushOrgEx(dc, 0, 0, nullptr);
+        StretchBlt(dc, 0, 0, sw, sh, memory, 0, 0, w, h, SRCCOPY);
+        SetStretchBltMode(dc, previousMode);
+    }
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+}
+
 static void paintBackground(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    if (dc && currentContext) {
+    if (dc && GetWindowLongA(window, GWL_USERDATA) != 0) {
+        // High contrast: the system's colour, no gradient and no picture.
+        FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    } else if (dc && currentContext) {
         drawBackground(currentContext, dc, &client);
-        HBITMAP picture = currentContext->backgroundBitmap;
-        DIBSECTION section;
-        if (picture && GetObjectA(picture, sizeof section, &section) != 0) {
-            HDC memory = CreateCompatibleDC(dc);
-            if (memory) {
-                HGDIOBJ previous = SelectObject(memory, picture);
-                BitBlt(dc, 0, 0, section.dsBm.bmWidth, section.dsBm.bmHeight, memory, 0, 0, SRCCOPY);
-                SelectObject(memory, previous);
-                DeleteDC(memory);
-            }
-        }
+        drawPicture(dc, currentContext->backgroundBitmap);
     }
     EndPaint(window, &paint);
 }
@@ -64,7 +81,7 @@ LRESULT CALLBACK backgroundWindowProc(HWND window, UINT message, WPARAM wParam, 
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND createBackgroundWindow(const char* title) {
+HWND createBackgroundWindow(const char* title, bool highContrast) {
     HINSTANCE module = GetModuleHandleA(nullptr);
     WNDCLASSA windowClass;
     ZeroMemory(&windowClass, sizeof windowClass);
@@ -76,6 +93,10 @@ HWND createBackgroundWindow(const char* title) {
     windowClass.hbrBackground = nullptr;  // the window procedure paints every pixel
     windowClass.lpszClassName = kBackgroundWindowClass;
     RegisterClassA(&windowClass);
-    return CreateWindowExA(0, kBackgroundWindowClass, title, WS_POPUP | WS_BORDER | WS_SYSMENU,
-                           CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr, nullptr, module, nullptr);
+    HWND window = CreateWindowExA(0, kBackgroundWindowClass, title,
+                                  WS_POPUP | WS_BORDER | WS_SYSMENU, CW_USEDEFAULT, 0,
+                                  CW_USEDEFAULT, 0, nullptr, nullptr, module, nullptr);
+    // Kept with the window: it is not shown, so not painted, before this is set.
+    if (window) SetWindowLongA(window, GWL_USERDATA, highContrast ? 1 : 0);
+    return window;
 }

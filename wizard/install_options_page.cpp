@@ -38,10 +38,13 @@ bool InstallOptionsPage::onInitDialog() {
     setItemText(kListsHeading, txtMailingLists.text());
     setItemText(kPathLabel, txtInstallPath.text());
     setItemText(kBrowse, txtBrowse.text());
-    int b = static_cast<int>(textWidthInDialogUnits(txtBrowse.text(), true));
+    // Browse stands at the end of the label's row and ends at 275; the label stops 7 units
+    // before it. The path field below keeps the page's whole width, so that the proposed
+    // path shows whole at every resolution.
+    int b = textWidthOf(kBrowse, txtBrowse.text(), true);
     moveControl(kBrowse, 275 - b, b);
+    setControlWidth(kPathLabel, 176 - b);
     setItemText(kPathEdit, choices_.installPath);
-    setControlWidth(kPathEdit, 176 - b);
     setCheck(kDesktopIcon, choices_.desktopIcon);
     setItemText(kFirstList, txtListWeekly.text());
     setItemText(kSecondList, txtListBestOf.text());

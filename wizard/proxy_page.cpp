@@ -40,9 +40,9 @@ void ProxyPage::showRow(const ProxySetting& row, const char* label) {
     setItemText(f + 4, txtPort.text());
     setItemNumber(f + 5, row.port);
 
-    int lw = static_cast<int>(textWidthInDialogUnits(label, false));
-    int aw = static_cast<int>(textWidthInDialogUnits(txtAddress.text(), false)) + 3;
-    int pw = static_cast<int>(textWidthInDialogUnits(txtPort.text(), false)) + 3;
+    int lw = textWidthOf(f, label, false);
+    int aw = textWidthOf(f + 2, txtAddress.text(), false) + 3;
+    int pw = textWidthOf(f + 4, txtPort.text(), false) + 3;
     setControlWidth(f, lw);
     moveControl(f + 1, lw + 92, 70);
     setControlWidth(f + 2, aw);

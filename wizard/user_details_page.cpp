@@ -63,8 +63,8 @@ void UserDetailsPage::layOut() {
     const char* const labels[] = {txtFullName.text(), txtCompanyName.text(), txtEmail.text(),
                                   txtZipCode.text(), txtCountry.text()};
     int w = 0;
-    for (const char* label : labels) {
-        int width = static_cast<int>(textWidthInDialogUnits(label, false));
+    for (int i = 0; i < 5; ++i) {
+        int width = textWidthOf(kFullNameLabel + i, labels[i], false);
         if (width > w) w = width;
     }
     for (int id = kFullNameLabel; id <= kCountryLabel; ++id) setControlWidth(id, w);

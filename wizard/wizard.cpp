@@ -9,6 +9,7 @@
 #include "support/paths.h"
 #include "support/system.h"
 #include "support/text.h"
+#include "wizard/page_metrics.h"
 
 
 namespace {
@@ -32,6 +33,28 @@ void centreSheet(HWND sheet) {
     GetWindowRect(GetDesktopWindow(), &desktop);
     SetWindowPos(sheet, nullptr, (desktop.right - client.right) / 2,
                  (desktop.bottom - client.bottom) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+// The sheet sizes its pages in its own font's dialog units, which round otherwise than the
+// page's at some resolutions: a control that ends at the template's edge can stand a pixel
+// beyond the page. Such controls are trimmed to the page.
+void keepControlsInside(HWND page) {
+    RECT client;
+    GetClientRect(page, &client);
+    for (HWND control = GetWindow(page, GW_CHILD); control;
+         control = GetWindow(control, GW_HWNDNEXT)) {
+        RECT rect;
+        GetWindowRect(control, &rect);
+        POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+        ScreenToClient(page, &corners[0]);
+        ScreenToClient(page, &corners[1]);
+        if (corners[1].x <= client.right && corners[1].y <= client.bottom) continue;
+        int right = corners[1].x < client.right ? corners[1].x : client.right;
+        int bottom = corners[1].y < client.bottom ? corners[1].y : client.bottom;
+        if (right <= corners[0].x || bottom <= corners[0].y) continue;  // wholly outside
+        SetWindowPos(control, nullptr, 0, 0, right - corners[0].x, bottom - corners[0].y,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    }
 }
 
 // PSN_WIZNEXT and PSN_WIZBACK: a page may name its successor, and may keep the user.
@@ -105,11 +128,38 @@ int WizardPage::getItemNumber(int id) {
     return static_cast<int>(GetDlgItemInt(window_, id, nullptr, FALSE));
 }
 
+int WizardPage::pagePixels(int dialogUnits) {
+    RECT rect;
+    SetRect(&rect, 0, 0, dialogUnits, 0);
+    MapDialogRect(window_, &rect);
+    return rect.right;
+}
+
+int WizardPage::textWidthOf(int id, const char* text, bool button) {
+    int extent = 0;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (dc) {
+        // The font the dialog made for the control, at the screen's resolution.
+        HGDIOBJ font = reinterpret_cast<HGDIOBJ>(
+            SendDlgItemMessageA(window_, id, WM_GETFONT, 0, 0));
+        HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+        SIZE size = {0, 0};
+        int length = text ? lstrlenA(text) : 0;
+        if (length > 0 && GetTextExtentPoint32A(dc, text, length, &size)) extent = size.cx;
+        if (previous) SelectObject(dc, previous);
+        DeleteDC(dc);
+    }
+    int baseUnit = pagePixels(4);
+    return static_cast<int>(fittingDialogUnits(static_cast<unsigned>(extent),
+                                               static_cast<unsigned>(baseUnit > 0 ? baseUnit : 0),
+                                               button));
+}
+
 void WizardPage::setControlWidth(int id, int width) {
     HWND control = GetDlgItem(window_, id);
     RECT rect;
     GetWindowRect(control, &rect);
-    SetWindowPos(control, nullptr, 0, 0, dialogUnitsToPixels(width), rect.bottom - rect.top,
+    SetWindowPos(control, nullptr, 0, 0, pagePixels(width), rect.bottom - rect.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
@@ -119,7 +169,10 @@ void WizardPage::moveControl(int id, int left, int width) {
     GetWindowRect(control, &rect);
     POINT topLeft = {rect.left, rect.top};
     ScreenToClient(window_, &topLeft);
-    SetWindowPos(control, nullptr, dialogUnitsToPixels(left), topLeft.y, dialogUnitsToPixels(width),
+    // Both edges mapped, so a control that ends at the page's edge in units ends there in
+    // pixels too, whatever the rounding.
+    int leftPixels = pagePixels(left);
+    SetWindowPos(control, nullptr, leftPixels, topLeft.y, pagePixels(left + width) - leftPixels,
                  rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
@@ -143,7 +196,8 @@ WizardPanelPage::WizardPanelPage(int templateId, HBITMAP picture, COLORREF panel
       picture_(picture),
       palette_(nullptr),
       pictureHeader_(nullptr),
-      panelBrush_(nullptr) {
+      panelBrush_(nullptr),
+      systemColours_(false) {
     if (picture_) {
         RGBQUAD colours[kColourCount];
         ZeroMemory(colours, sizeof colours);
@@ -189,9 +243,13 @@ WizardPanelPage::~WizardPanelPage() {
 }
 
 bool WizardPanelPage::onPaint(HDC dc) {
-    RECT panel;
+    RECT panel, client;
     SetRect(&panel, 0, 0, 80, 140);
     MapDialogRect(window(), &panel);
+    GetClientRect(window(), &client);
+    // Within the page, as its controls are (see keepControlsInside).
+    if (panel.right > client.right) panel.right = client.right;
+    if (panel.bottom > client.bottom) panel.bottom = client.bottom;
     DrawEdge(dc, &panel, EDGE_SUNKEN, BF_RECT);
     if (palette_ && picture_ && pictureHeader_) {
         HPALETTE previous = SelectPalette(dc, palette_, FALSE);
@@ -203,14 +261,25 @@ bool WizardPanelPage::onPaint(HDC dc) {
         SelectClipRgn(dc, clip);
         RECT inner;
         SetRect(&inner, 2, 2, panel.right - 2, panel.bottom - 2);
-        FillRect(dc, &inner, panelBrush_);
+        FillRect(dc, &inner,
+                 systemColours_ ? reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1) : panelBrush_);
         const BITMAPINFOHEADER* header = static_cast<const BITMAPINFOHEADER*>(pictureHeader_);
+        const BITMAPINFO* info = static_cast<const BITMAPINFO*>(pictureHeader_);
         int w = header->biWidth;
         int h = header->biHeight < 0 ? -header->biHeight : header->biHeight;  // top-down too
-        if (section.dsBm.bmBits) {
+        // The picture fills the panel as it does at 96 dpi, whatever the resolution.
+        int fw, fh;
+        fitPicture(w, h, panel.right, panel.bottom, &fw, &fh);
+        if (section.dsBm.bmBits && fw == w && fh == h) {
             SetDIBitsToDevice(dc, (panel.right - w) / 2, (panel.bottom - h) / 2, w, h, 0, 0, 0, h,
-                              section.dsBm.bmBits, static_cast<const BITMAPINFO*>(pictureHeader_),
-                              DIB_RGB_COLORS);
+                              section.dsBm.bmBits, info, DIB_RGB_COLORS);
+        } else if (section.dsBm.bmBits && fw > 0 && fh > 0) {
+            // The 9x family has no smooth stretch; there each pixel is taken whole.
+            int previousMode = SetStretchBltMode(dc, isWindows9x() ? COLORONCOLOR : HALFTONE);
+            SetBrushOrgEx(dc, 0, 0, nullptr);
+            StretchDIBits(dc, (panel.right - fw) / 2, (panel.bottom - fh) / 2, fw, fh, 0, 0, w, h,
+                          section.dsBm.bmBits, info, DIB_RGB_COLORS, SRCCOPY);
+            SetStretchBltMode(dc, previousMode);
         }
         SelectClipRgn(dc, nullptr);
         if (clip) DeleteObject(clip);
@@ -293,6 +362,10 @@ INT_PTR CALLBACK wizardPageProc(HWND window, UINT message, WPARAM wParam, LPARAM
         centreSheet(sheet);
     }
     INT_PTR result = dispatchPageMessage(page, window, message, wParam, lParam);
+    if (message == WM_NOTIFY &&
+        reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE)) {
+        keepControlsInside(window);  // after the page has laid itself out
+    }
     SetWindowLongA(window, DWL_MSGRESULT, static_cast<LONG>(result));
     return message == WM_NOTIFY ? TRUE : FALSE;
 }

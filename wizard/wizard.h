@@ -34,8 +34,15 @@ public:
     void getItemText(int id, char* buffer, int capacity);  // cut to capacity - 1
     void setItemNumber(int id, int n);                      // -1 empties the control
     int getItemNumber(int id);                              // -1 when the control is empty
-    void setControlWidth(int id, int width);                // dialog units
-    void moveControl(int id, int left, int width);          // dialog units
+    // Sizes and positions in the page's own dialog units, which follow its font and the
+    // screen's resolution.
+    void setControlWidth(int id, int width);
+    void moveControl(int id, int left, int width);
+    // Pixels of `dialogUnits` horizontal dialog units of this page.
+    int pagePixels(int dialogUnits);
+    // Dialog units of this page that hold `text` in the font of control `id`; as a push
+    // button holding it with `button` (14 more, at least 50).
+    int textWidthOf(int id, const char* text, bool button);
     // Message box owned by the page, captioned with the sheet's title.
     int messageBox(const char* text, UINT style);
     // Expands a catalogue message (%1 = insert, or the product's display name) into a control.
@@ -48,19 +55,23 @@ private:
     int templateId_;
 };
 
-// A page with the picture panel on its left: sunken edge, panel colour, centred picture.
+// A page with the picture panel on its left: sunken edge, panel colour, the picture
+// centred and scaled to the panel at any resolution.
 class WizardPanelPage : public WizardPage {
 public:
     // picture (an 8-bit DIB section with a colour table) is not owned and may be null.
     WizardPanelPage(int templateId, HBITMAP picture, COLORREF panelColour);
     ~WizardPanelPage() override;
     bool onPaint(HDC dc) override;
+    // With high contrast on, the panel takes the system's face colour instead of its own.
+    void useSystemColours(bool on) { systemColours_ = on; }
 
 private:
     HBITMAP picture_;
     HPALETTE palette_;
     void* pictureHeader_;  // bitmap information header and 256-entry colour table
     HBRUSH panelBrush_;
+    bool systemColours_;
 };
 
 enum { kMaxSheetPages = 10 };

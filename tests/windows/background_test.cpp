@@ -135,8 +135,8 @@ protected:
         context_->backgroundBitmap = nullptr;
     }
     // Shows the window as the setup driver does and lets it paint.
-    void showMaximised() {
-        window_ = createBackgroundWindow("PhoneMossel Installation");
+    void showMaximised(bool highContrast = false) {
+        window_ = createBackgroundWindow("PhoneMossel Installation", highContrast);
         ASSERT_NE(window_, nullptr);
         ShowWindow(window_, SW_MAXIMIZE);
         UpdateWindow(window_);
@@ -203,6 +203,25 @@ TEST_F(BackgroundWindow, PictureInTheTopLeftCorner) {
     EXPECT_TRUE(hasColour(pixel(39, 29), {0, 0, 255}));
     EXPECT_TRUE(hasColour(pixel(40, 0), {255, 215, 239}));
     EXPECT_FALSE(hasColour(pixel(0, 30), {0, 0, 255}));
+}
+
+TEST_F(BackgroundWindow, HighContrastShowsTheWindowColourAloneWithoutThePicture) {
+    BmpFields f;
+    f.width = 40;
+    f.height = 30;
+    f.dataOffset = 54;
+    ScratchFile file("mossel-picture.bmp",
+                     bmpBytes(f, 54 + 120 * 30, [](size_t i) { return static_cast<unsigned char>((i - 54) % 3 == 0 ? 255 : 0); }));
+    context_->backgroundBitmap = loadBitmapFile(file.path());
+    ASSERT_NE(context_->backgroundBitmap, nullptr);
+    showMaximised(true);
+    RECT client;
+    GetClientRect(window_, &client);
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    EXPECT_EQ(pixel(0, 0), window);  // where the picture would be
+    EXPECT_EQ(pixel(39, 29), window);
+    EXPECT_EQ(pixel(client.right / 2, 0), window);  // where the gradient starts and ends
+    EXPECT_EQ(pixel(client.right - 1, client.bottom - 1), window);
 }
 
 TEST_F(BackgroundWindow, PaletteChangeRepaintsWithoutErasing) {

@@ -248,3 +248,43 @@ TEST_F(WizardFrame, SheetIsCentredAndPanelShowsThePicture) {
     EXPECT_GT(result, 0);
     DeleteObject(picture);
 }
+
+// A picture of another shape is scaled to the panel keeping its shape; the rest of the
+// panel takes the panel colour, or with high contrast the system's face colour.
+TEST_F(WizardFrame, PanelScalesThePictureAndTakesSystemColoursWithHighContrast) {
+    HBITMAP picture = makeWizardBitmap(60, 60);
+    ASSERT_TRUE(picture);
+    const COLORREF panelColour = 0xEFD7FF;
+    struct Case {
+        bool highContrast;
+        COLORREF fill;
+    };
+    const Case cases[] = {{false, panelColour}, {true, GetSysColor(COLOR_BTNFACE)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.highContrast ? "high contrast" : "normal");
+        WizardSheet sheet(nullptr, kTitle);
+        LicencePage licence(picture, panelColour);
+        licence.useSystemColours(c.highContrast);
+        sheet.addPage(&licence);
+        INT_PTR result = runWizard(sheet, [&c](WizardDriver& d) {
+            HWND page = d.waitForPage(LicencePage::kLicenceText);
+            ASSERT_TRUE(page);
+            RECT panel = {0, 0, 80, 140};
+            MapDialogRect(page, &panel);
+            HDC dc = GetDC(page);
+            // Square in a tall panel: as wide as the panel, centred from top to bottom.
+            int side = panel.right;
+            int top = (panel.bottom - side) / 2;
+            EXPECT_EQ(GetPixel(dc, panel.right / 2, top / 2), c.fill);
+            EXPECT_EQ(GetPixel(dc, panel.right / 2, panel.bottom - 1 - top / 2), c.fill);
+            int covered = 0;
+            for (int x = 2; x < panel.right - 2; ++x) covered += GetPixel(dc, x, panel.bottom / 2) != c.fill;
+            EXPECT_EQ(covered, panel.right - 4);  // the picture spans the panel's inside
+            ReleaseDC(page, dc);
+            if (c.highContrast) d.screenshot("licence_high_contrast");
+            d.press(PSBTN_FINISH);
+        });
+        EXPECT_GT(result, 0);
+    }
+    DeleteObject(picture);
+}

@@ -259,6 +259,26 @@ RECT WizardDriver::controlPixels(int id) {
     return rect;
 }
 
+int WizardDriver::pagePixels(int dialogUnits) {
+    RECT rect = {0, 0, dialogUnits, 0};
+    MapDialogRect(currentPage(), &rect);
+    return rect.right;
+}
+
+int WizardDriver::textUnits(int id, const char* text, bool button) {
+    HWND control = GetDlgItem(currentPage(), id);
+    HDC dc = GetDC(control);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    int base = pagePixels(4);
+    int units = (static_cast<int>(size.cx) * 4 + base - 1) / base;
+    if (button) units = units + 14 < 50 ? 50 : units + 14;
+    return units;
+}
+
 void WizardDriver::screenshot(const char* name) {
     HWND sheet = findSheet();
     if (!sheet) return;
@@ -326,15 +346,15 @@ INT_PTR runWizard(WizardSheet& sheet, const std::function<void(WizardDriver&)>& 
     return result;
 }
 
-HBITMAP makeWizardBitmap() {
+HBITMAP makeWizardBitmap(int width, int height) {
     struct {
         BITMAPINFOHEADER header;
         RGBQUAD colours[256];
     } info;
     ZeroMemory(&info, sizeof info);
     info.header.biSize = sizeof info.header;
-    info.header.biWidth = 120;
-    info.header.biHeight = 228;
+    info.header.biWidth = width;
+    info.header.biHeight = height;
     info.header.biPlanes = 1;
     info.header.biBitCount = 8;
     info.header.biClrUsed = 256;
@@ -348,12 +368,13 @@ HBITMAP makeWizardBitmap() {
                                       &bits, nullptr, 0);
     if (!bitmap) return nullptr;
     unsigned char* rows = static_cast<unsigned char*>(bits);
-    for (int y = 0; y < 228; ++y) {
-        for (int x = 0; x < 120; ++x) {
+    const int stride = (width + 3) & ~3;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             // A vertical gradient with a light frame and a diagonal, so placement shows.
-            unsigned char v = static_cast<unsigned char>(y * 255 / 227);
-            if (x < 3 || x > 116 || y < 3 || y > 224 || (x * 228 / 120 == y)) v = 250;
-            rows[y * 120 + x] = v;
+            unsigned char v = static_cast<unsigned char>(y * 255 / (height - 1));
+            if (x < 3 || x > width - 4 || y < 3 || y > height - 4 || (x * height / width == y)) v = 250;
+            rows[y * stride + x] = v;
         }
     }
     GdiFlush();

@@ -57,6 +57,14 @@ public:
     std::string comboEntry(int id, int index);
     // Rectangle of a control in the page's client pixels.
     RECT controlPixels(int id);
+    // Pixels of horizontal dialog units of the current page, and the edges of a control
+    // placed at `left` units with `width` units.
+    int pagePixels(int dialogUnits);
+    int pageLeft(int left) { return pagePixels(left); }
+    int pageWidth(int left, int width) { return pagePixels(left + width) - pagePixels(left); }
+    // Dialog units of the current page, rounded up, that hold `text` in the font of control
+    // `id`; as a push button (14 more, at least 50) with `button`.
+    int textUnits(int id, const char* text, bool button);
 
     // Saves the sheet as it shows on screen to <build>/screenshots/<name>.png.
     void screenshot(const char* name);
@@ -77,7 +85,8 @@ private:
 // Runs the sheet on this thread while `script` drives it from another; returns run()'s result.
 INT_PTR runWizard(WizardSheet& sheet, const std::function<void(WizardDriver&)>& script);
 
-// A 120 x 228 8-bit DIB section with a 256-colour table, drawn as a test picture.
-HBITMAP makeWizardBitmap();
+// An 8-bit DIB section with a 256-colour table, drawn as a test picture: by default the
+// wizard picture's 120 x 228 pixels.
+HBITMAP makeWizardBitmap(int width = 120, int height = 228);
 
 extern const char kUpdatesPath[];  // the family's Updates key under HKCU

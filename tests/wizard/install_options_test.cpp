@@ -324,14 +324,23 @@ TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
                        int(InstallOptionsPage::kSecondList), int(InstallOptionsPage::kThirdList)}) {
             EXPECT_TRUE(d.controlChecked(id)) << id;
         }
-        // Browse ends at 275 and is at least 50 wide; the path edit ends 7 units before it.
-        int b = static_cast<int>(textWidthInDialogUnits("B&rowse...", true));
+        // Browse ends at 275 and is at least 50 wide, beside the label, which ends 7 units
+        // before it; the path edit below both spans the page from 92 to its right edge.
+        int b = d.textUnits(InstallOptionsPage::kBrowse, "B&rowse...", true);
         EXPECT_GE(b, 50);
         RECT browse = d.controlPixels(InstallOptionsPage::kBrowse);
         RECT edit = d.controlPixels(InstallOptionsPage::kPathEdit);
-        EXPECT_EQ(browse.left, dialogUnitsToPixels(275 - b));
-        EXPECT_EQ(browse.right - browse.left, dialogUnitsToPixels(b));
-        EXPECT_EQ(edit.right - edit.left, dialogUnitsToPixels(176 - b));
+        RECT label = d.controlPixels(InstallOptionsPage::kPathLabel);
+        RECT icon = d.controlPixels(InstallOptionsPage::kDesktopIcon);
+        EXPECT_EQ(browse.left, d.pageLeft(275 - b));
+        EXPECT_EQ(browse.right, d.pageLeft(275));
+        EXPECT_EQ(label.right - label.left, d.pagePixels(176 - b));
+        EXPECT_LE(icon.bottom, browse.top);
+        EXPECT_LE(browse.bottom, edit.top);
+        EXPECT_LE(browse.top, label.top);
+        EXPECT_GE(browse.bottom, label.bottom);
+        EXPECT_EQ(edit.left, d.pageLeft(92));
+        EXPECT_EQ(edit.right, d.pageLeft(276));
         d.screenshot("install_options");
 
         d.setControlText(InstallOptionsPage::kPathEdit, "relative\\dir");

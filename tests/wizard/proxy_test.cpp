@@ -178,18 +178,19 @@ TEST_F(ProxyPageUi, NoProxyAnywhereShowsNoneAndStoresNone) {
         EXPECT_FALSE(d.controlEnabled(kPort));
         // The row's layout: label, box after it; "Port:" ends where the port field begins and
         // the address field ends 16 units before "Port:".
-        int lw = textWidthInDialogUnits("&HTTP proxy:", false);
-        int aw = textWidthInDialogUnits("Address:", false) + 3;
-        int pw = textWidthInDialogUnits("Port:", false) + 3;
+        // Widths are the texts' in the labels' own font, in the page's dialog units.
+        int lw = d.textUnits(kLabel, "&HTTP proxy:", false);
+        int aw = d.textUnits(kAddressLabel, "Address:", false) + 3;
+        int pw = d.textUnits(kPortLabel, "Port:", false) + 3;
         RECT label = d.controlPixels(kLabel), box = d.controlPixels(kType);
         RECT server = d.controlPixels(kServer), portLabel = d.controlPixels(kPortLabel);
-        EXPECT_EQ(label.right - label.left, dialogUnitsToPixels(lw));
-        EXPECT_EQ(box.left, dialogUnitsToPixels(lw + 92));
-        EXPECT_EQ(box.right - box.left, dialogUnitsToPixels(70));
-        EXPECT_EQ(server.left, dialogUnitsToPixels(aw + 92));
-        EXPECT_EQ(server.right - server.left, dialogUnitsToPixels(156 - (aw + pw + 16)));
-        EXPECT_EQ(portLabel.left, dialogUnitsToPixels(248 - pw));
-        EXPECT_EQ(portLabel.right - portLabel.left, dialogUnitsToPixels(pw));
+        EXPECT_EQ(label.right - label.left, d.pagePixels(lw));
+        EXPECT_EQ(box.left, d.pageLeft(lw + 92));
+        EXPECT_EQ(box.right - box.left, d.pageWidth(lw + 92, 70));
+        EXPECT_EQ(server.left, d.pageLeft(aw + 92));
+        EXPECT_EQ(server.right - server.left, d.pageWidth(aw + 92, 156 - (aw + pw + 16)));
+        EXPECT_EQ(portLabel.left, d.pageLeft(248 - pw));
+        EXPECT_EQ(portLabel.right, d.pageLeft(248));
         d.screenshot("proxy_none");
         d.selectComboEntry(kType, 1);
         EXPECT_TRUE(d.controlEnabled(kServer));

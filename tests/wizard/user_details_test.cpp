@@ -78,24 +78,27 @@ TEST_F(UserDetails, FirstInstallationTakesWindowsRegistrationAndLocale) {
 
         // Labels as wide as the widest label; the fields after them to the page's edge, the
         // zip field half as wide.
+        // Widths are the labels' texts in their own font, in the page's dialog units.
         int w = 0;
-        for (const char* label : {"&Full name:", "Com&pany name:", "&Email address:", "&Zip code:", "&Country:"}) {
-            int width = static_cast<int>(textWidthInDialogUnits(label, false));
+        const char* const labels[] = {"&Full name:", "Com&pany name:", "&Email address:", "&Zip code:",
+                                      "&Country:"};
+        for (int i = 0; i < 5; ++i) {
+            int width = d.textUnits(UserDetailsPage::kFullNameLabel + i, labels[i], false);
             if (width > w) w = width;
         }
         for (int id = UserDetailsPage::kFullNameLabel; id <= UserDetailsPage::kCountryLabel; ++id) {
             RECT r = d.controlPixels(id);
-            EXPECT_EQ(r.right - r.left, dialogUnitsToPixels(w)) << id;
+            EXPECT_EQ(r.right - r.left, d.pagePixels(w)) << id;
         }
         for (int id : {int(UserDetailsPage::kFullNameEdit), int(UserDetailsPage::kCompanyEdit),
                        int(UserDetailsPage::kEmailEdit), int(UserDetailsPage::kCountryBox)}) {
             RECT r = d.controlPixels(id);
-            EXPECT_EQ(r.left, dialogUnitsToPixels(w + 92)) << id;
-            EXPECT_EQ(r.right - r.left, dialogUnitsToPixels(184 - w)) << id;
+            EXPECT_EQ(r.left, d.pageLeft(w + 92)) << id;
+            EXPECT_EQ(r.right, d.pageLeft(276)) << id;  // the page's right edge
         }
         RECT zip = d.controlPixels(UserDetailsPage::kZipEdit);
-        EXPECT_EQ(zip.left, dialogUnitsToPixels(w + 92));
-        EXPECT_EQ(zip.right - zip.left, dialogUnitsToPixels((184 - w) / 2));
+        EXPECT_EQ(zip.left, d.pageLeft(w + 92));
+        EXPECT_EQ(zip.right - zip.left, d.pageWidth(w + 92, (184 - w) / 2));
         d.screenshot("user_details");
         d.press(PSBTN_FINISH);
     });
