@@ -276,14 +276,14 @@ TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
         EXPECT_EQ(d.controlText(InstallOptionsPage::kDesktopIcon), "&Add PhoneMossel to the desktop");
         EXPECT_EQ(d.controlText(InstallOptionsPage::kListsHeading), "Available Orvane mailing lists:");
         EXPECT_EQ(d.controlText(InstallOptionsPage::kPathLabel), "Install &path:");
-        EXPECT_EQ(d.controlText(InstallOptionsPage::kBrowse), "B&rowse...");
+        EXPECT_EQ(d.controlText(InstallOptionsPage::kBrowse), "Bro&wse...");
         EXPECT_EQ(d.controlText(InstallOptionsPage::kFirstList).substr(0, 12), "&Sandrelle :");
         for (int id : {int(InstallOptionsPage::kDesktopIcon), int(InstallOptionsPage::kFirstList),
                        int(InstallOptionsPage::kSecondList), int(InstallOptionsPage::kThirdList)}) {
             EXPECT_TRUE(d.controlChecked(id)) << id;
         }
         // Browse ends at 275 and is at least 50 wide; the path edit ends 7 units before it.
-        int b = static_cast<int>(textWidthInDialogUnits("B&rowse...", true));
+        int b = static_cast<int>(textWidthInDialogUnits("Bro&wse...", true));
         EXPECT_GE(b, 50);
         RECT browse = d.controlPixels(InstallOptionsPage::kBrowse);
         RECT edit = d.controlPixels(InstallOptionsPage::kPathEdit);

@@ -165,8 +165,8 @@ TEST_F(ProxyPageUi, NoProxyAnywhereShowsNoneAndStoresNone) {
     INT_PTR result = runProxyPage(page, [](WizardDriver& d) {
         ASSERT_TRUE(d.waitForPage(kType));
         EXPECT_EQ(d.controlText(kLabel), "&HTTP proxy:");
-        EXPECT_EQ(d.controlText(kAddressLabel), "Address:");
-        EXPECT_EQ(d.controlText(kPortLabel), "Port:");
+        EXPECT_EQ(d.controlText(kAddressLabel), "&Address:");
+        EXPECT_EQ(d.controlText(kPortLabel), "&Port:");
         ASSERT_EQ(d.comboCount(kType), 3);
         EXPECT_EQ(d.comboEntry(kType, 0), "None");
         EXPECT_EQ(d.comboEntry(kType, 1), "CERN");
@@ -179,8 +179,8 @@ TEST_F(ProxyPageUi, NoProxyAnywhereShowsNoneAndStoresNone) {
         // The row's layout: label, box after it; "Port:" ends where the port field begins and
         // the address field ends 16 units before "Port:".
         int lw = textWidthInDialogUnits("&HTTP proxy:", false);
-        int aw = textWidthInDialogUnits("Address:", false) + 3;
-        int pw = textWidthInDialogUnits("Port:", false) + 3;
+        int aw = textWidthInDialogUnits("&Address:", false) + 3;
+        int pw = textWidthInDialogUnits("&Port:", false) + 3;
         RECT label = d.controlPixels(kLabel), box = d.controlPixels(kType);
         RECT server = d.controlPixels(kServer), portLabel = d.controlPixels(kPortLabel);
         EXPECT_EQ(label.right - label.left, dialogUnitsToPixels(lw));
