@@ -110,8 +110,8 @@ void printUninstallEntry() {
             CopyMemory(&value, data, sizeof value);
             printf("  %-22s REG_DWORD %lu\n", name, static_cast<unsigned long>(value));
         } else {
-            printf("  %-22s %s %s\n", name, type == REG_SZ ? "REG_SZ" : "type " ,
-                   reinterpret_cast<const char*>(data));
+            std::string kind = type == REG_SZ ? "REG_SZ" : "type " + std::to_string(type);
+            printf("  %-22s %s %s\n", name, kind.c_str(), reinterpret_cast<const char*>(data));
         }
     }
     RegCloseKey(key);
