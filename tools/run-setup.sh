@@ -34,6 +34,11 @@ run_prefix="$MOSSEL_BUILD/wineprefix-run"
   cp -a "$base" "$run_prefix"
 )
 export WINEPREFIX=$run_prefix
+# The 9x-family tests may have left the installer or its uninstaller marked as running on
+# Windows 98 in the copied prefix: the job is shown on the default family, both alike.
+for program in setup.exe PhoneMosselUninstall.exe; do
+  "$WINE" reg delete "HKCU\\Software\\Wine\\AppDefaults\\$program" /f >/dev/null 2>&1
+done
 winpath() { echo "Z:$1" | tr / '\\'; }
 # Inside a Wine desktop, which maximises the background window as a window manager would.
 log="$shots/walkthrough.log"
