@@ -24,7 +24,8 @@
     F(DestroyWindow, "@4") F(DrawEdge, "@16") F(EnableWindow, "@8") F(EndPaint, "@8") \
     F(EnumWindows, "@8") F(FillRect, "@12") F(FindWindowExA, "@16") F(GetClientRect, "@8") \
     F(GetDesktopWindow, "@0") F(GetDialogBaseUnits, "@0") F(GetDlgItem, "@8") \
-    F(GetDlgItemInt, "@16") F(GetDlgItemTextA, "@16") F(GetParent, "@4") \
+    F(GetDlgItemInt, "@16") F(GetDlgItemTextA, "@16") F(GetNextDlgTabItem, "@12") \
+    F(GetParent, "@4") \
     F(GetWindow, "@8") F(GetWindowLongA, "@8") F(GetWindowRect, "@8") F(GetWindowTextA, "@12") \
     F(GetWindowTextLengthA, "@4") F(GetWindowThreadProcessId, "@8") \
     F(InvalidateRect, "@12") F(IsCharAlphaA, "@4") F(IsWindowVisible, "@4") \
@@ -32,7 +33,7 @@
     F(MapDialogRect, "@8") F(MessageBoxA, "@16") F(PostMessageA, "@16") \
     F(RegisterClassA, "@4") F(ScreenToClient, "@8") F(SendDlgItemMessageA, "@20") \
     F(SendMessageA, "@16") F(SendMessageTimeoutA, "@28") F(SetDlgItemInt, "@16") \
-    F(SetDlgItemTextA, "@12") \
+    F(SetDlgItemTextA, "@12") F(SetFocus, "@4") \
     F(SetRect, "@20") F(SetWindowLongA, "@12") F(SetWindowPos, "@28") F(SetWindowTextA, "@8") \
     F(ShowWindow, "@8") F(SystemParametersInfoA, "@16") F(UpdateWindow, "@4") F(wsprintfA, "")
 

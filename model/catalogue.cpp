@@ -58,7 +58,8 @@ void SetupString::release() {
     text_ = emptyText;
 }
 
-SetupString txtLicence, txtYes, txtNo, txtNoticeOldVersions, txtPathNotAccessible,
+SetupString txtLicence, txtLicenceLabel, txtYes, txtNo, txtNoticeOldVersions,
+    txtPathNotAccessible,
     txtLowSpaceContinue, txtProxyTypeNone, txtProxyTypeCern, txtProxyTypeSocks,
     txtProxyTypeUserAtHost, txtProxyDiffers, txtProxyIncomplete, txtUserDetailsHeading,
     txtFullName, txtCompanyName, txtEmail, txtZipCode, txtCountry, txtMailingLists,

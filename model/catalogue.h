@@ -29,7 +29,8 @@ private:
 };
 
 // Group 1: wizard pages and countries.
-extern SetupString txtLicence, txtYes, txtNo, txtNoticeOldVersions, txtPathNotAccessible,
+extern SetupString txtLicence, txtLicenceLabel, txtYes, txtNo, txtNoticeOldVersions,
+    txtPathNotAccessible,
     txtLowSpaceContinue, txtProxyTypeNone, txtProxyTypeCern, txtProxyTypeSocks,
     txtProxyTypeUserAtHost, txtProxyDiffers, txtProxyIncomplete, txtUserDetailsHeading,
     txtFullName, txtCompanyName, txtEmail, txtZipCode, txtCountry, txtMailingLists,

@@ -15,6 +15,7 @@ void LicencePage::setButtonTexts(HWND sheet) {
 }
 
 bool LicencePage::onInitDialog() {
+    setItemText(kLicenceLabel, txtLicenceLabel.text());
     setItemText(kLicenceText, txtLicence.text());
     return true;
 }

@@ -4,7 +4,7 @@
 
 class LicencePage : public WizardPanelPage {
 public:
-    enum { kTemplateId = 101, kLicenceText = 400 };
+    enum { kTemplateId = 101, kLicenceText = 400, kLicenceLabel = 401 };
     LicencePage(HBITMAP picture, COLORREF panelColour);
     ~LicencePage() override;
     void setButtonTexts(HWND sheet) override;

@@ -22,6 +22,7 @@ enum {
     kSheetHeaderSize = 52,  // header with watermark and header bitmap
     kCaptionCapacity = 128,
     kColourCount = 256,
+    kFocusFirstField = WM_APP + 1,  // posted to a page as it becomes the current one
 };
 
 // Results of the page operations travel as signed bytes.
@@ -64,6 +65,25 @@ INT_PTR changePage(WizardPage* page, HWND window, bool forward) {
     if (target == 0) return block ? -1 : 0;
     if (!block) SendMessageA(GetParent(window), PSM_SETCURSELID, 0, static_cast<LPARAM>(target));
     return -1;
+}
+
+// A page shows with the focus on its first field, where a screen reader starts reading and
+// a keyboard user starts typing. Posted at activation, it comes after the sheet's own focus
+// handling of the page change; SetFocus leaves the sheet's default button as it is. A field
+// that keeps Return for itself (a multi-line text such as the licence) is left to Tab, and
+// the focus goes to the default button instead, so that Return still presses it.
+void focusFirstField(HWND page) {
+    HWND sheet = GetParent(page);
+    if (reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)) != page) return;
+    HWND first = GetNextDlgTabItem(page, nullptr, FALSE);
+    if (!first || GetParent(first) != page || !(GetWindowLongA(first, GWL_STYLE) & WS_TABSTOP))
+        return;
+    if (SendMessageA(first, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS) {
+        LRESULT def = SendMessageA(sheet, DM_GETDEFID, 0, 0);
+        first = HIWORD(def) == DC_HASDEFID ? GetDlgItem(sheet, LOWORD(def)) : nullptr;
+        if (!first) return;
+    }
+    SetFocus(first);
 }
 
 }  // namespace
@@ -349,6 +369,10 @@ INT_PTR CALLBACK wizardPageProc(HWND window, UINT message, WPARAM wParam, LPARAM
         binding = reinterpret_cast<const SheetPageBinding*>(GetWindowLongA(window, DWL_USER));
     }
     if (!binding || !binding->page) return FALSE;
+    if (message == kFocusFirstField) {
+        focusFirstField(window);
+        return TRUE;
+    }
     WizardPage* page = binding->page;
     const unsigned index = binding->index, count = binding->count;
 
@@ -360,6 +384,7 @@ INT_PTR CALLBACK wizardPageProc(HWND window, UINT message, WPARAM wParam, LPARAM
         PostMessageA(sheet, PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(buttons));
         page->setButtonTexts(sheet);
         centreSheet(sheet);
+        PostMessageA(window, kFocusFirstField, 0, 0);
     }
     INT_PTR result = dispatchPageMessage(page, window, message, wParam, lParam);
     if (message == WM_NOTIFY &&

@@ -318,7 +318,7 @@ TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
         EXPECT_EQ(d.controlText(InstallOptionsPage::kDesktopIcon), "&Add PhoneMossel to the desktop");
         EXPECT_EQ(d.controlText(InstallOptionsPage::kListsHeading), "Available Orvane mailing lists:");
         EXPECT_EQ(d.controlText(InstallOptionsPage::kPathLabel), "Install &path:");
-        EXPECT_EQ(d.controlText(InstallOptionsPage::kBrowse), "B&rowse...");
+        EXPECT_EQ(d.controlText(InstallOptionsPage::kBrowse), "Bro&wse...");
         EXPECT_EQ(d.controlText(InstallOptionsPage::kFirstList).substr(0, 12), "&Sandrelle :");
         for (int id : {int(InstallOptionsPage::kDesktopIcon), int(InstallOptionsPage::kFirstList),
                        int(InstallOptionsPage::kSecondList), int(InstallOptionsPage::kThirdList)}) {
@@ -326,7 +326,7 @@ TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
         }
         // Browse ends at 275 and is at least 50 wide, beside the label, which ends 7 units
         // before it; the path edit below both spans the page from 92 to its right edge.
-        int b = d.textUnits(InstallOptionsPage::kBrowse, "B&rowse...", true);
+        int b = d.textUnits(InstallOptionsPage::kBrowse, "Bro&wse...", true);
         EXPECT_GE(b, 50);
         RECT browse = d.controlPixels(InstallOptionsPage::kBrowse);
         RECT edit = d.controlPixels(InstallOptionsPage::kPathEdit);

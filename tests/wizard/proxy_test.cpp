@@ -165,8 +165,8 @@ TEST_F(ProxyPageUi, NoProxyAnywhereShowsNoneAndStoresNone) {
     INT_PTR result = runProxyPage(page, [](WizardDriver& d) {
         ASSERT_TRUE(d.waitForPage(kType));
         EXPECT_EQ(d.controlText(kLabel), "&HTTP proxy:");
-        EXPECT_EQ(d.controlText(kAddressLabel), "Address:");
-        EXPECT_EQ(d.controlText(kPortLabel), "Port:");
+        EXPECT_EQ(d.controlText(kAddressLabel), "&Address:");
+        EXPECT_EQ(d.controlText(kPortLabel), "&Port:");
         ASSERT_EQ(d.comboCount(kType), 3);
         EXPECT_EQ(d.comboEntry(kType, 0), "None");
         EXPECT_EQ(d.comboEntry(kType, 1), "CERN");
@@ -180,8 +180,8 @@ TEST_F(ProxyPageUi, NoProxyAnywhereShowsNoneAndStoresNone) {
         // the address field ends 16 units before "Port:".
         // Widths are the texts' in the labels' own font, in the page's dialog units.
         int lw = d.textUnits(kLabel, "&HTTP proxy:", false);
-        int aw = d.textUnits(kAddressLabel, "Address:", false) + 3;
-        int pw = d.textUnits(kPortLabel, "Port:", false) + 3;
+        int aw = d.textUnits(kAddressLabel, "&Address:", false) + 3;
+        int pw = d.textUnits(kPortLabel, "&Port:", false) + 3;
         RECT label = d.controlPixels(kLabel), box = d.controlPixels(kType);
         RECT server = d.controlPixels(kServer), portLabel = d.controlPixels(kPortLabel);
         EXPECT_EQ(label.right - label.left, d.pagePixels(lw));
