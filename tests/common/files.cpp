@@ -55,3 +55,14 @@ std::vector<std::string> matchingFiles(const std::string& pattern) {
     std::sort(found.begin(), found.end());
     return found;
 }
+
+std::set<std::string> directoryListing(const std::string& dir) {
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((dir + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do names.insert(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}

@@ -1,5 +1,6 @@
 // Files of the tests: reading, writing and scratch folders under the temporary directory.
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,3 +13,6 @@ bool writeFile(const std::string& path, const std::string& content);
 std::string scratchDirectory(const char* name);
 // Full paths of the files that match a pattern such as "C:\dir\QK*.tmp", sorted.
 std::vector<std::string> matchingFiles(const std::string& pattern);
+// The names of everything in a folder given with its closing backslash, "." and ".." too;
+// empty when it cannot be listed.
+std::set<std::string> directoryListing(const std::string& dir);

@@ -43,17 +43,6 @@ std::map<std::string, std::string> fileState(const std::string& dir) {
     return state;
 }
 
-std::set<std::string> directoryListing(const std::string& dir) {
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((dir + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do names.insert(found.cFileName);
-    while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
-}
-
 class SecondDay : public ::testing::Test {
 protected:
     void SetUp() override {
