@@ -1,10 +1,10 @@
 #include "actions/journal.h"
 
-#include "actions/journal_records.h"
+#include "actions/journal_rules.h"
 #include "actions/removal.h"
 #include "model/catalogue.h"
 #include "support/paths.h"
-#include "support/pathscan.h"
+#include "support/paths_rules.h"
 #include "support/text.h"
 
 // ---- ByteList ----

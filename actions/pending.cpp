@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
-#include "actions/deletionlists.h"
+#include "actions/pending_rules.h"
 #include "actions/journal.h"
 #include "actions/removal.h"
 #include "model/context.h"

@@ -4,7 +4,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
-#include "actions/deletionlists.h"
+#include "actions/pending_rules.h"
 #include "actions/findmenu.h"
 #include "actions/installpath.h"
 #include "actions/journal.h"
@@ -13,7 +13,7 @@
 #include "model/context.h"
 #include "registry/regkey.h"
 #include "support/paths.h"
-#include "support/pathscan.h"
+#include "support/paths_rules.h"
 #include "support/system.h"
 #include "support/text.h"
 

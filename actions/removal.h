@@ -1,4 +1,4 @@
-// Rollback: every selected product's registry entries and files taken off the system; the
+// Removal: every selected product's registry entries and files taken off the system; the
 // items the product family shares only when no family product is left.
 #pragma once
 #include <windows.h>

@@ -11,7 +11,7 @@
 #include "registry/regkey.h"
 #include "support/log.h"
 #include "support/paths.h"
-#include "support/pathscan.h"
+#include "support/paths_rules.h"
 #include "support/setup_lock.h"
 #include "support/text.h"
 

@@ -2,7 +2,7 @@
 
 #include "support/bytes.h"
 #include "support/paths.h"
-#include "support/pathscan.h"
+#include "support/paths_rules.h"
 #include "support/system.h"
 
 bool logFileUsable(DWORD attributes, DWORD links) {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "support/pathscan.h"
+#include "support/paths_rules.h"
 #include "support/text.h"
 
 bool isLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "support/sysmath.h"
+#include "support/system_rules.h"
 
 static bool queryVersion(OSVERSIONINFOA* info) {
     ZeroMemory(info, sizeof *info);

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "support/message.h"
+#include "support/text_rules.h"
 
 void* heapAlloc(size_t size) { return HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size); }
 

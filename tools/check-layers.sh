@@ -5,6 +5,9 @@
 #   windows | engine   wizard/ and windows/ | actions/ (installation actions and rollback)
 #   model              context, product table, catalogue, the user's choices, proxy settings
 #   support            support/, registry/ (the key wrapper), payload/ (resources, SZDD)
+# Where one subject has a pure half and a half that calls the system, the pure half is
+# <name>_rules.h/.cpp beside <name>.h/.cpp; it must not include <windows.h>, so that it
+# builds natively for the sanitizers and the fuzzers.
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
@@ -38,6 +41,13 @@ for dir in app wizard windows actions model support registry payload; do
       bad=1
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
   done
+done
+for file in */*_rules.h */*_rules.cpp; do
+  [ -f "$file" ] || continue
+  if grep -Eq '^[[:space:]]*#[[:space:]]*include[[:space:]]*<windows\.h>' "$file"; then
+    echo "layers: $file is a pure half but includes <windows.h>"
+    bad=1
+  fi
 done
 [ $bad = 0 ] && echo "layers: every include points down"
 exit $bad

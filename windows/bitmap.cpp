@@ -1,7 +1,7 @@
 #include "windows/bitmap.h"
 
 #include "support/text.h"
-#include "windows/bmplayout.h"
+#include "windows/bitmap_rules.h"
 
 static HBITMAP readBitmap(HANDLE file) {
     unsigned char headers[kBitmapHeadersSize];

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/system.h"
-#include "support/sysmath.h"
+#include "support/system_rules.h"
 #include "tests/common/windows_family.h"
 
 namespace {

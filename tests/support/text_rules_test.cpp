@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "support/message.h"
+#include "support/text_rules.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/windows/bmp_fixture.h"
-#include "windows/bmplayout.h"
+#include "windows/bitmap_rules.h"
 
 namespace {
 

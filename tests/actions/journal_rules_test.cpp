@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/journal_records.h"
+#include "actions/journal_rules.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "actions/deletionlists.h"
+#include "actions/pending_rules.h"
 
 #include "support/bytes.h"
 

@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "windows/bmplayout.h"
+#include "windows/bitmap_rules.h"
 
 static void loadInMemory(const uint8_t* data, size_t size) {
     BitmapLayout layout;

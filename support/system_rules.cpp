@@ -1,4 +1,4 @@
-#include "support/sysmath.h"
+#include "support/system_rules.h"
 
 int averageWidthFromExtent(int extent) { return (extent + 31) / 62; }
 

@@ -1,4 +1,4 @@
-#include "windows/bmplayout.h"
+#include "windows/bitmap_rules.h"
 
 static uint32_t readU16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 

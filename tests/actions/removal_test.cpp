@@ -1,4 +1,4 @@
-// Rollback and the cancelling of pending deletions against the real registry, files and
+// Removal and the cancelling of pending deletions against the real registry, files and
 // "wininit.ini", in the family this run sees.
 #include <gtest/gtest.h>
 
@@ -38,11 +38,11 @@ std::string pairs(std::initializer_list<std::string> texts) {
     return data;
 }
 
-class RollbackTest : public ::testing::Test {
+class RemovalTest : public ::testing::Test {
 protected:
     void SetUp() override {
         removeFamilyRegistry();
-        root = scratchDirectory("rollback");
+        root = scratchDirectory("removal");
         writeFile(root + "\\keep.txt", "not ours");  // keeps the scratch folder itself
         installDir = root + "\\Tools\\PhoneMossel";
         extension = systemDirectory() + "\\NetMossel.dll";
@@ -80,7 +80,7 @@ protected:
         writeUninstallEntries(context);
     }
 
-    void rollBack(SetupContext& context) {
+    void removeAll(SetupContext& context) {
         removeRegistryEntries(context);
         removeInstalledFiles(context);
     }
@@ -101,7 +101,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RollbackTest, LastFamilyProductTakesTheSharedItemsWithIt) {
+TEST_F(RemovalTest, LastFamilyProductTakesTheSharedItemsWithIt) {
     TestContext context(installDir);
     install(*context);
     ASSERT_TRUE(keyExists(HKEY_CLASSES_ROOT, kClassKey));
@@ -110,7 +110,7 @@ TEST_F(RollbackTest, LastFamilyProductTakesTheSharedItemsWithIt) {
         ASSERT_EQ(storedValue(HKEY_LOCAL_MACHINE, kUninstall, name).type, DWORD(REG_SZ)) << name;
     for (const char* name : {"EstimatedSize", "NoModify", "NoRepair"})
         ASSERT_EQ(storedValue(HKEY_LOCAL_MACHINE, kUninstall, name).type, DWORD(REG_DWORD)) << name;
-    rollBack(*context);
+    removeAll(*context);
 
     // The product's own entries.
     EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone"));
@@ -138,12 +138,12 @@ TEST_F(RollbackTest, LastFamilyProductTakesTheSharedItemsWithIt) {
     }
 }
 
-TEST_F(RollbackTest, AnotherFamilyProductKeepsTheSharedItems) {
+TEST_F(RemovalTest, AnotherFamilyProductKeepsTheSharedItems) {
     TestContext context(installDir);
     install(*context);
     createKey(HKEY_LOCAL_MACHINE, std::string(kMossels) + "\\WebMossel");
     createKey(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Web");
-    rollBack(*context);
+    removeAll(*context);
 
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, (std::string(kMossels) + "\\PhoneMossel").c_str()));
     EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone"));
@@ -162,12 +162,12 @@ TEST_F(RollbackTest, AnotherFamilyProductKeepsTheSharedItems) {
     EXPECT_TRUE(deletionScheduled(uninstaller));
 }
 
-TEST_F(RollbackTest, TwoProductsRemoveTheSharedBlockOnce) {
+TEST_F(RemovalTest, TwoProductsRemoveTheSharedBlockOnce) {
     TestContext context(installDir, 2);
     install(*context);
     writeFile(windowsDirectory() + "\\NewsMosselUninstall.exe", "u2");
     writeFile(installDir + "\\a.servercache", "news cache");
-    rollBack(*context);
+    removeAll(*context);
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kMossels));
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, kClassKey));
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, ".NewsMosselSearch"));
@@ -180,26 +180,26 @@ TEST_F(RollbackTest, TwoProductsRemoveTheSharedBlockOnce) {
     DeleteFileA((windowsDirectory() + "\\NewsMosselUninstall.exe").c_str());
 }
 
-TEST_F(RollbackTest, ShellExtensionInUseIsLeftForTheRestart) {
+TEST_F(RemovalTest, ShellExtensionInUseIsLeftForTheRestart) {
     TestContext context(installDir);
     install(*context);
     HANDLE held = CreateFileA(extension.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    rollBack(*context);
+    removeAll(*context);
     CloseHandle(held);
     EXPECT_TRUE(fileExists(extension));
     EXPECT_TRUE(deletionScheduled(extension));
     EXPECT_TRUE(deletionScheduled(uninstaller));
 }
 
-TEST_F(RollbackTest, RootInstallDirectoryRemovesNoDirectory) {
+TEST_F(RemovalTest, RootInstallDirectoryRemovesNoDirectory) {
     TestContext context(root + "\\");
     removeInstalledFiles(*context);
     EXPECT_TRUE(fileExists(root + "\\keep.txt"));
     EXPECT_TRUE(fileExists(root));
 }
 
-TEST_F(RollbackTest, WebProductClearsItsBrowserSearchPage) {
+TEST_F(RemovalTest, WebProductClearsItsBrowserSearchPage) {
     struct Case { const char* before; const char* after; };
     const Case cases[] = {{"c:\\web\\start.webmosselsearch", ""},
                           {"http://example.invalid/search", "http://example.invalid/search"}};
@@ -229,7 +229,7 @@ TEST_F(RollbackTest, WebProductClearsItsBrowserSearchPage) {
 }
 
 // Cancelling: the fresh copies' scheduled deletions go, everything else stays.
-class PendingTest : public RollbackTest {};
+class PendingTest : public RemovalTest {};
 
 TEST_F(PendingTest, NamesInstalledFileByShortPrefixOrFullContainment) {
     writeFile(uninstaller, "u");
@@ -335,10 +335,10 @@ TEST_F(PendingTest, FileRenameOperationsValuesNamingTheFreshFilesAreDeleted) {
     deleteKeyTree(HKEY_LOCAL_MACHINE, kRenames);
 }
 
-TEST_F(PendingTest, RollbackThenReinstallCancelsTheScheduledDeletions) {
+TEST_F(PendingTest, RemovalThenReinstallCancelsTheScheduledDeletions) {
     TestContext context(installDir);
     install(*context);
-    rollBack(*context);
+    removeAll(*context);
     ASSERT_TRUE(deletionScheduled(uninstaller));
     install(*context);
     cancelPendingDeletions(*context);
@@ -456,7 +456,7 @@ struct NineXDeletion {
 
 }  // namespace
 
-TEST_F(RollbackTest, KeysWithSubkeysSurviveEvenWhereDeletionIsRecursive) {
+TEST_F(RemovalTest, KeysWithSubkeysSurviveEvenWhereDeletionIsRecursive) {
     // Another vendor's product below the family's keys, machine-wide and per user, and a
     // key the product made below its own settings.
     const char kOtherMachine[] = "Software\\DodazuVoze\\OtherVendorProduct\\Settings";
@@ -467,7 +467,7 @@ TEST_F(RollbackTest, KeysWithSubkeysSurviveEvenWhereDeletionIsRecursive) {
     createKey(HKEY_CURRENT_USER, kOtherUser);
     createKey(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone\\History");
     NineXDeletion recursive;
-    rollBack(*context);
+    removeAll(*context);
     EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, kOtherMachine));
     EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, kOtherUser));
     EXPECT_TRUE(keyExists(HKEY_CURRENT_USER,
@@ -480,13 +480,13 @@ TEST_F(RollbackTest, KeysWithSubkeysSurviveEvenWhereDeletionIsRecursive) {
     EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, kOtherUser));
 }
 
-TEST_F(RollbackTest, UserFilesMatchedOnlyByTheirShortNameStay) {
+TEST_F(RemovalTest, UserFilesMatchedOnlyByTheirShortNameStay) {
     // "notes.qkaz" has an 8.3 alias ending in ".QKA" that "*.qka" also matches.
     const std::string notes = tempDirectory() + "mossel notes.qkaz";
     writeFile(notes, "the user's");
     TestContext context(installDir);
     install(*context);
-    rollBack(*context);
+    removeAll(*context);
     EXPECT_TRUE(fileExists(notes));
     EXPECT_FALSE(fileExists(qka));
     DeleteFileA(notes.c_str());

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/deletionlists.h"
+#include "actions/pending_rules.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support/message.h"
+#include "support/text_rules.h"
 
 #include "support/bytes.h"
 

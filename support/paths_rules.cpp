@@ -1,4 +1,4 @@
-#include "support/pathscan.h"
+#include "support/paths_rules.h"
 
 const char* nextCharacter(const char* text, LeadByteTest isLead) {
     if (*text == '\0') return text;

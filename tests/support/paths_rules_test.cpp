@@ -2,7 +2,7 @@
 // wildcard matching that decides which files a pattern deletes.
 #include <gtest/gtest.h>
 
-#include "support/pathscan.h"
+#include "support/paths_rules.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "actions/deletionlists.h"
+#include "actions/pending_rules.h"
 
 static bool matchEvery(const char* path, void*) { return path[0] == 'C'; }
 

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "support/sysmath.h"
+#include "support/system_rules.h"
 
 TEST(SysMath, AverageWidthRoundsHalvesUp) {
     EXPECT_EQ(averageWidthFromExtent(0), 0);

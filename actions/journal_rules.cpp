@@ -1,4 +1,4 @@
-#include "actions/journal_records.h"
+#include "actions/journal_rules.h"
 
 #include "support/bytes.h"
 
