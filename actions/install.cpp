@@ -18,7 +18,9 @@
 #include "model/install_progress.h"
 #include "support/text.h"
 
-unsigned installationSteps() { return 5 * selectedProductCount() + 4; }
+unsigned installationSteps(const SetupContext& context) {
+    return 5 * selectedProductCount(context) + 4;
+}
 
 namespace {
 

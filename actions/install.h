@@ -13,7 +13,7 @@ enum InstallOutcome {
 };
 
 // Steps the installation reports for the selected products (the progress bar's range).
-unsigned installationSteps();
+unsigned installationSteps(const SetupContext& context);
 // Installs every selected product into choices.installPath: files, settings, file type,
 // desktop shortcut when chosen, Find-menu entry, uninstall entry; reports each step. On
 // failure every change is undone, the last first, and errorText holds the reason, followed

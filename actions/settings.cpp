@@ -1,12 +1,11 @@
 #include "actions/settings.h"
 
 #include "model/choices.h"
-#include "model/context.h"
 #include "model/proxy.h"
 #include "registry/regkey.h"
 
 bool saveUserDetails(const SetupChoices& choices, RegChangeRecorder* recorder) {
-    RegKey key(productShortName(0), recorder);
+    RegKey key(nullptr, recorder);
     return key.open(FamilyUpdates, nullptr, false) &&
            key.writeString("username", choices.fullName) &&
            key.writeString("email", choices.email) &&
@@ -16,7 +15,7 @@ bool saveUserDetails(const SetupChoices& choices, RegChangeRecorder* recorder) {
 
 bool saveMailingLists(const SetupChoices& choices, RegChangeRecorder* recorder) {
     if (choices.mailingLists == 0) return true;
-    RegKey key(productShortName(0), recorder);
+    RegKey key(nullptr, recorder);
     return key.open(FamilyUpdates, nullptr, false) &&
            key.writeDword("Subscribe", choices.mailingLists);
 }

@@ -52,7 +52,7 @@ void menuEntryText(const char* menuText, char* buffer, size_t capacity) {
 static bool earlierVersionFound() {
     static const char* const kKeys[] = {"Software\\Telmar\\NetMossel\\CurrentVersion",
                                         "Software\\Telmar\\WebMossel\\CurrentVersion"};
-    RegKey key(productShortName(0));
+    RegKey key(nullptr);
     for (const char* path : kKeys)
         if (key.open(CurrentUser, path, true) && key.hasSubkeys()) return true;
     return false;
@@ -60,8 +60,9 @@ static bool earlierVersionFound() {
 
 // The earlier installation's folder, in `folder`, when this installation goes elsewhere: the
 // product's files there are then replaced by the new ones. Null otherwise.
-static const char* earlierFolderLeft(const char* installPath, char* folder) {
-    return earlierInstallFolder(folder, kPathCapacity) && !sameFolder(folder, installPath)
+static const char* earlierFolderLeft(const SetupContext& context, const char* installPath,
+                                     char* folder) {
+    return earlierInstallFolder(context, folder, kPathCapacity) && !sameFolder(folder, installPath)
                ? folder
                : nullptr;
 }
@@ -132,7 +133,7 @@ int SetupDriver::run() {
     if (n != 0 && n < sizeof path) createDirectoryTree(path);
 
     SetupChoices choices;
-    loadDefaultChoices(choices);
+    loadDefaultChoices(context_, choices);
     // Unattended, no mailing list is joined unless a switch says so.
     if (line.subscribe != kSubscribeNotGiven) {
         choices.mailingLists = line.subscribe;
@@ -148,7 +149,7 @@ int SetupDriver::run() {
     char tempFile[kPathCapacity];
     n = GetTempPathA(sizeof tempDir, tempDir);
     if (n != 0 && n < sizeof tempDir && GetTempFileNameA(tempDir, "QK", 0, tempFile)) {
-        if (requiredSpace(true) > freeDiskSpace(tempFile)) {
+        if (requiredSpace(context_, true) > freeDiskSpace(tempFile)) {
             DeleteFileA(tempFile);
             report(txtInsufficientSpace.text(), MB_OK | MB_ICONHAND, false);
             return kExitNoSpace;
@@ -167,16 +168,16 @@ int SetupDriver::run() {
     int code = kExitCancelled;
     // Asked once: the windows are drawn for the setting the run started with.
     const bool highContrast = highContrastOn();
-    context_.backgroundWindow = createBackgroundWindow(title_, highContrast);
+    context_.backgroundWindow = createBackgroundWindow(&context_, title_, highContrast);
     if (context_.backgroundWindow) {
         ShowWindow(context_.backgroundWindow, SW_MAXIMIZE);
         UpdateWindow(context_.backgroundWindow);
 
         WizardSheet sheet(context_.backgroundWindow, title_);
         LicencePage licence(wizardBitmap, context_.lightColour);
-        NoticePage notice(wizardBitmap, context_.lightColour);
-        UserDetailsPage userDetails(wizardBitmap, context_.lightColour, choices);
-        InstallOptionsPage installOptions(wizardBitmap, context_.lightColour, choices);
+        NoticePage notice(context_, wizardBitmap, context_.lightColour);
+        UserDetailsPage userDetails(context_, wizardBitmap, context_.lightColour, choices);
+        InstallOptionsPage installOptions(context_, wizardBitmap, context_.lightColour, choices);
         ProxyPage proxy(wizardBitmap, context_.lightColour, choices);
         WizardPanelPage* const panelPages[] = {&licence, &notice, &userDetails, &installOptions,
                                                &proxy};
@@ -191,12 +192,12 @@ int SetupDriver::run() {
         INT_PTR result = sheet.run();
         // After Finish nothing has changed yet: a program in the way is dealt with first.
         char earlier[kPathCapacity];
-        const char* left = earlierFolderLeft(choices.installPath, earlier);
+        const char* left = earlierFolderLeft(context_, choices.installPath, earlier);
         if (result > 0) code = waitUntilFilesFree(choices.installPath, left);
         if (result > 0 && code == kExitSuccess) {
             ProgressDialog progress;
             progress.create(context_.backgroundWindow);
-            progress.setRange(static_cast<WORD>(installationSteps()));
+            progress.setRange(static_cast<WORD>(installationSteps(context_)));
             LoggedProgress logged(log, &progress);
             InstallOutcome outcome = installProducts(context_, choices, logged, left);
             bool failed = outcome != kInstalled;
@@ -237,9 +238,9 @@ int SetupDriver::runUnattended(SetupChoices& choices) {
     // The path is made plain and checked as the options page does it; a bad one is bad
     // input. The plain form is what is installed into and registered.
     char plain[kPathCapacity];
-    InstallPathVerdict verdict = plainInstallPath(choices.installPath, plain, sizeof plain);
+    InstallPathVerdict verdict = plainInstallPath(&context_, choices.installPath, plain, sizeof plain);
     if (verdict == InstallPathTooLong) {
-        installPathMessage(verdict, message, sizeof message);
+        installPathMessage(&context_, verdict, message, sizeof message);
         report(message, MB_OK | MB_ICONHAND, true);
         return kExitBadCommandLine;
     }
@@ -250,7 +251,7 @@ int SetupDriver::runUnattended(SetupChoices& choices) {
         return kExitBadCommandLine;
     }
     copyText(choices.installPath, sizeof choices.installPath, plain);
-    if (requiredSpace(false) > freeDiskSpace(choices.installPath)) {
+    if (requiredSpace(context_, false) > freeDiskSpace(choices.installPath)) {
         expandMessageInto(message, sizeof message, txtLowSpaceStop.text(), choices.installPath);
         report(message, MB_OK | MB_ICONHAND, false);
         return kExitNoSpace;
@@ -259,13 +260,13 @@ int SetupDriver::runUnattended(SetupChoices& choices) {
                       choices.installPath);
     log_->line(message);
     char earlier[kPathCapacity];
-    const char* left = earlierFolderLeft(choices.installPath, earlier);
+    const char* left = earlierFolderLeft(context_, choices.installPath, earlier);
     if (int blocked = waitUntilFilesFree(choices.installPath, left)) return blocked;
 
     ProgressDialog progress;
     if (ui_ == UiSilent) {
         progress.create(nullptr);
-        progress.setRange(static_cast<WORD>(installationSteps()));
+        progress.setRange(static_cast<WORD>(installationSteps(context_)));
     }
     LoggedProgress logged(*log_, ui_ == UiSilent ? &progress : nullptr);
     InstallOutcome outcome = installProducts(context_, choices, logged, left);
@@ -281,7 +282,7 @@ int SetupDriver::runUnattended(SetupChoices& choices) {
 
 int SetupDriver::checkEarlierVersion(bool allowDowngrade) {
     EarlierInstallation earlier;
-    findEarlierInstallation(&earlier);
+    findEarlierInstallation(context_, &earlier);
     const char* ours = context_.products[0].version;
     VersionNumber number;
     if (!earlier.found || allowDowngrade || !ours ||
@@ -310,8 +311,8 @@ int SetupDriver::waitUntilFilesFree(const char* installPath, const char* earlier
     FilesInUse inUse;
     bool askedToClose = false;
     char message[1024];
-    while (findFilesInUse(installPath, &inUse) ||
-           (earlierFolder && findFilesInUse(earlierFolder, &inUse))) {
+    while (findFilesInUse(context_, installPath, &inUse) ||
+           (earlierFolder && findFilesInUse(context_, earlierFolder, &inUse))) {
         if (closeApplications_ && !askedToClose && inUse.program.count()) {
             askedToClose = true;
             expandMessageInto(message, sizeof message, txtAskingToClose.text(),

@@ -12,15 +12,15 @@
 namespace {
 
 // <base>\DodazuVoze\<product>; false when it does not fit.
-bool composeInstallPath(char* path, const char* base) {
+bool composeInstallPath(const SetupContext& context, char* path, const char* base) {
     return copyText(path, kPathCapacity, base) &&
            appendPathComponent(path, kPathCapacity, "DodazuVoze\\") &&
-           appendText(path, kPathCapacity, contextProductName());
+           appendText(path, kPathCapacity, contextProductName(context));
 }
 
 void loadUserDetails(SetupChoices& c) {
     c.fullName[0] = c.email[0] = c.company[0] = c.zip[0] = c.country[0] = '\0';
-    RegKey stored(productShortName(0));
+    RegKey stored(nullptr);
     if (stored.open(FamilyUpdates, nullptr, true) && stored.valueExists("username")) {
         stored.readString("username", c.fullName, sizeof c.fullName);
         stored.readString("email", c.email, sizeof c.email);
@@ -29,7 +29,7 @@ void loadUserDetails(SetupChoices& c) {
         stored.readString("country", c.country, sizeof c.country);
         return;
     }
-    RegKey windows(productShortName(0));
+    RegKey windows(nullptr);
     if (!windows.open(LocalMachine,
                       isWindows9x() ? "Software\\Microsoft\\Windows\\CurrentVersion"
                                     : "Software\\Microsoft\\Windows NT\\CurrentVersion",
@@ -45,17 +45,17 @@ void loadUserDetails(SetupChoices& c) {
 
 }  // namespace
 
-void defaultInstallPath(char* path) {
+void defaultInstallPath(const SetupContext& context, char* path) {
     char programFiles[kPathCapacity];
     programFiles[0] = '\0';
-    RegKey key(productShortName(0));
+    RegKey key(nullptr);
     if (key.open(LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion", true) &&
         key.valueExists("ProgramFilesDir")) {
         key.readString("ProgramFilesDir", programFiles, sizeof programFiles);
     }
     key.close();
     // A program-files directory too long to hold the product's path counts as none.
-    if (programFiles[0] != '\0' && composeInstallPath(path, programFiles)) return;
+    if (programFiles[0] != '\0' && composeInstallPath(context, path, programFiles)) return;
     copyText(programFiles, sizeof programFiles, "C:");
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA("C:\\Program Files", &found);
@@ -64,16 +64,16 @@ void defaultInstallPath(char* path) {
             appendPathComponent(programFiles, sizeof programFiles, "Program Files");
         FindClose(search);
     }
-    if (!composeInstallPath(path, programFiles)) path[0] = '\0';
+    if (!composeInstallPath(context, path, programFiles)) path[0] = '\0';
 }
 
-void loadDefaultChoices(SetupChoices& choices) {
+void loadDefaultChoices(const SetupContext& context, SetupChoices& choices) {
     // An upgrade goes where the earlier version is, or its files would stay behind unknown.
-    if (!earlierInstallFolder(choices.installPath, sizeof choices.installPath))
-        defaultInstallPath(choices.installPath);
+    if (!earlierInstallFolder(context, choices.installPath, sizeof choices.installPath))
+        defaultInstallPath(context, choices.installPath);
     // An upgrade keeps the earlier installation's shortcut choice; a first one offers the icon.
     EarlierInstallation earlier;
-    findEarlierInstallation(&earlier);
+    findEarlierInstallation(context, &earlier);
     choices.desktopIcon = !earlier.found || earlier.desktopShortcut;
     choices.mailingLists = kAllLists;
     loadUserDetails(choices);

@@ -5,6 +5,8 @@
 #include "model/proxy_rules.h"
 #include "support/paths.h"
 
+class SetupContext;
+
 enum {
     kDetailCapacity = 1024,  // each user detail
     kZipCapacity = 512,
@@ -35,7 +37,7 @@ struct SetupChoices {
 // path of an earlier installation, else under the program-files folder, the desktop icon and every mailing list, the user
 // details stored by an earlier installation or else Windows' registration and the locale's
 // country, the proxy stored by an earlier installation or else the browser's.
-void loadDefaultChoices(SetupChoices& choices);
+void loadDefaultChoices(const SetupContext& context, SetupChoices& choices);
 // The install path the options page proposes: <program files>\DodazuVoze\<product>; "" when
 // it does not fit.
-void defaultInstallPath(char* path);
+void defaultInstallPath(const SetupContext& context, char* path);

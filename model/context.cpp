@@ -5,8 +5,6 @@
 #include "support/paths.h"
 #include "support/text.h"
 
-SetupContext* currentContext = nullptr;
-
 const ProductDescriptor productTable[] = {
     {nullptr, "Phone", "PhoneMossel", "PhoneMossel.exe", "PhoneMossel.hlp", "PhoneMossel.cnt",
      "PhoneMossel.gid", "PhoneMosselUninstall.exe", nullptr, nullptr, nullptr, nullptr,
@@ -31,8 +29,6 @@ SetupContext::SetupContext(const char* displayNameText, const char* productNameT
       productName(nullptr), productCount(0), products(nullptr), selected(nullptr),
       backgroundWindow(nullptr), backgroundBitmap(nullptr), baseColour(baseColourValue),
       lightColour(lightColourValue), errorText() {
-    currentContext = this;
-
     char directory[kPathCapacity] = "";
     UINT n = GetSystemDirectoryA(directory, sizeof directory);
     if (n >= sizeof directory) directory[0] = '\0';
@@ -83,8 +79,6 @@ SetupContext::~SetupContext() {
     heapFree(selected);
     heapFree(displayName);
     heapFree(productName);
-    // The accessors must not reach a context that is gone.
-    if (currentContext == this) currentContext = nullptr;
 }
 
 void SetupContext::setError(const char* templ, const char* a1, const char* a2) {
@@ -93,51 +87,45 @@ void SetupContext::setError(const char* templ, const char* a1, const char* a2) {
 
 static const char* orEmpty(const char* text) { return text ? text : ""; }
 
-const char* contextDisplayName() {
-    return currentContext ? orEmpty(currentContext->displayName) : "";
+const char* contextDisplayName(const SetupContext& context) { return orEmpty(context.displayName); }
+
+const char* contextProductName(const SetupContext& context) { return orEmpty(context.productName); }
+
+const char* productDisplayName(const SetupContext& context, unsigned index) {
+    return orEmpty(context.products[index].displayName);
 }
 
-const char* contextProductName() {
-    return currentContext ? orEmpty(currentContext->productName) : "";
+const char* productShortName(const SetupContext& context, unsigned index) {
+    return orEmpty(context.products[index].shortName);
 }
 
-const char* productDisplayName(unsigned index) {
-    return currentContext ? orEmpty(currentContext->products[index].displayName) : "";
+const char* productNameAt(const SetupContext& context, unsigned index) {
+    return orEmpty(context.products[index].productName);
 }
 
-const char* productShortName(unsigned index) {
-    return currentContext ? orEmpty(currentContext->products[index].shortName) : "";
-}
-
-const char* productNameAt(unsigned index) {
-    return currentContext ? orEmpty(currentContext->products[index].productName) : "";
-}
-
-unsigned selectedProductCount() {
-    if (!currentContext) return 0;
+unsigned selectedProductCount(const SetupContext& context) {
     unsigned count = 0;
-    for (unsigned i = 0; i < currentContext->productCount; ++i)
-        if (currentContext->selected[i]) ++count;
+    for (unsigned i = 0; i < context.productCount; ++i)
+        if (context.selected[i]) ++count;
     return count;
 }
 
-double requiredSpace(bool forTemporaryFiles) {
-    unsigned count = currentContext ? currentContext->productCount : 0;
-    if (forTemporaryFiles) return static_cast<double>(count * 614400u + 153600u);
-    return static_cast<double>(selectedProductCount() * 1536000u);
+double requiredSpace(const SetupContext& context, bool forTemporaryFiles) {
+    if (forTemporaryFiles) return static_cast<double>(context.productCount * 614400u + 153600u);
+    return static_cast<double>(selectedProductCount(context) * 1536000u);
 }
 
-bool productOffersFeature(const char*) { return true; }
+bool productOffersFeature(const SetupContext&, const char*) { return true; }
 
 // lstrlenA, not a loop: the compiler would turn a loop into a call to the C library's
 // strlen, which these programs do not link.
 static unsigned textLength(const char* text) { return text ? lstrlenA(text) : 0; }
 
-unsigned maximumInstallPathLength() {
+unsigned maximumInstallPathLength(const SetupContext* context) {
     unsigned longest = 0;
-    unsigned count = currentContext ? currentContext->productCount : productTableCount;
+    unsigned count = context ? context->productCount : productTableCount;
     for (unsigned i = 0; i < count; ++i) {
-        const ProductRecord* r = currentContext ? &currentContext->products[i] : nullptr;
+        const ProductRecord* r = context ? &context->products[i] : nullptr;
         const ProductDescriptor& d = productTable[r ? 0 : i];
         const char* const names[] = {r ? r->exeFile : d.exeFile, r ? r->helpFile : d.helpFile,
                                      r ? r->helpContentsFile : d.helpContentsFile,
@@ -149,16 +137,17 @@ unsigned maximumInstallPathLength() {
     return longest + 2 < MAX_PATH ? MAX_PATH - 2 - longest : 0;
 }
 
-bool installPathLengthFits(const char* path) {
+bool installPathLengthFits(const SetupContext* context, const char* path) {
     unsigned length = textLength(path);
     if (length > 0 && path[length - 1] == '\\') --length;
-    return length <= maximumInstallPathLength();
+    return length <= maximumInstallPathLength(context);
 }
 
-bool pathTooLongMessage(const char* path, char* message, size_t capacity) {
-    if (installPathLengthFits(path)) return false;
+bool pathTooLongMessage(const SetupContext* context, const char* path, char* message,
+                        size_t capacity) {
+    if (installPathLengthFits(context, path)) return false;
     char limit[12];
-    wsprintfA(limit, "%u", maximumInstallPathLength());
+    wsprintfA(limit, "%u", maximumInstallPathLength(context));
     expandMessageInto(message, capacity, txtPathTooLong.text(), limit);
     return true;
 }

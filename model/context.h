@@ -42,8 +42,7 @@ enum { kErrorTextCapacity = 1024 };
 
 class SetupContext {
 public:
-    // Becomes currentContext until destroyed. The descriptors are copied; the table need
-    // not outlive it.
+    // The descriptors are copied; the table need not outlive it.
     SetupContext(const char* displayName, const char* productName,
                  const ProductDescriptor* table, unsigned count, COLORREF baseColour,
                  COLORREF lightColour);
@@ -68,9 +67,6 @@ public:
     void setError(const char* templ, const char* a1 = nullptr, const char* a2 = nullptr);
 };
 
-// The live context, or null outside start().
-extern SetupContext* currentContext;
-
 // This build's product table (one product, PhoneMossel).
 extern const ProductDescriptor productTable[];
 extern const unsigned productTableCount;
@@ -79,22 +75,24 @@ extern const unsigned productTableCount;
 // exported start(), and with it the whole installer, in the uninstaller.
 void fillProductTable(ProductDescriptor table[1]);
 
-const char* contextDisplayName();
-const char* contextProductName();
-const char* productDisplayName(unsigned index);
-const char* productShortName(unsigned index);
-const char* productNameAt(unsigned index);
-unsigned selectedProductCount();
+// The context's texts; "" for one that is missing.
+const char* contextDisplayName(const SetupContext& context);
+const char* contextProductName(const SetupContext& context);
+const char* productDisplayName(const SetupContext& context, unsigned index);
+const char* productShortName(const SetupContext& context, unsigned index);
+const char* productNameAt(const SetupContext& context, unsigned index);
+unsigned selectedProductCount(const SetupContext& context);
 // Bytes needed for temporary files (true) or on the install drive (false).
-double requiredSpace(bool forTemporaryFiles);
-bool productOffersFeature(const char* feature);
+double requiredSpace(const SetupContext& context, bool forTemporaryFiles);
+bool productOffersFeature(const SetupContext& context, const char* feature);
 
 // The longest install directory, in characters without a closing backslash, below which
 // every file installed there (program, help, help contents, help index of each product)
-// still has a path within MAX_PATH, terminator included. Reads the live context's names,
-// or the compiled-in table's without one.
-unsigned maximumInstallPathLength();
+// still has a path within MAX_PATH, terminator included. Reads the context's names, or the
+// compiled-in table's when `context` is null.
+unsigned maximumInstallPathLength(const SetupContext* context);
 // Whether the install directory `path` keeps to that length.
-bool installPathLengthFits(const char* path);
+bool installPathLengthFits(const SetupContext* context, const char* path);
 // False when `path` fits; otherwise true, with the message that says so and gives the limit.
-bool pathTooLongMessage(const char* path, char* message, size_t capacity);
+bool pathTooLongMessage(const SetupContext* context, const char* path, char* message,
+                        size_t capacity);

@@ -6,15 +6,15 @@
 #include "registry/regkey.h"
 #include "support/bytes.h"
 
-void findEarlierInstallation(EarlierInstallation* out) {
+void findEarlierInstallation(const SetupContext& context, EarlierInstallation* out) {
     out->found = false;
     out->desktopShortcut = false;
     out->location[0] = out->version[0] = '\0';
     char subkey[512];
     if (!copyText(subkey, sizeof subkey, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") ||
-        !appendText(subkey, sizeof subkey, contextProductName()))
+        !appendText(subkey, sizeof subkey, contextProductName(context)))
         return;
-    RegKey entry(productShortName(0));
+    RegKey entry(productShortName(context, 0));
     if (!entry.open(LocalMachine, subkey, true)) return;
     out->found = true;
     // A value that is no plain text, or does not fit, counts as missing.
@@ -29,16 +29,16 @@ void findEarlierInstallation(EarlierInstallation* out) {
     entry.close();
 }
 
-bool earlierInstallFolder(char* path, size_t capacity) {
+bool earlierInstallFolder(const SetupContext& context, char* path, size_t capacity) {
     path[0] = '\0';
     EarlierInstallation earlier;
-    findEarlierInstallation(&earlier);
+    findEarlierInstallation(context, &earlier);
     const char* location = earlier.location;
     bool absolute = (location[0] && location[1] == ':' && location[2] == '\\') ||
                     (location[0] == '\\' && location[1] == '\\');
     unsigned long attributes = fileAttributes(location);
     if (!absolute || attributes == INVALID_FILE_ATTRIBUTES ||
-        !(attributes & FILE_ATTRIBUTE_DIRECTORY) || !installPathLengthFits(location) ||
+        !(attributes & FILE_ATTRIBUTE_DIRECTORY) || !installPathLengthFits(&context, location) ||
         !copyText(path, capacity, location)) {
         path[0] = '\0';
         return false;

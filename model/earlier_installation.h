@@ -3,6 +3,8 @@
 #pragma once
 #include "support/paths.h"
 
+class SetupContext;
+
 enum { kVersionTextCapacity = 64 };
 
 struct EarlierInstallation {
@@ -13,9 +15,9 @@ struct EarlierInstallation {
                            // product's settings key (absent: no shortcut)
 };
 
-// Reads the live context's first product's entry (HKLM ...\Uninstall\<product name>).
-void findEarlierInstallation(EarlierInstallation* out);
+// Reads the context's first product's entry (HKLM ...\Uninstall\<product name>).
+void findEarlierInstallation(const SetupContext& context, EarlierInstallation* out);
 // The earlier installation's folder when a new installation can go there: an absolute path
 // to an existing directory, short enough for the file names. False (and "" in `path`)
 // otherwise.
-bool earlierInstallFolder(char* path, size_t capacity);
+bool earlierInstallFolder(const SetupContext& context, char* path, size_t capacity);

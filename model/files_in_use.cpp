@@ -11,15 +11,13 @@ bool joined(char* path, const char* dir, const char* name) {
 
 }  // namespace
 
-bool findFilesInUse(const char* installPath, FilesInUse* found) {
+bool findFilesInUse(const SetupContext& context, const char* installPath, FilesInUse* found) {
     found->file[0] = '\0';
     found->program.clear();
-    const SetupContext* context = currentContext;
-    if (!context) return false;
     char path[kPathCapacity];
-    for (unsigned i = 0; i < context->productCount; ++i) {
-        if (!context->selected[i]) continue;
-        const ProductRecord& product = context->products[i];
+    for (unsigned i = 0; i < context.productCount; ++i) {
+        if (!context.selected[i]) continue;
+        const ProductRecord& product = context.products[i];
         if (joined(path, installPath, product.exeFile) && found->program.find(path)) {
             copyText(found->file, sizeof found->file, path);
             return true;

@@ -4,11 +4,13 @@
 #include "support/paths.h"
 #include "support/processes.h"
 
+class SetupContext;
+
 struct FilesInUse {
     char file[kPathCapacity];   // the first file that cannot be replaced; "" when none
     ProgramInstances program;   // the product's program running from the target folder
 };
 
-// Checks every selected product of the live context as installed into `installPath`; true
+// Checks every selected product of `context` as installed into `installPath`; true
 // when something is in use (then `found` says what).
-bool findFilesInUse(const char* installPath, FilesInUse* found);
+bool findFilesInUse(const SetupContext& context, const char* installPath, FilesInUse* found);

@@ -7,7 +7,8 @@
 #include "support/paths.h"
 #include "support/text.h"
 
-InstallPathVerdict plainInstallPath(const char* typed, char* plain, size_t capacity) {
+InstallPathVerdict plainInstallPath(const SetupContext* context, const char* typed, char* plain,
+                                    size_t capacity) {
     if (capacity) plain[0] = '\0';
     char root[4];
     if (IsCharAlphaA(typed[0]) && typed[1] == ':' && typed[2] == '\0') {
@@ -29,17 +30,18 @@ InstallPathVerdict plainInstallPath(const char* typed, char* plain, size_t capac
     }
     // A drive's root is written "D:", as the installation joins the file names to it.
     if (plain[1] == ':' && plain[2] == '\\' && plain[3] == '\0') plain[2] = '\0';
-    if (!installPathLengthFits(plain)) {
+    if (!installPathLengthFits(context, plain)) {
         plain[0] = '\0';
         return InstallPathTooLong;
     }
     return InstallPathUsable;
 }
 
-void installPathMessage(InstallPathVerdict verdict, char* message, size_t capacity) {
+void installPathMessage(const SetupContext* context, InstallPathVerdict verdict, char* message,
+                        size_t capacity) {
     if (verdict == InstallPathTooLong) {
         char limit[12];
-        wsprintfA(limit, "%u", maximumInstallPathLength());
+        wsprintfA(limit, "%u", maximumInstallPathLength(context));
         expandMessageInto(message, capacity, txtPathTooLong.text(), limit);
     } else {
         copyText(message, capacity, txtPathNotAccessible.text());

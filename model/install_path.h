@@ -3,6 +3,8 @@
 #pragma once
 #include <stddef.h>
 
+class SetupContext;
+
 enum InstallPathVerdict {
     InstallPathUsable,
     InstallPathNotAccessible,  // relative, or no folder the system can name
@@ -13,7 +15,10 @@ enum InstallPathVerdict {
 // backslash, a drive's root as "D:") into `plain`. The typed path must be absolute ("X:\...", "\\server\share\...",
 // or a bare "X:" for that drive's root): a relative one would depend on the folder setup was
 // started from. Only InstallPathUsable leaves a path in `plain`; whether the folder can be
-// created and written to is the caller's test.
-InstallPathVerdict plainInstallPath(const char* typed, char* plain, size_t capacity);
+// created and written to is the caller's test. The length limit is the one of `context`'s
+// file names (model/context.h; the compiled-in table's when null).
+InstallPathVerdict plainInstallPath(const SetupContext* context, const char* typed, char* plain,
+                                    size_t capacity);
 // The message that refuses a path of that verdict.
-void installPathMessage(InstallPathVerdict verdict, char* message, size_t capacity);
+void installPathMessage(const SetupContext* context, InstallPathVerdict verdict, char* message,
+                        size_t capacity);

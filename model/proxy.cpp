@@ -31,7 +31,7 @@ bool fromInternetExplorer(const char* protocol, bool* enabled, char* server, int
     appendText(pattern, sizeof pattern, "=");
     CharLowerBuffA(pattern, lstrlenA(pattern));
 
-    RegKey key(productShortName(0));
+    RegKey key(nullptr);
     if (!key.open(CurrentUser, kInternetSettings, true)) return false;
     DWORD proxyEnable = 0;
     DWORD size = sizeof proxyEnable;
@@ -55,7 +55,7 @@ bool fromNetscape(const char* protocol, bool* enabled, char* server, int* port) 
     char hostName[kValueNameCapacity], portName[kValueNameCapacity];
     valueName(hostName, protocol, socks ? "_Server" : "_Proxy");
     valueName(portName, protocol, socks ? "_ServerPort" : "_ProxyPort");
-    RegKey key(productShortName(0));
+    RegKey key(nullptr);
     if (!key.open(CurrentUser,
                   socks ? "Software\\Netscape\\Netscape Navigator\\Services"
                         : "Software\\Netscape\\Netscape Navigator\\Proxy Information",
@@ -72,7 +72,7 @@ bool fromNetscape(const char* protocol, bool* enabled, char* server, int* port) 
 }
 
 bool browserInstalled() {
-    RegKey key(productShortName(0));
+    RegKey key(nullptr);
     if (key.open(LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\IEXPLORE.EXE",
                  true) &&
         key.valueExists("")) {
@@ -98,7 +98,7 @@ void loadProxySetting(BrowserProxySnapshot* snapshot, ProxySetting& setting, con
     valueName(useName, protocol, "UseProxy");
     valueName(typeName, protocol, "ProxyType");
 
-    RegKey key(productShortName(0));
+    RegKey key(nullptr);
     bool stored = key.open(FamilyUpdates, nullptr, true) && key.valueExists(typeName) &&
                   key.valueExists(serverName) && key.valueExists(portName) &&
                   !(key.valueExists(useName) && lstrcmpiA(protocol, "http") != 0);
@@ -123,7 +123,7 @@ void loadProxySetting(BrowserProxySnapshot* snapshot, ProxySetting& setting, con
 }
 
 bool saveProxySettings(const ProxySetting* rows, int count, RegChangeRecorder* recorder) {
-    RegKey key(productShortName(0), recorder);
+    RegKey key(nullptr, recorder);
     if (!key.open(FamilyUpdates, nullptr, false)) return false;
     char name[kValueNameCapacity];
     bool written = true;

@@ -54,6 +54,11 @@ static void drawPicture(HDC dc, HBITMAP picture) {
     DeleteDC(memory);
 }
 
+// The context the window paints with, kept in its extra bytes.
+static const SetupContext* contextOf(HWND window) {
+    return reinterpret_cast<const SetupContext*>(GetWindowLongPtrA(window, 0));
+}
+
 static void paintBackground(HWND window) {
     RECT client;
     GetClientRect(window, &client);
@@ -62,9 +67,9 @@ static void paintBackground(HWND window) {
     if (dc && GetWindowLongA(window, GWL_USERDATA) != 0) {
         // High contrast: the system's colour, no gradient and no picture.
         FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
-    } else if (dc && currentContext) {
-        drawBackground(currentContext, dc, &client);
-        drawPicture(dc, currentContext->backgroundBitmap);
+    } else if (const SetupContext* context = dc ? contextOf(window) : nullptr) {
+        drawBackground(context, dc, &client);
+        drawPicture(dc, context->backgroundBitmap);
     }
     EndPaint(window, &paint);
 }
@@ -81,12 +86,13 @@ LRESULT CALLBACK backgroundWindowProc(HWND window, UINT message, WPARAM wParam, 
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND createBackgroundWindow(const char* title, bool highContrast) {
+HWND createBackgroundWindow(const SetupContext* context, const char* title, bool highContrast) {
     HINSTANCE module = GetModuleHandleA(nullptr);
     WNDCLASSA windowClass;
     ZeroMemory(&windowClass, sizeof windowClass);
     windowClass.style = 0;
     windowClass.lpfnWndProc = backgroundWindowProc;
+    windowClass.cbWndExtra = sizeof(LONG_PTR);
     windowClass.hInstance = module;
     windowClass.hIcon = LoadIconA(module, MAKEINTRESOURCEA(kIconId));
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -96,7 +102,10 @@ HWND createBackgroundWindow(const char* title, bool highContrast) {
     HWND window = CreateWindowExA(0, kBackgroundWindowClass, title,
                                   WS_POPUP | WS_BORDER | WS_SYSMENU, CW_USEDEFAULT, 0,
                                   CW_USEDEFAULT, 0, nullptr, nullptr, module, nullptr);
-    // Kept with the window: it is not shown, so not painted, before this is set.
-    if (window) SetWindowLongA(window, GWL_USERDATA, highContrast ? 1 : 0);
+    // Kept with the window: it is not shown, so not painted, before these are set.
+    if (window) {
+        SetWindowLongA(window, GWL_USERDATA, highContrast ? 1 : 0);
+        SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(context));
+    }
     return window;
 }

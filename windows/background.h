@@ -9,11 +9,12 @@ extern const char kBackgroundWindowClass[];  // "MOSSELSETUPWNDCLASS"
 
 // Registers the window class (a repeated registration fails harmlessly) and creates the
 // background window, not yet shown, with `title` as its text. It paints with the colours
-// and backgroundBitmap of currentContext at the time of each paint, the picture at the
-// screen's resolution; with `highContrast`, in the system's window colour alone. Null on
-// failure. The caller shows it (ShowWindow SW_MAXIMIZE, UpdateWindow) and destroys it
-// (DestroyWindow).
-HWND createBackgroundWindow(const char* title, bool highContrast = false);
+// and backgroundBitmap of `context` (which must outlive it; null paints nothing) at the
+// time of each paint, the picture at the screen's resolution; with `highContrast`, in the
+// system's window colour alone. Null on failure. The caller shows it (ShowWindow
+// SW_MAXIMIZE, UpdateWindow) and destroys it (DestroyWindow).
+HWND createBackgroundWindow(const SetupContext* context, const char* title,
+                            bool highContrast = false);
 
 // Fills `area` (its left and top taken as 0) with 255 horizontal bands running from the
 // context's lightColour at the top to three quarters of its baseColour at the bottom.

@@ -27,14 +27,17 @@ const char* driveRootOr(const char* path, char root[4]) {
 
 }  // namespace
 
-InstallOptionsPage::InstallOptionsPage(HBITMAP picture, COLORREF panelColour,
-                                       SetupChoices& choices)
-    : WizardPanelPage(kTemplateId, picture, panelColour), choices_(choices), checkSpace_(true) {}
+InstallOptionsPage::InstallOptionsPage(const SetupContext& context, HBITMAP picture,
+                                       COLORREF panelColour, SetupChoices& choices)
+    : WizardPanelPage(kTemplateId, picture, panelColour),
+      context_(context),
+      choices_(choices),
+      checkSpace_(true) {}
 
 InstallOptionsPage::~InstallOptionsPage() {}
 
 bool InstallOptionsPage::onInitDialog() {
-    setItemMessage(kDesktopIcon, txtDesktopIcon.text());
+    setItemMessage(kDesktopIcon, txtDesktopIcon.text(), contextDisplayName(context_));
     setItemText(kListsHeading, txtMailingLists.text());
     setItemText(kPathLabel, txtInstallPath.text());
     setItemText(kBrowse, txtBrowse.text());
@@ -57,7 +60,7 @@ bool InstallOptionsPage::onInitDialog() {
 
 int InstallOptionsPage::onSetActive() { return 0; }
 
-int InstallOptionsPage::nextPageId() { return productOffersFeature("news") ? 0 : 106; }
+int InstallOptionsPage::nextPageId() { return productOffersFeature(context_, "news") ? 0 : 106; }
 
 void InstallOptionsPage::readControls() {
     getItemText(kPathEdit, choices_.installPath, sizeof choices_.installPath);
@@ -76,11 +79,11 @@ bool InstallOptionsPage::blockNext() {
     readControls();
     // Refused here rather than by the copy step, which cannot name the cause.
     char plain[kPathCapacity];
-    InstallPathVerdict verdict = plainInstallPath(choices_.installPath, plain, sizeof plain);
+    InstallPathVerdict verdict = plainInstallPath(&context_, choices_.installPath, plain, sizeof plain);
     if (verdict == InstallPathUsable && !testInstallPath(plain)) verdict = InstallPathNotAccessible;
     if (verdict != InstallPathUsable) {
         char message[kErrorTextCapacity];
-        installPathMessage(verdict, message, sizeof message);
+        installPathMessage(&context_, verdict, message, sizeof message);
         messageBox(message, MB_ICONHAND);
         return true;
     }
@@ -92,7 +95,7 @@ bool InstallOptionsPage::blockNext() {
     copyText(choices_.installPath, sizeof choices_.installPath, plain);
     if (!checkSpace_) return false;
     char root[4];
-    if (requiredSpace(false) <= freeDiskSpace(driveRootOr(choices_.installPath, root))) return false;
+    if (requiredSpace(context_, false) <= freeDiskSpace(driveRootOr(choices_.installPath, root))) return false;
     if (messageBox(txtLowSpaceContinue.text(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
         checkSpace_ = false;
         return false;

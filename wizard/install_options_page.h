@@ -6,6 +6,8 @@
 #include "support/paths.h"
 #include "wizard/wizard.h"
 
+class SetupContext;
+
 class InstallOptionsPage : public WizardPanelPage {
 public:
     enum {
@@ -20,9 +22,10 @@ public:
         kThirdList = 709,
     };
 
-    // Shows and edits the install path, desktop icon and lists of `choices`, which must
-    // outlive the page.
-    InstallOptionsPage(HBITMAP picture, COLORREF panelColour, SetupChoices& choices);
+    // Shows and edits the install path, desktop icon and lists of `choices` for the products
+    // of `context`; both must outlive the page.
+    InstallOptionsPage(const SetupContext& context, HBITMAP picture, COLORREF panelColour,
+                       SetupChoices& choices);
     ~InstallOptionsPage() override;
     bool onInitDialog() override;
     int onSetActive() override;
@@ -39,6 +42,7 @@ public:
 private:
     void readControls();
 
+    const SetupContext& context_;
     SetupChoices& choices_;
     bool checkSpace_;
 };

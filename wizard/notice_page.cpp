@@ -1,13 +1,14 @@
 #include "wizard/notice_page.h"
 
 #include "model/catalogue.h"
+#include "model/context.h"
 
-NoticePage::NoticePage(HBITMAP picture, COLORREF panelColour)
-    : WizardPanelPage(kTemplateId, picture, panelColour) {}
+NoticePage::NoticePage(const SetupContext& context, HBITMAP picture, COLORREF panelColour)
+    : WizardPanelPage(kTemplateId, picture, panelColour), context_(context) {}
 
 NoticePage::~NoticePage() {}
 
 bool NoticePage::onInitDialog() {
-    setItemMessage(kNoticeText, txtNoticeOldVersions.text());
+    setItemMessage(kNoticeText, txtNoticeOldVersions.text(), contextDisplayName(context_));
     return true;
 }

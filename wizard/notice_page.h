@@ -2,10 +2,16 @@
 #pragma once
 #include "wizard/wizard.h"
 
+class SetupContext;
+
 class NoticePage : public WizardPanelPage {
 public:
     enum { kTemplateId = 102, kNoticeText = 500 };
-    NoticePage(HBITMAP picture, COLORREF panelColour);
+    // `context` names the product in the text and must outlive the page.
+    NoticePage(const SetupContext& context, HBITMAP picture, COLORREF panelColour);
     ~NoticePage() override;
     bool onInitDialog() override;
+
+private:
+    const SetupContext& context_;
 };

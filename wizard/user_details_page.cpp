@@ -23,8 +23,10 @@ bool isLetter(char c) { return IsCharAlphaA(c) != 0; }
 
 }  // namespace
 
-UserDetailsPage::UserDetailsPage(HBITMAP picture, COLORREF panelColour, SetupChoices& choices)
-    : WizardPanelPage(kTemplateId, picture, panelColour), choices_(choices), countryList_(nullptr) {}
+UserDetailsPage::UserDetailsPage(const SetupContext& context, HBITMAP picture,
+                                 COLORREF panelColour, SetupChoices& choices)
+    : WizardPanelPage(kTemplateId, picture, panelColour), context_(context), choices_(choices),
+      countryList_(nullptr) {}
 
 UserDetailsPage::~UserDetailsPage() {
     if (countryList_) DPA_Destroy(countryList_);
@@ -80,7 +82,7 @@ void UserDetailsPage::layOut() {
 bool UserDetailsPage::onInitDialog() {
     buildCountryBox();
     int selection = defaultCountry();
-    setItemMessage(kHeading, txtUserDetailsHeading.text());
+    setItemMessage(kHeading, txtUserDetailsHeading.text(), contextDisplayName(context_));
     layOut();
     setItemText(kFullNameEdit, choices_.fullName);
     setItemText(kCompanyEdit, choices_.company);

@@ -7,6 +7,8 @@
 #include "model/choices.h"
 #include "wizard/wizard.h"
 
+class SetupContext;
+
 class UserDetailsPage : public WizardPanelPage {
 public:
     enum {
@@ -25,7 +27,8 @@ public:
     };
 
     // Shows and edits the user details of `choices`, which must outlive the page.
-    UserDetailsPage(HBITMAP picture, COLORREF panelColour, SetupChoices& choices);
+    UserDetailsPage(const SetupContext& context, HBITMAP picture, COLORREF panelColour,
+                    SetupChoices& choices);
     ~UserDetailsPage() override;
     bool onInitDialog() override;
     bool blockNext() override;
@@ -36,6 +39,7 @@ private:
     int defaultCountry() const;
     void layOut();
 
+    const SetupContext& context_;
     SetupChoices& choices_;
     HDPA countryList_;
 };

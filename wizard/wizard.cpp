@@ -5,7 +5,6 @@
 #include <shlobj.h>
 
 #include "model/catalogue.h"
-#include "model/context.h"
 #include "support/paths.h"
 #include "support/system.h"
 #include "support/text.h"
@@ -204,7 +203,7 @@ int WizardPage::messageBox(const char* text, UINT style) {
 }
 
 void WizardPage::setItemMessage(int id, const char* message, const char* insert) {
-    char* text = ExpandMessage(message, insert ? insert : contextDisplayName());
+    char* text = ExpandMessage(message, insert);
     setItemText(id, text ? text : "");
     heapFree(text);
 }

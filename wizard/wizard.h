@@ -45,8 +45,8 @@ public:
     int textWidthOf(int id, const char* text, bool button);
     // Message box owned by the page, captioned with the sheet's title.
     int messageBox(const char* text, UINT style);
-    // Expands a catalogue message (%1 = insert, or the product's display name) into a control.
-    void setItemMessage(int id, const char* message, const char* insert = nullptr);
+    // Expands a catalogue message (%1 = insert) into a control.
+    void setItemMessage(int id, const char* message, const char* insert);
 
 private:
     friend INT_PTR dispatchPageMessage(WizardPage* page, HWND window, UINT message,

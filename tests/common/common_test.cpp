@@ -254,7 +254,6 @@ TEST(TestContexts, CarryTheFilledTableAndTheInstallDirectory) {
     fillProductTable(table);
     {
         TestContext context("C:\\Mossel Target", 2);
-        EXPECT_EQ(currentContext, context.get());
         ASSERT_EQ(context->productCount, 2u);
         EXPECT_STREQ(context->displayName, table[0].displayName);
         EXPECT_STREQ(context->products[0].findMenuText, table[0].findMenuText);
@@ -266,13 +265,11 @@ TEST(TestContexts, CarryTheFilledTableAndTheInstallDirectory) {
             EXPECT_STREQ(context->products[i].installDir, "C:\\Mossel Target");
         }
     }
-    EXPECT_EQ(currentContext, nullptr);
     {
         TestContext context;
         EXPECT_EQ(context->productCount, 1u);
         EXPECT_EQ(context->products[0].installDir, nullptr);  // as before the wizard
     }
-    EXPECT_EQ(currentContext, nullptr);
 }
 
 TEST(Family, TheNineXRunReallySeesNineX) {

@@ -29,5 +29,4 @@ TestContext::TestContext(const std::string& installDir, unsigned productCount) {
 
 TestContext::~TestContext() {
     delete context_;
-    currentContext = nullptr;
 }

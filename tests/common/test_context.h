@@ -1,6 +1,5 @@
 // A live setup context for this build's product, as start() builds it, with a scratch
-// install directory when the test names one. Destroyed with the object, which leaves no
-// current context behind.
+// install directory when the test names one. Destroyed with the object.
 #pragma once
 #include <string>
 

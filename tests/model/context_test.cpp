@@ -19,31 +19,47 @@ ProductDescriptor filledDescriptor() {
 
 }  // namespace
 
-TEST(Context, DestructionLeavesNoDanglingCurrentContext) {
-    ProductDescriptor d = filledDescriptor();
-    {
-        SetupContext context(d.displayName, d.productName, &d, 1, 0, 0);
-        EXPECT_EQ(currentContext, &context);
+// No context is global: two live side by side each answer for their own products.
+TEST(Context, TwoContextsAnswerEachForItsOwn) {
+    ProductDescriptor phone = filledDescriptor();
+    ProductDescriptor news[2] = {phone, phone};
+    news[1].displayName = "NewsMossel";
+    news[1].shortName = "News";
+    news[1].productName = "NewsMossel";
+    news[1].helpIndexFile = "NewsMosselIndexFile.gid";
+    SetupContext first(phone.displayName, phone.productName, &phone, 1, 0, 0);
+    SetupContext second("Mossel family", "MosselFamily", news, 2, 0, 0);
+    second.selected[0] = 0;
+    const struct {
+        const SetupContext& context;
+        const char* displayName;
+        const char* productName;
+        unsigned index;
+        const char* shortName;
+        const char* productAt;
+        unsigned selected;
+        unsigned maximumPath;
+    } cases[] = {
+        {first, "PhoneMossel", "PhoneMossel", 0, "Phone", "PhoneMossel", 1, 243},
+        {second, "Mossel family", "MosselFamily", 1, "News", "NewsMossel", 1, 235},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(contextDisplayName(c.context), c.displayName);
+        EXPECT_STREQ(contextProductName(c.context), c.productName);
+        EXPECT_STREQ(productDisplayName(c.context, c.index), c.productAt);
+        EXPECT_STREQ(productShortName(c.context, c.index), c.shortName);
+        EXPECT_STREQ(productNameAt(c.context, c.index), c.productAt);
+        EXPECT_EQ(selectedProductCount(c.context), c.selected);
+        EXPECT_EQ(maximumInstallPathLength(&c.context), c.maximumPath);
     }
-    EXPECT_EQ(currentContext, nullptr);
-    EXPECT_STREQ(contextDisplayName(), "");
-}
-
-TEST(Context, AccessorsWithoutAContextAnswerEmpty) {
-    currentContext = nullptr;
-    EXPECT_STREQ(contextDisplayName(), "");
-    EXPECT_STREQ(contextProductName(), "");
-    EXPECT_STREQ(productDisplayName(0), "");
-    EXPECT_STREQ(productShortName(0), "");
-    EXPECT_STREQ(productNameAt(0), "");
-    EXPECT_EQ(selectedProductCount(), 0u);
+    // Without a context the compiled-in table's names count.
+    EXPECT_EQ(maximumInstallPathLength(nullptr), 243u);
 }
 
 TEST(Context, ConstructionFillsRecordsAndPaths) {
     ProductDescriptor table[1] = {filledDescriptor()};
     {
         SetupContext context("PhoneMossel", "PhoneMossel", table, 1, 0xCE8EE7, 0xEFD7FF);
-        EXPECT_EQ(currentContext, &context);
         EXPECT_EQ(context.productCount, 1u);
         EXPECT_EQ(context.selected[0], 1);
         EXPECT_EQ(context.baseColour, 0xCE8EE7u);
@@ -69,29 +85,27 @@ TEST(Context, ConstructionFillsRecordsAndPaths) {
         EXPECT_STREQ(r.version, "1.0.0.0");
         EXPECT_STREQ(r.publisher, "DodazuVoze");
 
-        EXPECT_STREQ(contextDisplayName(), "PhoneMossel");
-        EXPECT_STREQ(contextProductName(), "PhoneMossel");
-        EXPECT_STREQ(productDisplayName(0), "PhoneMossel");
-        EXPECT_STREQ(productShortName(0), "Phone");
-        EXPECT_STREQ(productNameAt(0), "PhoneMossel");
+        EXPECT_STREQ(contextDisplayName(context), "PhoneMossel");
+        EXPECT_STREQ(contextProductName(context), "PhoneMossel");
+        EXPECT_STREQ(productDisplayName(context, 0), "PhoneMossel");
+        EXPECT_STREQ(productShortName(context, 0), "Phone");
+        EXPECT_STREQ(productNameAt(context, 0), "PhoneMossel");
 
         // The driver hands out installDir; destruction frees it.
         context.products[0].installDir = static_cast<char*>(heapAlloc(260));
     }
-    currentContext = nullptr;
 }
 
 TEST(Context, RequiredSpaceForBothFlags) {
     ProductDescriptor table[1] = {filledDescriptor()};
     SetupContext context("PhoneMossel", "PhoneMossel", table, 1, 0, 0);
-    EXPECT_EQ(requiredSpace(true), 768000.0);
-    EXPECT_EQ(requiredSpace(false), 1536000.0);
-    EXPECT_EQ(selectedProductCount(), 1u);
+    EXPECT_EQ(requiredSpace(context, true), 768000.0);
+    EXPECT_EQ(requiredSpace(context, false), 1536000.0);
+    EXPECT_EQ(selectedProductCount(context), 1u);
     context.selected[0] = 0;
-    EXPECT_EQ(selectedProductCount(), 0u);
-    EXPECT_EQ(requiredSpace(false), 0.0);
-    EXPECT_EQ(requiredSpace(true), 768000.0);  // temporary space counts every product
-    currentContext = nullptr;
+    EXPECT_EQ(selectedProductCount(context), 0u);
+    EXPECT_EQ(requiredSpace(context, false), 0.0);
+    EXPECT_EQ(requiredSpace(context, true), 768000.0);  // temporary space counts every product
 }
 
 TEST(Context, SetErrorExpandsAndCuts) {
@@ -102,5 +116,4 @@ TEST(Context, SetErrorExpandsAndCuts) {
     std::string huge(5000, 'x');
     context.setError("%1", huge.c_str());
     EXPECT_EQ(std::string(context.errorText), huge.substr(0, kErrorTextCapacity - 1));
-    currentContext = nullptr;
 }

@@ -24,13 +24,13 @@ TEST(PlainInstallPath, AbsolutePathsAreMadePlain) {
     };
     for (const auto& c : cases) {
         char plain[kPathCapacity];
-        EXPECT_EQ(plainInstallPath(c.typed.c_str(), plain, sizeof plain), InstallPathUsable) << c.typed;
+        EXPECT_EQ(plainInstallPath(nullptr, c.typed.c_str(), plain, sizeof plain), InstallPathUsable) << c.typed;
         EXPECT_STREQ(plain, c.plain) << c.typed;
     }
 }
 
 TEST(PlainInstallPath, RelativeAndTooLongPathsAreRefused) {
-    const unsigned limit = maximumInstallPathLength();
+    const unsigned limit = maximumInstallPathLength(nullptr);
     const std::string atTheLimit = "C:\\" + std::string(limit - 3, 'x');
     const struct {
         std::string typed;
@@ -47,10 +47,10 @@ TEST(PlainInstallPath, RelativeAndTooLongPathsAreRefused) {
     };
     for (const auto& c : cases) {
         char plain[kPathCapacity] = "untouched";
-        EXPECT_EQ(plainInstallPath(c.typed.c_str(), plain, sizeof plain), c.verdict) << c.typed;
+        EXPECT_EQ(plainInstallPath(nullptr, c.typed.c_str(), plain, sizeof plain), c.verdict) << c.typed;
         EXPECT_STREQ(plain, "") << c.typed;  // never a cut or unchecked path
     }
     char plain[kPathCapacity];
-    EXPECT_EQ(plainInstallPath((atTheLimit + "\\").c_str(), plain, sizeof plain), InstallPathUsable);
+    EXPECT_EQ(plainInstallPath(nullptr, (atTheLimit + "\\").c_str(), plain, sizeof plain), InstallPathUsable);
     EXPECT_EQ(std::string(plain), atTheLimit);
 }

@@ -136,7 +136,7 @@ protected:
     }
     // Shows the window as the setup driver does and lets it paint.
     void showMaximised(bool highContrast = false) {
-        window_ = createBackgroundWindow("PhoneMossel Installation", highContrast);
+        window_ = createBackgroundWindow(context_.get(), "PhoneMossel Installation", highContrast);
         ASSERT_NE(window_, nullptr);
         ShowWindow(window_, SW_MAXIMIZE);
         UpdateWindow(window_);
@@ -151,7 +151,7 @@ protected:
 };
 
 TEST_F(BackgroundWindow, ClassStyleAndTitle) {
-    window_ = createBackgroundWindow("PhoneMossel Installation");
+    window_ = createBackgroundWindow(context_.get(), "PhoneMossel Installation");
     ASSERT_NE(window_, nullptr);
     char text[64], className[64];
     GetWindowTextA(window_, text, sizeof text);
@@ -168,7 +168,7 @@ TEST_F(BackgroundWindow, ClassStyleAndTitle) {
     EXPECT_EQ(windowClass.style, 0u);
     EXPECT_EQ(windowClass.hCursor, LoadCursorA(nullptr, IDC_ARROW));
     // A second window registers again harmlessly.
-    HWND second = createBackgroundWindow("again");
+    HWND second = createBackgroundWindow(context_.get(), "again");
     EXPECT_NE(second, nullptr);
     DestroyWindow(second);
 }

@@ -139,7 +139,7 @@ TEST(ProgressDialog, StatusTextReplacesTheLine) {
 }
 
 TEST(ProgressDialog, OwnedByTheBackgroundWindow) {
-    HWND owner = createBackgroundWindow("PhoneMossel Installation");
+    HWND owner = createBackgroundWindow(nullptr, "PhoneMossel Installation");
     ASSERT_NE(owner, nullptr);
     ShowWindow(owner, SW_MAXIMIZE);
     pump();

@@ -48,7 +48,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     ScratchFile picture("mossel-demo-picture.bmp", pictureBytes());
     if (scene == "picture" || scene == "progress") context->backgroundBitmap = loadBitmapFile(picture.path());
 
-    HWND background = createBackgroundWindow("PhoneMossel Installation");
+    HWND background = createBackgroundWindow(context.get(), "PhoneMossel Installation");
     ShowWindow(background, SW_MAXIMIZE);
     UpdateWindow(background);
     ProgressDialog progress;

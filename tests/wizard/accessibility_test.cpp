@@ -180,9 +180,9 @@ protected:
     // page as it shows, walking forward with Next; the wizard is cancelled at the end.
     INT_PTR walk(const std::function<void(WizardDriver&, HWND, const PageCase&)>& check) {
         LicencePage licence(picture, 0xEFD7FF);
-        NoticePage notice(picture, 0xEFD7FF);
-        UserDetailsPage details(picture, 0xEFD7FF, loaded());
-        InstallOptionsPage options(picture, 0xEFD7FF, loaded());
+        NoticePage notice(*context, picture, 0xEFD7FF);
+        UserDetailsPage details(*context, picture, 0xEFD7FF, loaded());
+        InstallOptionsPage options(*context, picture, 0xEFD7FF, loaded());
         ProxyPage proxy(picture, 0xEFD7FF, loaded());
         WizardSheet sheet(nullptr, "PhoneMossel Installation");
         for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&notice),
@@ -248,8 +248,8 @@ TEST_F(Accessibility, FirstFieldHasTheFocusWhenAPageShows) {
 
 TEST_F(Accessibility, FirstFieldHasTheFocusAgainAfterBack) {
     LicencePage licence(picture, 0xEFD7FF);
-    UserDetailsPage details(picture, 0xEFD7FF, loaded());
-    InstallOptionsPage options(picture, 0xEFD7FF, loaded());
+    UserDetailsPage details(*context, picture, 0xEFD7FF, loaded());
+    InstallOptionsPage options(*context, picture, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&licence);
     sheet.addPage(&details);
@@ -310,9 +310,9 @@ TEST_F(Accessibility, ProgressStatusIsAPlainStaticThatFollowsEachStep) {
 // (answered No with its key), Return finishes.
 TEST_F(Accessibility, KeyboardAloneWalksTheWizard) {
     LicencePage licence(picture, 0xEFD7FF);
-    NoticePage notice(picture, 0xEFD7FF);
-    UserDetailsPage details(picture, 0xEFD7FF, loaded());
-    InstallOptionsPage options(picture, 0xEFD7FF, loaded());
+    NoticePage notice(*context, picture, 0xEFD7FF);
+    UserDetailsPage details(*context, picture, 0xEFD7FF, loaded());
+    InstallOptionsPage options(*context, picture, 0xEFD7FF, loaded());
     ProxyPage proxy(picture, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&notice),

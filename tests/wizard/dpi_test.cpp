@@ -190,7 +190,7 @@ HBITMAP bluePicture(int width, int height) {
 void expectBackgroundPictureAtScreenScale(SetupContext& context, int dpi) {
     context.backgroundBitmap = bluePicture(40, 30);
     ASSERT_TRUE(context.backgroundBitmap);
-    HWND window = createBackgroundWindow("PhoneMossel Installation");
+    HWND window = createBackgroundWindow(&context, "PhoneMossel Installation");
     ASSERT_TRUE(window);
     ShowWindow(window, SW_MAXIMIZE);
     UpdateWindow(window);
@@ -243,9 +243,9 @@ TEST_F(DpiPages, EveryControlFitsItsPageAndItsText) {
     setString(HKEY_LOCAL_MACHINE, kWindowsNtKey, "RegisteredOrganization", "Owner Corp");
     setIeProxy(1, "http=gate.example.com:8080");
     LicencePage licence(picture, kPanelColour);
-    NoticePage notice(picture, kPanelColour);
-    UserDetailsPage details(picture, kPanelColour, loaded());
-    InstallOptionsPage options(picture, kPanelColour, loaded());
+    NoticePage notice(*context, picture, kPanelColour);
+    UserDetailsPage details(*context, picture, kPanelColour, loaded());
+    InstallOptionsPage options(*context, picture, kPanelColour, loaded());
     ProxyPage proxy(picture, kPanelColour, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&notice),

@@ -20,7 +20,7 @@ PageEnvironment::~PageEnvironment() {
 }
 
 SetupChoices& PageEnvironment::loaded() {
-    loadDefaultChoices(choices);
+    loadDefaultChoices(*context, choices);
     return choices;
 }
 

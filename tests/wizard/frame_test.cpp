@@ -91,8 +91,8 @@ void walkToLastPage(WizardDriver& d, int pages) {
 TEST_F(WizardFrame, ButtonsOfFivePagesAndFinish) {
     WizardSheet sheet(nullptr, kTitle);
     LicencePage licence(nullptr, 0xEFD7FF);
-    NoticePage n1(nullptr, 0xEFD7FF), n2(nullptr, 0xEFD7FF), n3(nullptr, 0xEFD7FF),
-        n4(nullptr, 0xEFD7FF);
+    NoticePage n1(*context, nullptr, 0xEFD7FF), n2(*context, nullptr, 0xEFD7FF), n3(*context, nullptr, 0xEFD7FF),
+        n4(*context, nullptr, 0xEFD7FF);
     WizardPage* pages[] = {&licence, &n1, &n2, &n3, &n4};
     for (WizardPage* p : pages) ASSERT_TRUE(sheet.addPage(p));
     INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
@@ -117,7 +117,7 @@ TEST_F(WizardFrame, ButtonsOfFivePagesAndFinish) {
 TEST_F(WizardFrame, FinishOnTheFourthOfFourPages) {
     WizardSheet sheet(nullptr, kTitle);
     LicencePage licence(nullptr, 0xEFD7FF);
-    NoticePage n1(nullptr, 0xEFD7FF), n2(nullptr, 0xEFD7FF), n3(nullptr, 0xEFD7FF);
+    NoticePage n1(*context, nullptr, 0xEFD7FF), n2(*context, nullptr, 0xEFD7FF), n3(*context, nullptr, 0xEFD7FF);
     WizardPage* pages[] = {&licence, &n1, &n2, &n3};
     for (WizardPage* p : pages) sheet.addPage(p);
     INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
@@ -130,7 +130,7 @@ TEST_F(WizardFrame, FinishOnTheFourthOfFourPages) {
 TEST_F(WizardFrame, CancelAsksAndNoStaysYesEnds) {
     WizardSheet sheet(nullptr, kTitle);
     LicencePage licence(nullptr, 0xEFD7FF);
-    NoticePage notice(nullptr, 0xEFD7FF);
+    NoticePage notice(*context, nullptr, 0xEFD7FF);
     sheet.addPage(&licence);
     sheet.addPage(&notice);
     INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
@@ -212,7 +212,7 @@ TEST_F(WizardFrame, SheetIsCentredAndPanelShowsThePicture) {
     ASSERT_TRUE(picture);
     WizardSheet sheet(nullptr, kTitle);
     LicencePage licence(picture, 0xEFD7FF);
-    NoticePage notice(nullptr, 0xEFD7FF);
+    NoticePage notice(*context, nullptr, 0xEFD7FF);
     sheet.addPage(&licence);
     sheet.addPage(&notice);
     INT_PTR result = runWizard(sheet, [](WizardDriver& d) {

@@ -36,9 +36,9 @@ TEST_F(FullWizard, EveryPageInTurnThenCommitAll) {
     setString(HKEY_LOCAL_MACHINE, kWindowsKey, "RegisteredOwner", "Ann Owner");
     setIeProxy(1, "http=gate:8080");
     LicencePage licence(picture, 0xEFD7FF);
-    NoticePage notice(picture, 0xEFD7FF);
-    UserDetailsPage details(picture, 0xEFD7FF, loaded());
-    InstallOptionsPage options(picture, 0xEFD7FF, loaded());
+    NoticePage notice(*context, picture, 0xEFD7FF);
+    UserDetailsPage details(*context, picture, 0xEFD7FF, loaded());
+    InstallOptionsPage options(*context, picture, 0xEFD7FF, loaded());
     ProxyPage proxy(picture, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&notice),
@@ -112,8 +112,8 @@ TEST_F(FullWizard, PagesNeverReachedCommitWhatTheyLoaded) {
     setString(HKEY_CURRENT_USER, kUpdatesPath, "username", "Stored Name");
     setString(HKEY_CURRENT_USER, kUpdatesPath, "country", "Germany");
     LicencePage licence(nullptr, 0xEFD7FF);
-    UserDetailsPage details(nullptr, 0xEFD7FF, loaded());
-    InstallOptionsPage options(nullptr, 0xEFD7FF, loaded());
+    UserDetailsPage details(*context, nullptr, 0xEFD7FF, loaded());
+    InstallOptionsPage options(*context, nullptr, 0xEFD7FF, loaded());
     ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&details),

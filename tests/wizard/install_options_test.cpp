@@ -98,7 +98,7 @@ TEST_F(InstallOptions, DefaultPathFromProgramFilesDir) {
                            lstrlenA(c.value) + 1);
             RegCloseKey(key);
         }
-        InstallOptionsPage page(nullptr, 0xEFD7FF, loaded());
+        InstallOptionsPage page(*context, nullptr, 0xEFD7FF, loaded());
         EXPECT_EQ(installPathOf(choices), c.expected);
         EXPECT_TRUE(choices.desktopIcon);
         EXPECT_EQ(choices.mailingLists, 0x38u);
@@ -107,11 +107,11 @@ TEST_F(InstallOptions, DefaultPathFromProgramFilesDir) {
     for (size_t length : {300u, 250u}) {
         std::string value = "D:\\" + std::string(length - 3, 'p');
         setString(HKEY_LOCAL_MACHINE, kWindowsKey, "ProgramFilesDir", value.c_str());
-        InstallOptionsPage page(nullptr, 0xEFD7FF, loaded());
+        InstallOptionsPage page(*context, nullptr, 0xEFD7FF, loaded());
         EXPECT_EQ(installPathOf(choices), "C:\\Program Files\\DodazuVoze\\PhoneMossel") << length;
     }
     // The copy for the driver is cut to its capacity.
-    InstallOptionsPage page(nullptr, 0xEFD7FF, loaded());
+    InstallOptionsPage page(*context, nullptr, 0xEFD7FF, loaded());
     char small[6] = "xxxxx";
     copyText(small, sizeof small, choices.installPath);
     EXPECT_STREQ(small, "C:\\Pr");
@@ -182,7 +182,7 @@ TEST_F(InstallOptions, PathTestLeavesTheDiskAsItFoundIt) {
 // The longest name installed below the directory is 15 characters ("PhoneMossel.exe", the
 // help files and WinHelp's index): 259 - 1 - 15 = 243 characters are left for the directory.
 TEST_F(InstallOptions, LengthRuleCountsTheLongestInstalledName) {
-    EXPECT_EQ(maximumInstallPathLength(), 243u);
+    EXPECT_EQ(maximumInstallPathLength(context.get()), 243u);
     const std::string root = scratchRoot();
     struct Case {
         size_t length;
@@ -196,12 +196,12 @@ TEST_F(InstallOptions, LengthRuleCountsTheLongestInstalledName) {
     };
     for (const Case& c : cases) {
         std::string path = pathOfLength(root, c.length) + c.suffix;
-        EXPECT_EQ(installPathLengthFits(path.c_str()), c.fits) << c.length << c.suffix;
+        EXPECT_EQ(installPathLengthFits(context.get(), path.c_str()), c.fits) << c.length << c.suffix;
     }
-    EXPECT_TRUE(installPathLengthFits("C:\\Program Files\\DodazuVoze\\PhoneMossel"));
-    EXPECT_TRUE(installPathLengthFits("C:"));
-    EXPECT_TRUE(installPathLengthFits(""));
-    EXPECT_FALSE(installPathLengthFits(std::string(300, 'x').c_str()));
+    EXPECT_TRUE(installPathLengthFits(context.get(), "C:\\Program Files\\DodazuVoze\\PhoneMossel"));
+    EXPECT_TRUE(installPathLengthFits(context.get(), "C:"));
+    EXPECT_TRUE(installPathLengthFits(context.get(), ""));
+    EXPECT_FALSE(installPathLengthFits(context.get(), std::string(300, 'x').c_str()));
 
     // At the limit the longest file can be made; two more characters and Wine refuses it
     // too (Wine takes one character more than Windows, whose MAX_PATH counts the terminator).
@@ -219,15 +219,15 @@ TEST_F(InstallOptions, LengthRuleCountsTheLongestInstalledName) {
     EXPECT_FALSE(fileExists(root));
 
     // A longer name below the directory leaves less room.
-    char* index = currentContext->products[0].helpIndexFile;
-    currentContext->products[0].helpIndexFile = duplicateString("PhoneMosselIndex.gid");
-    EXPECT_EQ(maximumInstallPathLength(), 238u);
-    heapFree(currentContext->products[0].helpIndexFile);
-    currentContext->products[0].helpIndexFile = index;
+    char* index = context->products[0].helpIndexFile;
+    context->products[0].helpIndexFile = duplicateString("PhoneMosselIndex.gid");
+    EXPECT_EQ(maximumInstallPathLength(context.get()), 238u);
+    heapFree(context->products[0].helpIndexFile);
+    context->products[0].helpIndexFile = index;
 }
 
 TEST_F(InstallOptions, TooLongPathIsRefusedWithItsLimit) {
-    InstallOptionsPage options(nullptr, 0xEFD7FF, loaded());
+    InstallOptionsPage options(*context, nullptr, 0xEFD7FF, loaded());
     ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
@@ -264,7 +264,7 @@ TEST_F(InstallOptions, TooLongPathIsRefusedWithItsLimit) {
 // "." and ".." are resolved before the path test: the path is accepted, and the field
 // and the choices hold the plain form, which is what gets installed into.
 TEST_F(InstallOptions, DotsInThePathAreShownAndUsedPlain) {
-    InstallOptionsPage options(nullptr, 0xEFD7FF, loaded());
+    InstallOptionsPage options(*context, nullptr, 0xEFD7FF, loaded());
     ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
@@ -305,7 +305,7 @@ TEST_F(InstallOptions, DotsInThePathAreShownAndUsedPlain) {
 
 TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
     setDword(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", 8);
-    InstallOptionsPage options(picture, 0xEFD7FF, loaded());
+    InstallOptionsPage options(*context, picture, 0xEFD7FF, loaded());
     ProxyPage proxy(picture, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
@@ -383,7 +383,7 @@ TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
 
 TEST_F(InstallOptions, NoListChosenWritesNoSubscription) {
     setDword(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", 8);
-    InstallOptionsPage options(nullptr, 0xEFD7FF, loaded());
+    InstallOptionsPage options(*context, nullptr, 0xEFD7FF, loaded());
     ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
@@ -415,7 +415,7 @@ TEST_F(InstallOptions, SpaceQuestionOncePerPath) {
         freeBytes.QuadPart >= 1536000) {
         GTEST_SKIP() << "no small drive T:";
     }
-    InstallOptionsPage options(nullptr, 0xEFD7FF, loaded());
+    InstallOptionsPage options(*context, nullptr, 0xEFD7FF, loaded());
     ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
@@ -470,7 +470,7 @@ TEST_F(InstallOptions, SpaceQuestionForABareDrive) {
     const std::set<std::string> rootBefore = directoryNames("T:\\");
     EXPECT_TRUE(InstallOptionsPage::testInstallPath("T:"));
     EXPECT_EQ(directoryNames("T:\\"), rootBefore);
-    InstallOptionsPage options(nullptr, 0xEFD7FF, loaded());
+    InstallOptionsPage options(*context, nullptr, 0xEFD7FF, loaded());
     ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
@@ -521,7 +521,7 @@ HWND waitForFolderBrowser(WizardDriver& d, DWORD thread) {
 }  // namespace
 
 TEST_F(InstallOptions, BrowseReplacesThePathWithThePickedFolder) {
-    InstallOptionsPage options(nullptr, 0xEFD7FF, loaded());
+    InstallOptionsPage options(*context, nullptr, 0xEFD7FF, loaded());
     ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);

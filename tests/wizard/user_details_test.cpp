@@ -39,7 +39,7 @@ TEST_F(UserDetails, FirstInstallationTakesWindowsRegistrationAndLocale) {
     setRegistration("Ann Owner", "Owner Corp");
     // An Updates key without "username" is no earlier installation.
     setString(HKEY_CURRENT_USER, kUpdatesPath, "email", "old@example.com");
-    UserDetailsPage page(picture, 0xEFD7FF, loaded());
+    UserDetailsPage page(*context, picture, 0xEFD7FF, loaded());
     EXPECT_STREQ(choices.fullName, "Ann Owner");
     EXPECT_STREQ(choices.company, "Owner Corp");
     EXPECT_STREQ(choices.email, "");
@@ -119,7 +119,7 @@ TEST_F(UserDetails, LaterInstallationShowsStoredValuesAndCutsLongInput) {
     setString(HKEY_CURRENT_USER, kUpdatesPath, "company", "Stored Ltd");
     setString(HKEY_CURRENT_USER, kUpdatesPath, "zip", std::string(600, '9').c_str());  // too long
     setString(HKEY_CURRENT_USER, kUpdatesPath, "country", "Atlantis");
-    UserDetailsPage page(nullptr, 0xEFD7FF, loaded());
+    UserDetailsPage page(*context, nullptr, 0xEFD7FF, loaded());
     EXPECT_STREQ(choices.zip, "");  // a stored value too long for its field is not taken over
     const std::string longName(1100, 'n'), longZip(600, 'z');
     INT_PTR result = runPage(page, [&](WizardDriver& d) {
@@ -147,7 +147,7 @@ TEST_F(UserDetails, LaterInstallationShowsStoredValuesAndCutsLongInput) {
 TEST_F(UserDetails, ChosenCountryIsStoredByItsMatchName) {
     setString(HKEY_CURRENT_USER, kUpdatesPath, "username", "x");
     setString(HKEY_CURRENT_USER, kUpdatesPath, "country", "hong kong s.a.r.");
-    UserDetailsPage page(nullptr, 0xEFD7FF, loaded());
+    UserDetailsPage page(*context, nullptr, 0xEFD7FF, loaded());
     INT_PTR result = runPage(page, [](WizardDriver& d) {
         ASSERT_TRUE(d.waitForPage(UserDetailsPage::kCountryBox));
         EXPECT_EQ(d.comboEntry(UserDetailsPage::kCountryBox, d.comboSelection(UserDetailsPage::kCountryBox)),
@@ -163,7 +163,7 @@ TEST_F(UserDetails, RegistrationOfTheRunningWindowsFamily) {
     setString(HKEY_LOCAL_MACHINE, kWindowsNtKey, "RegisteredOrganization", "NT Corp");
     setString(HKEY_LOCAL_MACHINE, kWindowsKey, "RegisteredOwner", "Nine Owner");
     setString(HKEY_LOCAL_MACHINE, kWindowsKey, "RegisteredOrganization", "Nine Corp");
-    UserDetailsPage page(nullptr, 0xEFD7FF, loaded());
+    UserDetailsPage page(*context, nullptr, 0xEFD7FF, loaded());
     EXPECT_STREQ(choices.fullName, runningAs9x() ? "Nine Owner" : "NT Owner");
     EXPECT_STREQ(choices.company, runningAs9x() ? "Nine Corp" : "NT Corp");
 }
