@@ -8,6 +8,8 @@
 # Where one subject has a pure half and a half that calls the system, the pure half is
 # <name>_rules.h/.cpp beside <name>.h/.cpp; it must not include <windows.h>, so that it
 # builds natively for the sanitizers and the fuzzers.
+# No product code keeps the setup context in a global: whoever needs it gets it as a
+# parameter.
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
@@ -49,5 +51,19 @@ for file in */*_rules.h */*_rules.cpp; do
     bad=1
   fi
 done
+
+# A global context: the name the former one had, an extern declaration, or a variable of the
+# context's type at file scope (unindented) or static.
+global_context='\bcurrentContext\b|\bextern[[:space:]].*\bSetupContext\b|^(static[[:space:]]+)?(const[[:space:]]+)?SetupContext[[:space:]]*[*&]?[[:space:]]*(const[[:space:]]+)?[A-Za-z_][A-Za-z0-9_]*[[:space:]]*(=[^;]*)?;|^[[:space:]]*static[[:space:]]+(const[[:space:]]+)?SetupContext\b[^(]*;'
+for dir in app wizard windows actions model support registry payload; do
+  for file in "$dir"/*.h "$dir"/*.cpp; do
+    [ -f "$file" ] || continue
+    while IFS= read -r hit; do
+      echo "layers: $file:$hit keeps a global setup context"
+      bad=1
+    done < <(grep -nE "$global_context" "$file")
+  done
+done
+
 [ $bad = 0 ] && echo "layers: every include points down"
 exit $bad
