@@ -20,13 +20,13 @@ const char kFindMenuClassKey[] = "CLSID\\" MOSSEL_FIND_CLSID;
 const char kFindMenuServerKey[] = "CLSID\\" MOSSEL_FIND_CLSID "\\InProcServer32";
 
 bool registerFindMenuExtension(SetupContext& context, RegChangeRecorder* recorder) {
-    RegKey key(context.products[0].shortName, recorder);
-    if (!key.open(ClassesRoot, kFindMenuClassKey, false) ||
+    RegKey key(recorder);
+    if (!key.open(HKEY_CLASSES_ROOT, kFindMenuClassKey, false) ||
         !key.writeString("", "NetMossel Find Menu Extension") ||
-        !key.open(ClassesRoot, kFindMenuServerKey, false) ||
+        !key.open(HKEY_CLASSES_ROOT, kFindMenuServerKey, false) ||
         !key.writeString("ThreadingModel", "Apartment") ||
         !key.writeString("", context.shellExtensionPath ? context.shellExtensionPath : "") ||
-        !key.open(LocalMachine, kFindExtensionsKey, false) ||
+        !key.open(HKEY_LOCAL_MACHINE, kFindExtensionsKey, false) ||
         !key.writeString("", kFindMenuClassId))
         return false;
 
@@ -40,7 +40,7 @@ bool registerFindMenuExtension(SetupContext& context, RegChangeRecorder* recorde
         if (!copyText(subkey, sizeof subkey, kFindExtensionsKey) ||
             !appendText(subkey, sizeof subkey, "\\") ||
             !appendText(subkey, sizeof subkey, product.productName) ||
-            !key.open(LocalMachine, subkey, false) || !program ||
+            !key.open(HKEY_LOCAL_MACHINE, subkey, false) || !program ||
             !key.writeString("Path", program) ||
             !key.writeString("MenuText", searchMenu ? product.forMenuText : product.findMenuText) ||
             !key.writeString("HelpText", product.findHelpText))
@@ -48,8 +48,8 @@ bool registerFindMenuExtension(SetupContext& context, RegChangeRecorder* recorde
     }
 
     if (!isWindows9x()) {
-        RegKey approved(context.products[0].shortName, recorder);
-        if (!approved.open(LocalMachine, kApprovedExtensionsKey, false) ||
+        RegKey approved(recorder);
+        if (!approved.open(HKEY_LOCAL_MACHINE, kApprovedExtensionsKey, false) ||
             !approved.writeString(kFindMenuClassId, "NetMossel"))
             return false;
     }

@@ -35,7 +35,7 @@ namespace {
 enum { kKeyPathCapacity = 1024, kNameCapacity = 1024, kSentenceCapacity = 1024 };
 
 // The three roots the installation writes under, by their number in the journal.
-const RegLocation kRootKinds[] = {CurrentUser, LocalMachine, ClassesRoot};
+const HKEY kRoots[] = {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT};
 
 bool rootNumber(HKEY root, unsigned char* number) {
     if (root == HKEY_CURRENT_USER) *number = 0;
@@ -105,8 +105,8 @@ bool Journal::keyOpening(HKEY root, const char* path) {
 bool Journal::keyDeleting(HKEY root, const char* path) {
     unsigned char number;
     if (!rootNumber(root, &number)) return refuse();
-    RegKey key("");
-    if (!key.open(kRootKinds[number], path, true)) return true;  // nothing to delete
+    RegKey key;
+    if (!key.open(kRoots[number], path, true)) return true;  // nothing to delete
     // Its values first: replayed after the key is made again.
     DWORD subkeys = 0, longestSubkey = 0, values = 0, longestName = 0, longestData = 0;
     if (!key.queryInfo(&subkeys, &longestSubkey, &values, &longestName, &longestData))
@@ -271,12 +271,12 @@ bool sameContent(const char* a, const char* b) {
 }
 
 void undoValue(const JournalRecord& r) {
-    RegLocation kind = kRootKinds[r.root];
+    HKEY root = kRoots[r.root];
     const char* path = static_cast<const char*>(r.path);
-    RegKey key("");
+    RegKey key;
     if (r.flags & kJournalExisted) {
         // Its key may have gone with the run's change: it comes back too.
-        if (!key.open(kind, path, false)) return;
+        if (!key.open(root, path, false)) return;
         if (r.flags & kJournalWideName) {
             key.writeValueWide(static_cast<const wchar_t*>(r.name), r.type, r.data, r.dataSize);
         } else {
@@ -285,8 +285,8 @@ void undoValue(const JournalRecord& r) {
         return;
     }
     // It was absent: it goes, but a key that is no longer there is not made for that.
-    if (!key.open(kind, path, true)) return;
-    if (!key.open(kind, path, false)) return;
+    if (!key.open(root, path, true)) return;
+    if (!key.open(root, path, false)) return;
     if (r.flags & kJournalWideName) {
         key.removeValueWide(static_cast<const wchar_t*>(r.name));
     } else {
@@ -295,15 +295,15 @@ void undoValue(const JournalRecord& r) {
 }
 
 void undoKeyCreated(const JournalRecord& r) {
-    RegLocation kind = kRootKinds[r.root];
+    HKEY root = kRoots[r.root];
     const char* path = static_cast<const char*>(r.path);
-    RegKey key("");
-    if (!key.open(kind, path, true)) return;
+    RegKey key;
+    if (!key.open(root, path, true)) return;
     // Only empty: what another program put into a key of ours meanwhile stays, with it.
     DWORD subkeys = 1, longestSubkey = 0, values = 1, longestName = 0, longestData = 0;
     key.queryInfo(&subkeys, &longestSubkey, &values, &longestName, &longestData);
     key.close();
-    if (subkeys == 0 && values == 0) key.deleteKey(kind, path);
+    if (subkeys == 0 && values == 0) key.deleteKey(root, path);
 }
 
 }  // namespace
@@ -320,8 +320,8 @@ void Journal::undo(const JournalRecord& r, void* cookie) {
         break;
     case kJournalKeyDeleted:
         if (r.root < 3) {
-            RegKey key("");
-            key.open(kRootKinds[r.root], path, false);
+            RegKey key;
+            key.open(kRoots[r.root], path, false);
         }
         break;
     case kJournalFileCreated:

@@ -106,22 +106,22 @@ struct WideCandidates {
 // ours is there to remove: looking must not create them.
 static void cancelInSessionManager(SetupContext& context, Journal* journal) {
     WideCandidates candidates(context);
-    RegKey key(context.products[0].shortName, journal);
-    if (key.open(LocalMachine, kFileRenameOperationsKey, true)) {
-        RegKey writer(context.products[0].shortName, journal);
+    RegKey key(journal);
+    if (key.open(HKEY_LOCAL_MACHINE, kFileRenameOperationsKey, true)) {
+        RegKey writer(journal);
         wchar_t name[1024];
         // The values move up as ours go; every index is looked at once more at most.
         for (DWORD index = 0, guard = 0; guard < 100000 && key.enumValueNameWide(index, name, 1024);
              ++guard) {
             bool removed = candidates.named(name) &&
                            (writer.isOpen() ||
-                            writer.open(LocalMachine, kFileRenameOperationsKey, false)) &&
+                            writer.open(HKEY_LOCAL_MACHINE, kFileRenameOperationsKey, false)) &&
                            writer.removeValueWide(name);
             if (!removed) ++index;
         }
     }
 
-    if (!key.open(LocalMachine, kSessionManagerKey, true) ||
+    if (!key.open(HKEY_LOCAL_MACHINE, kSessionManagerKey, true) ||
         !key.valueExistsWide(L"PendingFileRenameOperations"))
         return;
     char16_t* data = static_cast<char16_t*>(heapAlloc(kPendingRenameCapacityWide));
@@ -129,7 +129,7 @@ static void cancelInSessionManager(SetupContext& context, Journal* journal) {
     if (data && key.readMultiStringWide(L"PendingFileRenameOperations", data, &size)) {
         size_t units = size / 2;
         if (removePendingRenamePairsWide(data, &units, WideCandidates::matches, &candidates) > 0 &&
-            key.open(LocalMachine, kSessionManagerKey, false))
+            key.open(HKEY_LOCAL_MACHINE, kSessionManagerKey, false))
             key.writeMultiStringWide(L"PendingFileRenameOperations", data,
                                      static_cast<DWORD>(units * 2));
     }

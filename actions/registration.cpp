@@ -6,6 +6,7 @@
 #include "actions/installpath.h"
 #include "model/catalogue.h"
 #include "model/context.h"
+#include "model/family_keys.h"
 #include "registry/regkey.h"
 #include "support/paths.h"
 #include "support/text.h"
@@ -25,14 +26,13 @@ static bool joinText(char* out, size_t capacity, const char* a, const char* b,
            appendText(out, capacity, c);
 }
 
-void removeLegacyMachineKey(SetupContext& context, const char* shortName,
-                            RegChangeRecorder* recorder) {
-    RegKey key(context.products[0].shortName, recorder);
+void removeLegacyMachineKey(const char* shortName, RegChangeRecorder* recorder) {
+    RegKey key(recorder);
     char path[kKeyCapacity];
     if (joinText(path, sizeof path, kMachineFamilyKeys[0], "\\", shortName))
-        key.deleteKey(LocalMachine, path);
-    if (!key.open(LocalMachine, kMachineFamilyKeys[0], true) || !key.hasSubkeys()) {
-        for (const char* family : kMachineFamilyKeys) key.deleteKey(LocalMachine, family);
+        key.deleteKey(HKEY_LOCAL_MACHINE, path);
+    if (!key.open(HKEY_LOCAL_MACHINE, kMachineFamilyKeys[0], true) || !key.hasSubkeys()) {
+        for (const char* family : kMachineFamilyKeys) key.deleteKey(HKEY_LOCAL_MACHINE, family);
     }
     key.close();
 }
@@ -44,18 +44,17 @@ static DWORD markEditFlags(unsigned char* flags, DWORD length) {
     return length;
 }
 
-bool registerFileType(SetupContext& context, const char* typeName, const char* description,
-                      const char* iconLocation, const char* openCommand,
-                      RegChangeRecorder* recorder) {
-    RegKey key(context.products[0].shortName, recorder);
+bool registerFileType(const char* typeName, const char* description, const char* iconLocation,
+                      const char* openCommand, RegChangeRecorder* recorder) {
+    RegKey key(recorder);
     char extensionKey[kKeyCapacity], fileTypeKey[kKeyCapacity], subkey[kKeyCapacity];
     if (!joinText(extensionKey, sizeof extensionKey, ".", typeName) ||
         !joinText(fileTypeKey, sizeof fileTypeKey, typeName, "File"))
         return false;
-    if (!key.open(ClassesRoot, extensionKey, false)) return false;
+    if (!key.open(HKEY_CLASSES_ROOT, extensionKey, false)) return false;
     bool written = key.writeString("", fileTypeKey);
 
-    written = written && key.open(ClassesRoot, fileTypeKey, false);
+    written = written && key.open(HKEY_CLASSES_ROOT, fileTypeKey, false);
     if (written) {
         written = key.writeString("", description) && key.writeString("NeverShowExt", "");
         unsigned char flags[kEditFlagsCapacity] = {};
@@ -69,20 +68,20 @@ bool registerFileType(SetupContext& context, const char* typeName, const char* d
         written = key.writeBinary("EditFlags", flags, length) && written;
     }
     written = written && joinText(subkey, sizeof subkey, fileTypeKey, "\\DefaultIcon") &&
-              key.open(ClassesRoot, subkey, false) && key.writeString("", iconLocation);
+              key.open(HKEY_CLASSES_ROOT, subkey, false) && key.writeString("", iconLocation);
     written = written && joinText(subkey, sizeof subkey, fileTypeKey, "\\shell\\open\\command") &&
-              key.open(ClassesRoot, subkey, false) && key.writeString("", openCommand);
+              key.open(HKEY_CLASSES_ROOT, subkey, false) && key.writeString("", openCommand);
     key.close();
     return written;
 }
 
-void unregisterFileType(SetupContext& context, const char* typeName) {
-    RegKey key(context.products[0].shortName);
+void unregisterFileType(const char* typeName) {
+    RegKey key;
     char extensionKey[kKeyCapacity], ownType[kKeyCapacity];
     if (!joinText(extensionKey, sizeof extensionKey, ".", typeName) ||
         !joinText(ownType, sizeof ownType, typeName, "File"))
         return;
-    if (!key.open(ClassesRoot, extensionKey, true)) return;
+    if (!key.open(HKEY_CLASSES_ROOT, extensionKey, true)) return;
     // The extension may have been given to another file type since (by the user, say):
     // that type and the association are someone else's and stay; only our own type goes.
     char named[kPathCapacity];
@@ -93,15 +92,15 @@ void unregisterFileType(SetupContext& context, const char* typeName) {
                                                "\\shell\\open", "\\shell", ""};
     char subkey[kKeyCapacity];
     for (const char* leaf : kLeavesFirst) {
-        if (joinText(subkey, sizeof subkey, ownType, leaf)) key.deleteKey(ClassesRoot, subkey);
+        if (joinText(subkey, sizeof subkey, ownType, leaf)) key.deleteKey(HKEY_CLASSES_ROOT, subkey);
     }
-    if (associatedWithUs) key.deleteKey(ClassesRoot, extensionKey);
+    if (associatedWithUs) key.deleteKey(HKEY_CLASSES_ROOT, extensionKey);
 }
 
 static bool registerProduct(SetupContext& context, unsigned index, RegChangeRecorder* recorder) {
     const ProductRecord& product = context.products[index];
     // Keys of earlier versions that still have subkeys stay: not a failure.
-    removeLegacyMachineKey(context, product.shortName, recorder);
+    removeLegacyMachineKey(product.shortName, recorder);
 
     bool written = false;
     char typeName[kKeyCapacity];
@@ -111,14 +110,14 @@ static bool registerProduct(SetupContext& context, unsigned index, RegChangeReco
         if (program && joinText(iconLocation, sizeof iconLocation, program, ",-10000") &&
             joinText(openCommand, sizeof openCommand, "\"", program, "\" /load:%1")) {
             char* description = ExpandMessage(txtSearchSuffix.text(), product.displayName);
-            written = description && registerFileType(context, typeName, description,
+            written = description && registerFileType(typeName, description,
                                                       iconLocation, openCommand, recorder);
             heapFree(description);
         }
     }
 
-    RegKey key(product.shortName, recorder);
-    written = key.open(FamilyProduct, nullptr, false) &&
+    RegKey key(recorder);
+    written = openFamilyKey(key, FamilyProduct, product.shortName, false) &&
               key.writeString("Distributor", "DodazuVoze") && written;
     key.close();
     return written;

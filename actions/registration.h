@@ -10,13 +10,11 @@ class SetupContext;
 // `recorder` first when there is one. False when an entry could not be written.
 bool registerProductEntries(SetupContext& context, RegChangeRecorder* recorder = nullptr);
 // Deletes HKLM ...\CurrentVersion\<shortName>, and the family keys when no product is left.
-void removeLegacyMachineKey(SetupContext& context, const char* shortName,
-                            RegChangeRecorder* recorder = nullptr);
+void removeLegacyMachineKey(const char* shortName, RegChangeRecorder* recorder = nullptr);
 // HKCR ".<typeName>" -> "<typeName>File" with description, "NeverShowExt", "EditFlags",
 // icon and open command. False when a key or value could not be written.
-bool registerFileType(SetupContext& context, const char* typeName, const char* description,
-                      const char* iconLocation, const char* openCommand,
-                      RegChangeRecorder* recorder = nullptr);
+bool registerFileType(const char* typeName, const char* description, const char* iconLocation,
+                      const char* openCommand, RegChangeRecorder* recorder = nullptr);
 // Deletes the product's own file-type key (leaves first), and the extension key unless it
 // now names another file type, which is left alone with its association.
-void unregisterFileType(SetupContext& context, const char* typeName);
+void unregisterFileType(const char* typeName);

@@ -11,6 +11,7 @@
 #include "actions/registration.h"
 #include "actions/uninstallentry.h"
 #include "model/context.h"
+#include "model/family_keys.h"
 #include "registry/regkey.h"
 #include "support/paths.h"
 #include "support/paths_rules.h"
@@ -26,35 +27,35 @@ static bool joinKey(char* out, const char* parent, const char* name) {
 
 // No family product left: the Find-menu node is gone or has no product subkey.
 static bool noFamilyProductLeft(RegKey& key) {
-    bool left = key.open(LocalMachine, kFindExtensionsKey, true) && key.hasSubkeys();
+    bool left = key.open(HKEY_LOCAL_MACHINE, kFindExtensionsKey, true) && key.hasSubkeys();
     key.close();
     return !left;
 }
 
-static void removeSharedRegistryEntries(SetupContext& context, RegKey& key) {
-    static const RegLocation kFamilyKinds[] = {FamilyBrowser, FamilyMailer, FamilyUpdates,
-                                               FamilyRoot};
-    for (RegLocation kind : kFamilyKinds) key.deleteKey(kind, nullptr);
-    key.deleteKey(CurrentUser, "Software\\DodazuVoze\\NetMossel");
-    if (key.open(CurrentUser, "Software\\DodazuVoze", true) && !key.hasSubkeys())
-        key.deleteKey(CurrentUser, "Software\\DodazuVoze");
-    key.deleteKey(LocalMachine, kFindExtensionsKey);
-    key.deleteKey(ClassesRoot, kFindMenuServerKey);
-    key.deleteKey(ClassesRoot, kFindMenuClassKey);
+static void removeSharedRegistryEntries(RegKey& key) {
+    static const FamilyKey kFamilyKeys[] = {FamilyBrowser, FamilyMailer, FamilyUpdates,
+                                            FamilyRoot};
+    for (FamilyKey which : kFamilyKeys) deleteFamilyKey(key, which, nullptr);
+    key.deleteKey(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel");
+    if (key.open(HKEY_CURRENT_USER, "Software\\DodazuVoze", true) && !key.hasSubkeys())
+        key.deleteKey(HKEY_CURRENT_USER, "Software\\DodazuVoze");
+    key.deleteKey(HKEY_LOCAL_MACHINE, kFindExtensionsKey);
+    key.deleteKey(HKEY_CLASSES_ROOT, kFindMenuServerKey);
+    key.deleteKey(HKEY_CLASSES_ROOT, kFindMenuClassKey);
     if (!isWindows9x()) {
-        RegKey approved(context.products[0].shortName);
-        if (approved.open(LocalMachine, kApprovedExtensionsKey, true) &&
-            approved.open(LocalMachine, kApprovedExtensionsKey, false))
+        RegKey approved;
+        if (approved.open(HKEY_LOCAL_MACHINE, kApprovedExtensionsKey, true) &&
+            approved.open(HKEY_LOCAL_MACHINE, kApprovedExtensionsKey, false))
             approved.deleteValue(kFindMenuClassId);
         approved.close();
     }
 }
 
 // The browser's start page of the web product's own search is cleared.
-static void clearWebSearchPage(SetupContext& context) {
-    RegKey key(context.products[0].shortName);
+static void clearWebSearchPage() {
+    RegKey key;
     char page[1024];
-    if (key.open(CurrentUser, "Software\\Microsoft\\Internet Explorer\\Main", false) &&
+    if (key.open(HKEY_CURRENT_USER, "Software\\Microsoft\\Internet Explorer\\Main", false) &&
         key.readString("Search Page", page, sizeof page)) {
         CharUpperBuffA(page, lstrlenA(page));
         if (StrStrA(page, ".WEBMOSSELSEARCH")) key.writeString("Search Page", "");
@@ -67,24 +68,25 @@ void removeRegistryEntries(SetupContext& context) {
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (!context.selected[i]) continue;
         const ProductRecord& product = context.products[i];
-        removeLegacyMachineKey(context, product.shortName);
+        removeLegacyMachineKey(product.shortName);
 
-        RegKey key(product.shortName);
+        RegKey key;
         char path[kKeyCapacity];
-        key.deleteKey(FamilyProduct, nullptr);
-        if (joinKey(path, kUninstallKey, product.productName)) key.deleteKey(LocalMachine, path);
+        deleteFamilyKey(key, FamilyProduct, product.shortName);
+        if (joinKey(path, kUninstallKey, product.productName))
+            key.deleteKey(HKEY_LOCAL_MACHINE, path);
         if (joinKey(path, kFindExtensionsKey, product.productName))
-            key.deleteKey(LocalMachine, path);
+            key.deleteKey(HKEY_LOCAL_MACHINE, path);
         if (!sharedRemoved && noFamilyProductLeft(key)) {
             sharedRemoved = true;
-            removeSharedRegistryEntries(context, key);
+            removeSharedRegistryEntries(key);
         }
 
         if (copyText(path, sizeof path, product.productName) &&
             appendText(path, sizeof path, "Search"))
-            unregisterFileType(context, path);
+            unregisterFileType(path);
         SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
-        if (lstrcmpiA(product.shortName, "Web") == 0) clearWebSearchPage(context);
+        if (lstrcmpiA(product.shortName, "Web") == 0) clearWebSearchPage();
         key.close();
     }
     notifyTaskbar();
@@ -182,7 +184,7 @@ void removeInstalledFiles(SetupContext& context) {
         deleteProductFiles(context, i, product.installDir, nullptr);
         removeFolderAndEmptyParents(product.installDir, nullptr);
 
-        RegKey key(context.products[0].shortName);
+        RegKey key;
         if (!sharedRemoved && noFamilyProductLeft(key)) {
             sharedRemoved = true;
             removeSharedFiles(context, &wininitWritten);

@@ -2,11 +2,12 @@
 
 #include "model/choices.h"
 #include "model/proxy.h"
+#include "model/family_keys.h"
 #include "registry/regkey.h"
 
 bool saveUserDetails(const SetupChoices& choices, RegChangeRecorder* recorder) {
-    RegKey key(nullptr, recorder);
-    return key.open(FamilyUpdates, nullptr, false) &&
+    RegKey key(recorder);
+    return openFamilyKey(key, FamilyUpdates, nullptr, false) &&
            key.writeString("username", choices.fullName) &&
            key.writeString("email", choices.email) &&
            key.writeString("company", choices.company) && key.writeString("zip", choices.zip) &&
@@ -15,8 +16,8 @@ bool saveUserDetails(const SetupChoices& choices, RegChangeRecorder* recorder) {
 
 bool saveMailingLists(const SetupChoices& choices, RegChangeRecorder* recorder) {
     if (choices.mailingLists == 0) return true;
-    RegKey key(nullptr, recorder);
-    return key.open(FamilyUpdates, nullptr, false) &&
+    RegKey key(recorder);
+    return openFamilyKey(key, FamilyUpdates, nullptr, false) &&
            key.writeDword("Subscribe", choices.mailingLists);
 }
 

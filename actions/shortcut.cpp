@@ -7,6 +7,7 @@
 #include "actions/installpath.h"
 #include "actions/journal.h"
 #include "model/context.h"
+#include "model/family_keys.h"
 #include "registry/regkey.h"
 #include "support/paths.h"
 #include "support/text.h"
@@ -73,8 +74,9 @@ void createDesktopShortcuts(SetupContext& context, Journal* journal) {
         const char* target = installedFilePath(context, i, product.exeFile, path);
         if (!target || (journal && !journal->fileChanging(link))) continue;
         if (createShellLink(target, link, product.displayName)) {
-            RegKey key(product.shortName, journal);
-            if (key.open(FamilyProduct, nullptr, false)) key.writeDword(kDesktopShortcutValue, 1);
+            RegKey key(journal);
+            if (openFamilyKey(key, FamilyProduct, product.shortName, false))
+                key.writeDword(kDesktopShortcutValue, 1);
         }
     }
 }

@@ -48,7 +48,7 @@ unsigned long estimatedSizeKiB(const SetupContext& context, unsigned index) {
 }
 
 bool writeUninstallEntries(SetupContext& context, RegChangeRecorder* recorder) {
-    RegKey key(context.products[0].shortName, recorder);
+    RegKey key(recorder);
     bool written = true;
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (!context.selected[i]) continue;
@@ -57,7 +57,7 @@ bool writeUninstallEntries(SetupContext& context, RegChangeRecorder* recorder) {
         if (!copyText(subkey, sizeof subkey, kUninstallKey) ||
             !appendText(subkey, sizeof subkey, "\\") ||
             !appendText(subkey, sizeof subkey, product.productName) ||
-            !key.open(LocalMachine, subkey, false)) {
+            !key.open(HKEY_LOCAL_MACHINE, subkey, false)) {
             written = false;
             continue;
         }

@@ -52,9 +52,9 @@ void menuEntryText(const char* menuText, char* buffer, size_t capacity) {
 static bool earlierVersionFound() {
     static const char* const kKeys[] = {"Software\\Telmar\\NetMossel\\CurrentVersion",
                                         "Software\\Telmar\\WebMossel\\CurrentVersion"};
-    RegKey key(nullptr);
+    RegKey key;
     for (const char* path : kKeys)
-        if (key.open(CurrentUser, path, true) && key.hasSubkeys()) return true;
+        if (key.open(HKEY_CURRENT_USER, path, true) && key.hasSubkeys()) return true;
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "model/catalogue.h"
 #include "app/command_line.h"
 #include "model/context.h"
+#include "model/family_keys.h"
 #include "registry/regkey.h"
 #include "support/log.h"
 #include "support/paths.h"
@@ -83,11 +84,11 @@ static bool isRegisteredFolder(const SetupContext& context, const char* dir) {
     const ProductRecord& product = context.products[0];
     char subkey[1024];
     char location[kPathCapacity];
-    RegKey key(product.shortName);
+    RegKey key;
     bool registered = copyText(subkey, sizeof subkey, kUninstallKey) &&
                       appendText(subkey, sizeof subkey, "\\") &&
                       appendText(subkey, sizeof subkey, product.productName) &&
-                      key.open(LocalMachine, subkey, true) &&
+                      key.open(HKEY_LOCAL_MACHINE, subkey, true) &&
                       key.readString("InstallLocation", location, sizeof location) &&
                       location[0] && sameFolder(dir, location);
     key.close();
@@ -96,9 +97,9 @@ static bool isRegisteredFolder(const SetupContext& context, const char* dir) {
 
 // Whether the installation recorded that it made the product's desktop shortcut.
 static bool madeDesktopShortcut(const SetupContext& context) {
-    RegKey key(context.products[0].shortName);
+    RegKey key;
     DWORD made = 0;
-    bool recorded = key.open(FamilyProduct, nullptr, true) &&
+    bool recorded = openFamilyKey(key, FamilyProduct, context.products[0].shortName, true) &&
                     key.readDword(kDesktopShortcutValue, &made) && made != 0;
     key.close();
     return recorded;

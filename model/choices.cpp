@@ -5,6 +5,7 @@
 #include "model/context.h"
 #include "model/earlier_installation.h"
 #include "model/proxy.h"
+#include "model/family_keys.h"
 #include "registry/regkey.h"
 #include "support/system.h"
 #include "support/text.h"
@@ -20,8 +21,8 @@ bool composeInstallPath(const SetupContext& context, char* path, const char* bas
 
 void loadUserDetails(SetupChoices& c) {
     c.fullName[0] = c.email[0] = c.company[0] = c.zip[0] = c.country[0] = '\0';
-    RegKey stored(nullptr);
-    if (stored.open(FamilyUpdates, nullptr, true) && stored.valueExists("username")) {
+    RegKey stored;
+    if (openFamilyKey(stored, FamilyUpdates, nullptr, true) && stored.valueExists("username")) {
         stored.readString("username", c.fullName, sizeof c.fullName);
         stored.readString("email", c.email, sizeof c.email);
         stored.readString("company", c.company, sizeof c.company);
@@ -29,8 +30,8 @@ void loadUserDetails(SetupChoices& c) {
         stored.readString("country", c.country, sizeof c.country);
         return;
     }
-    RegKey windows(nullptr);
-    if (!windows.open(LocalMachine,
+    RegKey windows;
+    if (!windows.open(HKEY_LOCAL_MACHINE,
                       isWindows9x() ? "Software\\Microsoft\\Windows\\CurrentVersion"
                                     : "Software\\Microsoft\\Windows NT\\CurrentVersion",
                       true)) {
@@ -48,8 +49,8 @@ void loadUserDetails(SetupChoices& c) {
 void defaultInstallPath(const SetupContext& context, char* path) {
     char programFiles[kPathCapacity];
     programFiles[0] = '\0';
-    RegKey key(nullptr);
-    if (key.open(LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion", true) &&
+    RegKey key;
+    if (key.open(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", true) &&
         key.valueExists("ProgramFilesDir")) {
         key.readString("ProgramFilesDir", programFiles, sizeof programFiles);
     }

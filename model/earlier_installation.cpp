@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "model/context.h"
+#include "model/family_keys.h"
 #include "registry/regkey.h"
 #include "support/bytes.h"
 
@@ -14,8 +15,8 @@ void findEarlierInstallation(const SetupContext& context, EarlierInstallation* o
     if (!copyText(subkey, sizeof subkey, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") ||
         !appendText(subkey, sizeof subkey, contextProductName(context)))
         return;
-    RegKey entry(productShortName(context, 0));
-    if (!entry.open(LocalMachine, subkey, true)) return;
+    RegKey entry;
+    if (!entry.open(HKEY_LOCAL_MACHINE, subkey, true)) return;
     out->found = true;
     // A value that is no plain text, or does not fit, counts as missing.
     if (!entry.readString("InstallLocation", out->location, sizeof out->location))
@@ -24,7 +25,7 @@ void findEarlierInstallation(const SetupContext& context, EarlierInstallation* o
         out->version[0] = '\0';
     entry.close();
     DWORD made = 0;
-    out->desktopShortcut = entry.open(FamilyProduct, nullptr, true) &&
+    out->desktopShortcut = openFamilyKey(entry, FamilyProduct, productShortName(context, 0), true) &&
                            entry.readDword("DesktopShortcut", &made) && made != 0;
     entry.close();
 }

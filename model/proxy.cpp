@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "model/context.h"
+#include "model/family_keys.h"
 #include "registry/regkey.h"
 #include "support/bytes.h"
 
@@ -31,8 +32,8 @@ bool fromInternetExplorer(const char* protocol, bool* enabled, char* server, int
     appendText(pattern, sizeof pattern, "=");
     CharLowerBuffA(pattern, lstrlenA(pattern));
 
-    RegKey key(nullptr);
-    if (!key.open(CurrentUser, kInternetSettings, true)) return false;
+    RegKey key;
+    if (!key.open(HKEY_CURRENT_USER, kInternetSettings, true)) return false;
     DWORD proxyEnable = 0;
     DWORD size = sizeof proxyEnable;
     if (!key.readBinary("ProxyEnable", &proxyEnable, &size)) return false;
@@ -55,8 +56,8 @@ bool fromNetscape(const char* protocol, bool* enabled, char* server, int* port) 
     char hostName[kValueNameCapacity], portName[kValueNameCapacity];
     valueName(hostName, protocol, socks ? "_Server" : "_Proxy");
     valueName(portName, protocol, socks ? "_ServerPort" : "_ProxyPort");
-    RegKey key(nullptr);
-    if (!key.open(CurrentUser,
+    RegKey key;
+    if (!key.open(HKEY_CURRENT_USER,
                   socks ? "Software\\Netscape\\Netscape Navigator\\Services"
                         : "Software\\Netscape\\Netscape Navigator\\Proxy Information",
                   true)) {
@@ -72,13 +73,13 @@ bool fromNetscape(const char* protocol, bool* enabled, char* server, int* port) 
 }
 
 bool browserInstalled() {
-    RegKey key(nullptr);
-    if (key.open(LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\IEXPLORE.EXE",
+    RegKey key;
+    if (key.open(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\IEXPLORE.EXE",
                  true) &&
         key.valueExists("")) {
         return true;
     }
-    return key.open(ClassesRoot, "NetscapeMarkup\\shell\\open\\command", true) &&
+    return key.open(HKEY_CLASSES_ROOT, "NetscapeMarkup\\shell\\open\\command", true) &&
            key.valueExists("");
 }
 
@@ -98,8 +99,8 @@ void loadProxySetting(BrowserProxySnapshot* snapshot, ProxySetting& setting, con
     valueName(useName, protocol, "UseProxy");
     valueName(typeName, protocol, "ProxyType");
 
-    RegKey key(nullptr);
-    bool stored = key.open(FamilyUpdates, nullptr, true) && key.valueExists(typeName) &&
+    RegKey key;
+    bool stored = openFamilyKey(key, FamilyUpdates, nullptr, true) && key.valueExists(typeName) &&
                   key.valueExists(serverName) && key.valueExists(portName) &&
                   !(key.valueExists(useName) && lstrcmpiA(protocol, "http") != 0);
     if (stored) {
@@ -123,8 +124,8 @@ void loadProxySetting(BrowserProxySnapshot* snapshot, ProxySetting& setting, con
 }
 
 bool saveProxySettings(const ProxySetting* rows, int count, RegChangeRecorder* recorder) {
-    RegKey key(nullptr, recorder);
-    if (!key.open(FamilyUpdates, nullptr, false)) return false;
+    RegKey key(recorder);
+    if (!openFamilyKey(key, FamilyUpdates, nullptr, false)) return false;
     char name[kValueNameCapacity];
     bool written = true;
     for (int i = 0; written && i < count; ++i) {

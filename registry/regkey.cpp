@@ -2,14 +2,11 @@
 
 #include "support/bytes.h"
 
-const char kFamilyRootPath[] = "Software\\DodazuVoze\\NetMossel\\CurrentVersion";
-
 enum { kRegPathCapacity = 1024, kNameCapacity = 1024 };
 
-RegKey::RegKey(const char* productShortName, RegChangeRecorder* recorder)
+RegKey::RegKey(RegChangeRecorder* recorder)
     : handle_(nullptr), recorder_(recorder), root_(nullptr) {
     path_[0] = '\0';
-    copyText(shortName_, sizeof shortName_, productShortName ? productShortName : "");
 }
 
 bool RegKey::mayChange(const char* name, const wchar_t* wideName) {
@@ -19,47 +16,14 @@ bool RegKey::mayChange(const char* name, const wchar_t* wideName) {
 
 RegKey::~RegKey() { close(); }
 
-bool RegKey::locate(RegLocation kind, const char* subkey, HKEY* root, char* path,
-                    size_t capacity) const {
-    static const char* const kFamilyLeaf[] = {"Browser", "Mailer", "Updates"};
-    path[0] = '\0';
-    bool fits = true;
-    switch (kind) {
-    case FamilyBrowser:
-    case FamilyMailer:
-    case FamilyUpdates:
-    case FamilyProduct:
-    case FamilyRoot:
-        *root = HKEY_CURRENT_USER;
-        fits = copyText(path, capacity, kFamilyRootPath);
-        if (kind != FamilyRoot) {
-            fits = fits && appendText(path, capacity, "\\") &&
-                   appendText(path, capacity, kind == FamilyProduct ? shortName_ : kFamilyLeaf[kind]);
-        }
-        if (subkey) fits = fits && appendText(path, capacity, "\\") && appendText(path, capacity, subkey);
-        break;
-    case LocalMachine:
-    case CurrentUser:
-    case ClassesRoot:
-        *root = kind == LocalMachine ? HKEY_LOCAL_MACHINE
-              : kind == CurrentUser  ? HKEY_CURRENT_USER
-                                     : HKEY_CLASSES_ROOT;
-        // These kinds need a subkey: never hand out (or delete values of) a root itself.
-        if (!subkey || !subkey[0]) return false;
-        fits = copyText(path, capacity, subkey);
-        break;
-    default:
-        *root = nullptr;
-        return false;
-    }
-    return fits;
+// A key below a root, never the root itself, with a path that fits.
+static bool usablePath(HKEY root, const char* path) {
+    return root && path && path[0] && boundedLength(path, kRegPathCapacity) < kRegPathCapacity;
 }
 
-bool RegKey::open(RegLocation kind, const char* subkey, bool readOnly) {
+bool RegKey::open(HKEY root, const char* path, bool readOnly) {
     close();
-    HKEY root;
-    char path[kRegPathCapacity];
-    if (!locate(kind, subkey, &root, path, sizeof path)) return false;
+    if (!usablePath(root, path)) return false;
     HKEY key = nullptr;
     LONG status;
     if (readOnly) {
@@ -86,11 +50,9 @@ void RegKey::close() {
 
 RegKey::DeleteKeyCall RegKey::platformDeleteKey = RegDeleteKeyA;
 
-bool RegKey::deleteKey(RegLocation kind, const char* subkey) {
+bool RegKey::deleteKey(HKEY root, const char* path) {
     close();
-    HKEY root;
-    char path[kRegPathCapacity];
-    if (!locate(kind, subkey, &root, path, sizeof path) || path[0] == '\0') return false;
+    if (!usablePath(root, path)) return false;
     HKEY key = nullptr;
     if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
     handle_ = key;

@@ -1,20 +1,7 @@
-// The one way the installer touches the registry: a key wrapper that names the product
-// family's locations by kind.
+// The one way the installer touches the registry: the owner of one open key, which tells
+// a recorder of every change before making it.
 #pragma once
 #include <windows.h>
-
-enum RegLocation : unsigned char {
-    FamilyBrowser = 0,  // HKCU ...\CurrentVersion\Browser
-    FamilyMailer = 1,   // HKCU ...\CurrentVersion\Mailer
-    FamilyUpdates = 2,  // HKCU ...\CurrentVersion\Updates
-    FamilyProduct = 3,  // HKCU ...\CurrentVersion\<short name>
-    FamilyRoot = 4,     // HKCU Software\DodazuVoze\NetMossel\CurrentVersion
-    LocalMachine = 5,   // HKLM, the subkey as given (required)
-    CurrentUser = 6,    // HKCU, the subkey as given (required)
-    ClassesRoot = 7,    // HKCR, the subkey as given (required)
-};
-
-extern const char kFamilyRootPath[];  // "Software\DodazuVoze\NetMossel\CurrentVersion"
 
 // Told of every change a RegKey is about to make, so that it can be undone later. Each call
 // comes before the change; false vetoes it: the change is not made and the operation fails.
@@ -36,19 +23,19 @@ protected:
 class RegKey {
 public:
     // With a recorder, every change is reported to it first.
-    explicit RegKey(const char* productShortName, RegChangeRecorder* recorder = nullptr);
+    explicit RegKey(RegChangeRecorder* recorder = nullptr);
     ~RegKey();
     RegKey(const RegKey&) = delete;
     RegKey& operator=(const RegKey&) = delete;
 
-    // Opens (read-only) or opens-or-creates the key at a location, with every missing level;
-    // closes any open key first. Fails for an unknown kind, a path over 1023 characters and
-    // kinds 5 to 7 without a subkey.
-    bool open(RegLocation kind, const char* subkey, bool readOnly);
+    // Opens (read-only) or opens-or-creates the key `path` below `root`, with every missing
+    // level; closes any open key first. Fails without a root, for an empty path (a root
+    // itself is never handed out) and for a path over 1023 characters.
+    bool open(HKEY root, const char* path, bool readOnly);
     void close();
     // Deletes the key when it has no subkeys; leaves this object closed. A key with subkeys
     // is never handed to the platform: on the 9x family its deletion takes them all along.
-    bool deleteKey(RegLocation kind, const char* subkey);
+    bool deleteKey(HKEY root, const char* path);
     bool isOpen() const { return handle_ != nullptr; }
 
     // True when the key has a subkey, or when no key is open or the question fails.
@@ -102,8 +89,6 @@ public:
     HKEY handle() const { return handle_; }
 
 private:
-    // Root and full path of a location; false for an unknown kind or a path too long.
-    bool locate(RegLocation kind, const char* subkey, HKEY* root, char* path, size_t capacity) const;
     bool readTyped(const char* name, DWORD expectedType, void* buffer, DWORD* size);
     // Whether the recorder (if any) lets a value of the open key change.
     bool mayChange(const char* name, const wchar_t* wideName = nullptr);
@@ -112,5 +97,4 @@ private:
     RegChangeRecorder* recorder_;
     HKEY root_;          // of the open key, for the recorder
     char path_[1024];
-    char shortName_[512];
 };

@@ -93,7 +93,7 @@ TEST_F(JournalTest, DeletedKeysComeBackWithTheirValues) {
     RegistrySnapshot before = takeSnapshot();
     TestContext context;
     Journal journal;
-    removeLegacyMachineKey(*context, "Phone", &journal);
+    removeLegacyMachineKey("Phone", &journal);
     ASSERT_FALSE(keyExists(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze"));
     EXPECT_TRUE(journal.rollBack(nullptr, 0));
     expectUnchanged(before);
@@ -105,9 +105,9 @@ TEST_F(JournalTest, KeysTheRunMadeGoOnlyWhileNothingElseIsInThem) {
     const std::string filled = std::string(kScratch) + "\\Filled";
     Journal journal;
     {
-        RegKey key("", &journal);
+        RegKey key(&journal);
         for (const std::string& path : {mine, shared, filled}) {
-            ASSERT_TRUE(key.open(CurrentUser, path.c_str(), false));
+            ASSERT_TRUE(key.open(HKEY_CURRENT_USER, path.c_str(), false));
             ASSERT_TRUE(key.writeString("Ours", "x"));
         }
     }
@@ -165,36 +165,36 @@ struct NotingRecorder final : RegChangeRecorder {
 TEST_F(JournalTest, EveryRegistryChangeIsToldFirstAndARefusalStopsIt) {
     const std::string path = std::string(kScratch) + "\\Key";
     NotingRecorder recorder;
-    RegKey key("", &recorder);
-    ASSERT_TRUE(key.open(CurrentUser, path.c_str(), false));
+    RegKey key(&recorder);
+    ASSERT_TRUE(key.open(HKEY_CURRENT_USER, path.c_str(), false));
     ASSERT_TRUE(key.writeString("A", "a"));
     ASSERT_TRUE(key.writeDword("B", 1));
     ASSERT_TRUE(key.deleteValue("A"));
     ASSERT_TRUE(key.deleteValue("never there"));  // nothing to change, nothing told
     ASSERT_TRUE(key.writeMultiStringWide(L"W", L"x\0", 6));
-    ASSERT_TRUE(key.open(CurrentUser, kScratch, true));  // reading is no change
-    ASSERT_TRUE(key.deleteKey(CurrentUser, path.c_str()));
+    ASSERT_TRUE(key.open(HKEY_CURRENT_USER, kScratch, true));  // reading is no change
+    ASSERT_TRUE(key.deleteKey(HKEY_CURRENT_USER, path.c_str()));
     EXPECT_EQ(recorder.told, (std::vector<std::string>{
                                  "open " + path, "value " + path + " A", "value " + path + " B",
                                  "value " + path + " A", "value " + path + " (wide)",
                                  "delete " + path}));
 
     recorder.refuse = true;
-    EXPECT_FALSE(key.open(CurrentUser, path.c_str(), false));
+    EXPECT_FALSE(key.open(HKEY_CURRENT_USER, path.c_str(), false));
     EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, path));
     ASSERT_TRUE(setString(HKEY_CURRENT_USER, path, "Kept", "k"));
-    RegKey plain("");
-    ASSERT_TRUE(plain.open(CurrentUser, path.c_str(), false));
-    RegKey refused("", &recorder);
+    RegKey plain;
+    ASSERT_TRUE(plain.open(HKEY_CURRENT_USER, path.c_str(), false));
+    RegKey refused(&recorder);
     recorder.refuse = false;
-    ASSERT_TRUE(refused.open(CurrentUser, path.c_str(), false));
+    ASSERT_TRUE(refused.open(HKEY_CURRENT_USER, path.c_str(), false));
     recorder.refuse = true;
     EXPECT_FALSE(refused.writeString("Kept", "changed"));
     EXPECT_FALSE(refused.deleteValue("Kept"));
     EXPECT_EQ(storedValue(HKEY_CURRENT_USER, path, "Kept").data, sz("k"));
     ASSERT_TRUE(plain.deleteValue("Kept"));
     plain.close();
-    EXPECT_FALSE(refused.deleteKey(CurrentUser, path.c_str()));
+    EXPECT_FALSE(refused.deleteKey(HKEY_CURRENT_USER, path.c_str()));
     EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, path));
 }
 

@@ -96,7 +96,7 @@ TEST_F(RegistrationTest, EditFlagsKeepOrReplaceWhatWasThere) {
         setBinary(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile", "EditFlags", c.type,
                   c.before.data(), static_cast<DWORD>(c.before.size()));
         TestContext context(installDir);
-        registerFileType(*context, "PhoneMosselSearch", "d", "i", "o");
+        registerFileType("PhoneMosselSearch", "d", "i", "o");
         StoredValue v = storedValue(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile", "EditFlags");
         EXPECT_EQ(v.type, static_cast<DWORD>(REG_BINARY)) << c.name;
         EXPECT_EQ(v.data, c.after) << c.name;
@@ -131,19 +131,19 @@ TEST_F(RegistrationTest, LegacyMachineKeysGoWhenNoProductIsLeft) {
     setBinary(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone", "x",
               REG_SZ, "1", 2);
     TestContext context(installDir);
-    removeLegacyMachineKey(*context, "Phone");
+    removeLegacyMachineKey("Phone");
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze"));
 }
 
 TEST_F(RegistrationTest, UnregisterLeavesAnotherProgramsFileType) {
     TestContext context(installDir);
-    registerFileType(*context, "PhoneMosselSearch", "d", "i", "o");
+    registerFileType("PhoneMosselSearch", "d", "i", "o");
     // The user gave the extension to another file type: that type and the association stay
     // exactly as they are; our own type goes.
     setBinary(HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "", REG_SZ, "OtherFile", 10);
     setBinary(HKEY_CLASSES_ROOT, "OtherFile\\DefaultIcon", "", REG_SZ, "i", 2);
     setBinary(HKEY_CLASSES_ROOT, "OtherFile\\shell\\open\\command", "", REG_SZ, "x", 2);
-    unregisterFileType(*context, "PhoneMosselSearch");
+    unregisterFileType("PhoneMosselSearch");
     EXPECT_EQ(storedValue(HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "").data, sz("OtherFile"));
     EXPECT_EQ(storedValue(HKEY_CLASSES_ROOT, "OtherFile\\DefaultIcon", "").data, sz("i"));
     EXPECT_EQ(storedValue(HKEY_CLASSES_ROOT, "OtherFile\\shell\\open\\command", "").data, sz("x"));
@@ -151,12 +151,12 @@ TEST_F(RegistrationTest, UnregisterLeavesAnotherProgramsFileType) {
     deleteKeyTree(HKEY_CLASSES_ROOT, "OtherFile");
     deleteKeyTree(HKEY_CLASSES_ROOT, ".PhoneMosselSearch");
     // Ours again: both keys go.
-    registerFileType(*context, "PhoneMosselSearch", "d", "i", "o");
-    unregisterFileType(*context, "PhoneMosselSearch");
+    registerFileType("PhoneMosselSearch", "d", "i", "o");
+    unregisterFileType("PhoneMosselSearch");
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, ".PhoneMosselSearch"));
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile"));
     // Nothing registered: nothing changes, nothing fails.
-    unregisterFileType(*context, "PhoneMosselSearch");
+    unregisterFileType("PhoneMosselSearch");
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, ".PhoneMosselSearch"));
 }
 

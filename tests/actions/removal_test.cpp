@@ -9,6 +9,7 @@
 #include "actions/registration.h"
 #include "actions/removal.h"
 #include "actions/uninstallentry.h"
+#include "model/family_keys.h"
 #include "registry/regkey.h"
 #include "tests/actions/actiontest.h"
 #include "tests/actions/rebootstate.h"
@@ -71,8 +72,8 @@ protected:
         CreateDirectoryA(familyTemp.c_str(), nullptr);
         writeFile(familyTemp + "\\cache.dat", "x");
         writeFile(qka, "x");
-        RegKey key("Phone");
-        key.open(FamilyUpdates, nullptr, false);
+        RegKey key;
+        openFamilyKey(key, FamilyUpdates, nullptr, false);
         key.writeString("username", "someone");
         key.close();
         registerProductEntries(context);
@@ -207,8 +208,8 @@ TEST_F(RemovalTest, WebProductClearsItsBrowserSearchPage) {
     std::string saved = storedValue(HKEY_CURRENT_USER, kMain, "Search Page").data;
     for (const Case& c : cases) {
         TestContext context(installDir);
-        RegKey key("Phone");
-        key.open(CurrentUser, kMain, false);
+        RegKey key;
+        key.open(HKEY_CURRENT_USER, kMain, false);
         key.writeString("Search Page", c.before);
         key.close();
         // The web product of the family, named in any letter case.
@@ -219,8 +220,8 @@ TEST_F(RemovalTest, WebProductClearsItsBrowserSearchPage) {
         context->products[0].shortName = own;
         EXPECT_EQ(storedValue(HKEY_CURRENT_USER, kMain, "Search Page").data, sz(c.after));
     }
-    RegKey key("Phone");
-    key.open(CurrentUser, kMain, false);
+    RegKey key;
+    key.open(HKEY_CURRENT_USER, kMain, false);
     if (saved.empty()) {
         key.deleteValue("Search Page");
     } else {
@@ -475,8 +476,8 @@ TEST_F(RemovalTest, KeysWithSubkeysSurviveEvenWhereDeletionIsRecursive) {
     // Ours without subkeys still go.
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstall));
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile"));
-    RegKey key("Phone");
-    EXPECT_FALSE(key.deleteKey(CurrentUser, "Software\\DodazuVoze"));
+    RegKey key;
+    EXPECT_FALSE(key.deleteKey(HKEY_CURRENT_USER, "Software\\DodazuVoze"));
     EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, kOtherUser));
 }
 

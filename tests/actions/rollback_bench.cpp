@@ -25,12 +25,12 @@ bool measure(unsigned keys, double* record, double* rollBack) {
     LARGE_INTEGER start, recorded, undone;
     QueryPerformanceCounter(&start);
     {
-        RegKey key("", &journal);
+        RegKey key(&journal);
         char path[256];
         for (unsigned i = 0; i < keys; ++i) {
             // A hundred keys per group, so that no key holds thousands of subkeys.
             wsprintfA(path, "%s\\g%u\\k%u", kBenchRoot, i / 100, i);
-            if (!key.open(CurrentUser, path, false) || !key.writeString("Value", "data"))
+            if (!key.open(HKEY_CURRENT_USER, path, false) || !key.writeString("Value", "data"))
                 return false;
         }
     }

@@ -10,21 +10,17 @@
 
 namespace {
 
-const std::string kFamily = "Software\\DodazuVoze\\NetMossel\\CurrentVersion";
-
 // A REG_SZ value as stored, read without RegKey.
 std::string rawString(HKEY root, const std::string& path, const char* name) {
     std::string value;
     return readStringValue(root, path, name, &value) ? value : "<no value>";
 }
 
-RegLocation kind(int k) { return static_cast<RegLocation>(k); }
-
-// A key of values for the value tests, opened through RegKey at CurrentUser.
+// A key of values for the value tests, opened through RegKey below HKEY_CURRENT_USER.
 class RegKeyValues : public ::testing::Test {
 protected:
-    RegKeyValues() : scratch_(HKEY_CURRENT_USER, kPath), key_("Phone") {}
-    void SetUp() override { ASSERT_TRUE(key_.open(CurrentUser, kPath, false)); }
+    RegKeyValues() : scratch_(HKEY_CURRENT_USER, kPath), key_() {}
+    void SetUp() override { ASSERT_TRUE(key_.open(HKEY_CURRENT_USER, kPath, false)); }
     void setRaw(const char* name, DWORD type, const void* data, DWORD size) {
         ASSERT_EQ(RegSetValueExA(key_.handle(), name, 0, type, static_cast<const BYTE*>(data), size),
                   ERROR_SUCCESS);
@@ -36,60 +32,51 @@ protected:
 
 }  // namespace
 
-TEST(RegKeyLocations, EachKindOpensItsRootAndPath) {
+TEST(RegKeyLocations, EachRootOpensItsPath) {
     struct Case {
-        int kind;
-        const char* shortName;
-        const char* subkey;
         HKEY root;
-        std::string path;
+        const char* path;
     } cases[] = {
-        {0, "Phone", "MosselRegKeyTest", HKEY_CURRENT_USER, kFamily + "\\Browser\\MosselRegKeyTest"},
-        {1, "Phone", "MosselRegKeyTest", HKEY_CURRENT_USER, kFamily + "\\Mailer\\MosselRegKeyTest"},
-        {2, "Phone", "MosselRegKeyTest", HKEY_CURRENT_USER, kFamily + "\\Updates\\MosselRegKeyTest"},
-        {3, "Phone", "MosselRegKeyTest", HKEY_CURRENT_USER, kFamily + "\\Phone\\MosselRegKeyTest"},
-        {3, "MosselRegKeyTestProduct", nullptr, HKEY_CURRENT_USER, kFamily + "\\MosselRegKeyTestProduct"},
-        {4, "Phone", "MosselRegKeyTest", HKEY_CURRENT_USER, kFamily + "\\MosselRegKeyTest"},
-        {5, "Phone", "Software\\MosselRegKeyTest\\k", HKEY_LOCAL_MACHINE, "Software\\MosselRegKeyTest\\k"},
-        {6, "Phone", "Software\\MosselRegKeyTest\\k", HKEY_CURRENT_USER, "Software\\MosselRegKeyTest\\k"},
-        {7, "Phone", "MosselRegKeyTest\\k", HKEY_CLASSES_ROOT, "MosselRegKeyTest\\k"},
+        {HKEY_LOCAL_MACHINE, "Software\\MosselRegKeyTest\\k"},
+        {HKEY_CURRENT_USER, "Software\\MosselRegKeyTest\\k"},
+        {HKEY_CLASSES_ROOT, "MosselRegKeyTest\\k"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         ScratchKey scratch(c.root, c.path);
-        RegKey key(c.shortName);
-        ASSERT_FALSE(key.open(kind(c.kind), c.subkey, true));  // missing: read-only fails
-        ASSERT_TRUE(key.open(kind(c.kind), c.subkey, false));
+        RegKey key;
+        ASSERT_FALSE(key.open(c.root, c.path, true));  // missing: read-only fails
+        ASSERT_TRUE(key.open(c.root, c.path, false));
         EXPECT_TRUE(key.writeString("probe", "written"));
         key.close();
         EXPECT_EQ(rawString(c.root, c.path, "probe"), "written");
         char text[32];
-        ASSERT_TRUE(key.open(kind(c.kind), c.subkey, true));
+        ASSERT_TRUE(key.open(c.root, c.path, true));
         EXPECT_TRUE(key.readString("probe", text, sizeof text));
         EXPECT_STREQ(text, "written");
-        EXPECT_TRUE(key.deleteKey(kind(c.kind), c.subkey));
+        EXPECT_TRUE(key.deleteKey(c.root, c.path));
         EXPECT_FALSE(key.isOpen());
         EXPECT_FALSE(keyExists(c.root, c.path));
     }
 }
 
-TEST(RegKeyLocations, UnknownKindOpensNothingAndDeletesNothing) {
+TEST(RegKeyLocations, NoRootOpensNothingAndDeletesNothing) {
     ScratchKey scratch(HKEY_CURRENT_USER, "Software\\MosselRegKeyTest");
-    RegKey key("Phone");
-    ASSERT_TRUE(key.open(CurrentUser, "Software\\MosselRegKeyTest", false));
-    EXPECT_FALSE(key.open(kind(8), "Software\\MosselRegKeyTest", false));
+    RegKey key;
+    ASSERT_TRUE(key.open(HKEY_CURRENT_USER, "Software\\MosselRegKeyTest", false));
+    EXPECT_FALSE(key.open(nullptr, "Software\\MosselRegKeyTest", false));
     EXPECT_FALSE(key.isOpen());  // the open key was closed first
-    EXPECT_FALSE(key.open(kind(255), nullptr, false));
-    EXPECT_FALSE(key.deleteKey(kind(8), "Software\\MosselRegKeyTest"));
+    EXPECT_FALSE(key.deleteKey(nullptr, "Software\\MosselRegKeyTest"));
     EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, "Software\\MosselRegKeyTest"));
 }
 
-TEST(RegKeyLocations, RootKindsNeedASubkey) {
-    RegKey key("Phone");
-    for (int k : {5, 6, 7}) {
-        EXPECT_FALSE(key.open(kind(k), nullptr, true)) << k;
-        EXPECT_FALSE(key.open(kind(k), "", false)) << k;
-        EXPECT_FALSE(key.deleteKey(kind(k), nullptr)) << k;
+TEST(RegKeyLocations, ARootItselfIsNeverHandedOut) {
+    RegKey key;
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT}) {
+        EXPECT_FALSE(key.open(root, nullptr, true));
+        EXPECT_FALSE(key.open(root, "", false));
+        EXPECT_FALSE(key.deleteKey(root, nullptr));
+        EXPECT_FALSE(key.deleteKey(root, ""));
         EXPECT_FALSE(key.isOpen());
     }
 }
@@ -97,30 +84,27 @@ TEST(RegKeyLocations, RootKindsNeedASubkey) {
 TEST(RegKeyLocations, OpenForWritingCreatesEveryMissingLevel) {
     const std::string path = "Software\\MosselRegKeyTest\\a\\b\\c";
     ScratchKey scratch(HKEY_CURRENT_USER, "Software\\MosselRegKeyTest");
-    RegKey key("Phone");
-    EXPECT_FALSE(key.open(CurrentUser, path.c_str(), true));
+    RegKey key;
+    EXPECT_FALSE(key.open(HKEY_CURRENT_USER, path.c_str(), true));
     EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, "Software\\MosselRegKeyTest"));  // nothing made
-    ASSERT_TRUE(key.open(CurrentUser, path.c_str(), false));
+    ASSERT_TRUE(key.open(HKEY_CURRENT_USER, path.c_str(), false));
     EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, path));
 }
 
 TEST(RegKeyLocations, OverlongPathIsRefusedWithoutTouchingTheRegistry) {
     ScratchKey scratch(HKEY_CURRENT_USER, "Software\\MosselRegKeyTest");
     std::string path = "Software\\MosselRegKeyTest\\" + std::string(1100, 'k');
-    RegKey key("Phone");
-    EXPECT_FALSE(key.open(CurrentUser, path.c_str(), false));
+    RegKey key;
+    EXPECT_FALSE(key.open(HKEY_CURRENT_USER, path.c_str(), false));
     EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, "Software\\MosselRegKeyTest"));
-    std::string shortName(600, 'p');  // cut to 511 characters at construction
-    RegKey longName(shortName.c_str());
-    EXPECT_FALSE(longName.open(FamilyProduct, std::string(600, 's').c_str(), false));
 }
 
 TEST_F(RegKeyValues, HasSubkeys) {
     EXPECT_FALSE(key_.hasSubkeys());
-    RegKey child("Phone");
-    ASSERT_TRUE(child.open(CurrentUser, (std::string(kPath) + "\\child").c_str(), false));
+    RegKey child;
+    ASSERT_TRUE(child.open(HKEY_CURRENT_USER, (std::string(kPath) + "\\child").c_str(), false));
     EXPECT_TRUE(key_.hasSubkeys());
-    RegKey closed("Phone");
+    RegKey closed;
     EXPECT_TRUE(closed.hasSubkeys());  // a key that cannot be opened keeps its parent
     key_.close();
     EXPECT_TRUE(key_.hasSubkeys());
