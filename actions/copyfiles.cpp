@@ -42,7 +42,7 @@ static bool extractInstalled(PayloadReader& reader, Journal* journal,
 static bool copyProduct(SetupContext& context, InstallProgress& progress, Journal* journal,
                         unsigned index) {
     const ProductRecord& product = context.products[index];
-    if (!product.installDir || (journal && !journal->directoryCreating(product.installDir)) ||
+    if (!product.installDir[0] || (journal && !journal->directoryCreating(product.installDir)) ||
         !createDirectoryTree(product.installDir)) {
         context.setError(txtCannotCreateDir.text());
         return false;
@@ -86,8 +86,8 @@ static bool copyProduct(SetupContext& context, InstallProgress& progress, Journa
     }
 
     announce(progress, "uninstall");
-    if (!extractTo(reader, journal, base + 3, product.uninstallerPath)) {
-        context.setError(txtCannotCopy.text(), product.uninstallerPath ? product.uninstallerPath
+    if (!extractTo(reader, journal, base + 3, pathOrNull(product.uninstallerPath))) {
+        context.setError(txtCannotCopy.text(), product.uninstallerPath[0] ? product.uninstallerPath
                                                                      : "uninstall");
         return false;
     }

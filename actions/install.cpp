@@ -77,10 +77,8 @@ InstallOutcome installProducts(SetupContext& context, const SetupChoices& choice
                                InstallProgress& progress, const char* earlierFolder) {
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (!context.selected[i]) continue;
-        heapFree(context.products[i].installDir);
-        char* dir = static_cast<char*>(heapAlloc(kPathCapacity));
-        if (dir) copyText(dir, kPathCapacity, choices.installPath);
-        context.products[i].installDir = dir;
+        char* dir = context.products[i].installDir;
+        if (!copyText(dir, kPathCapacity, choices.installPath)) dir[0] = '\0';
     }
     context.setError(txtUnknownError.text());
 

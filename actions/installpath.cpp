@@ -6,7 +6,7 @@
 
 const char* installedFilePath(const SetupContext& context, unsigned index, const char* fileName,
                               char* path) {
-    return folderFilePath(context.products[index].installDir, fileName, path);
+    return folderFilePath(pathOrNull(context.products[index].installDir), fileName, path);
 }
 
 const char* folderFilePath(const char* directory, const char* fileName, char* path) {

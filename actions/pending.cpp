@@ -28,7 +28,7 @@ static bool candidateMatches(const char* candidate, const char* text, bool useSh
 bool namesInstalledFile(SetupContext& context, const char* text, bool useShortPaths) {
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (context.selected[i] &&
-            candidateMatches(context.products[i].uninstallerPath, text, useShortPaths))
+            candidateMatches(pathOrNull(context.products[i].uninstallerPath), text, useShortPaths))
             return true;
     }
     return candidateMatches(context.shellExtensionPath, text, useShortPaths);
@@ -81,7 +81,7 @@ struct WideCandidates {
 
     explicit WideCandidates(const SetupContext& context) : count(0) {
         for (unsigned i = 0; i < context.productCount; ++i)
-            if (context.selected[i]) add(context.products[i].uninstallerPath);
+            if (context.selected[i]) add(pathOrNull(context.products[i].uninstallerPath));
         add(context.shellExtensionPath);
     }
     void add(const char* path) {

@@ -181,8 +181,8 @@ void removeInstalledFiles(SetupContext& context) {
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (!context.selected[i]) continue;
         const ProductRecord& product = context.products[i];
-        deleteProductFiles(context, i, product.installDir, nullptr);
-        removeFolderAndEmptyParents(product.installDir, nullptr);
+        deleteProductFiles(context, i, pathOrNull(product.installDir), nullptr);
+        removeFolderAndEmptyParents(pathOrNull(product.installDir), nullptr);
 
         RegKey key;
         if (!sharedRemoved && noFamilyProductLeft(key)) {
@@ -192,7 +192,7 @@ void removeInstalledFiles(SetupContext& context) {
         // The uninstaller may be the running program: it only ever goes at the restart.
         char temporaryKey[16];
         wsprintfA(temporaryKey, "QK%x", i + 2);
-        if (scheduleDeletion(product.uninstallerPath, temporaryKey)) wininitWritten = true;
+        if (scheduleDeletion(pathOrNull(product.uninstallerPath), temporaryKey)) wininitWritten = true;
         key.close();
     }
     if (isWindows9x() && wininitWritten) {

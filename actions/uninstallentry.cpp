@@ -32,7 +32,7 @@ unsigned long long installedBytes(const ProductRecord& product, const char* name
 unsigned long estimatedSizeKiB(const SetupContext& context, unsigned index) {
     const ProductRecord& product = context.products[index];
     unsigned long long total = fileBytes(product.uninstallerPath);
-    if (product.installDir) {
+    if (product.installDir[0]) {
         total += installedBytes(product, product.exeFile) +
                  installedBytes(product, product.helpFile) +
                  installedBytes(product, product.helpContentsFile);
@@ -65,7 +65,7 @@ bool writeUninstallEntries(SetupContext& context, RegChangeRecorder* recorder) {
         // The program's path is quoted, or a blank in it would make Windows start another
         // program; the uninstaller takes the whole rest of its command line as the directory.
         char command[1024];
-        if (product.uninstallerPath && product.installDir &&
+        if (product.uninstallerPath[0] && product.installDir[0] &&
             copyText(command, sizeof command, "\"") &&
             appendText(command, sizeof command, product.uninstallerPath) &&
             appendText(command, sizeof command, "\" ") &&
@@ -81,13 +81,13 @@ bool writeUninstallEntries(SetupContext& context, RegChangeRecorder* recorder) {
         }
         // What the list of installed programs shows beside the name.
         char icon[kPathCapacity + 2];
-        if (product.installDir && copyText(icon, sizeof icon, product.installDir) &&
+        if (product.installDir[0] && copyText(icon, sizeof icon, product.installDir) &&
             appendPathComponent(icon, sizeof icon, product.exeFile) &&
             appendText(icon, sizeof icon, ",0"))
             written &= key.writeString("DisplayIcon", icon);
         written &= key.writeString("DisplayVersion", product.version);
         written &= key.writeString("Publisher", product.publisher);
-        if (product.installDir) written &= key.writeString("InstallLocation", product.installDir);
+        if (product.installDir[0]) written &= key.writeString("InstallLocation", product.installDir);
         written &= key.writeDword("EstimatedSize", estimatedSizeKiB(context, i));
         // The uninstaller only removes: no Change or Repair buttons.
         written &= key.writeDword("NoModify", 1);

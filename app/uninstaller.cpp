@@ -175,10 +175,7 @@ int runUninstaller(const char* tail) {
     if (!quiet && MessageBoxA(nullptr, message, title, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return kExitCancelled;
 
-    char* installDir = static_cast<char*>(heapAlloc(kPathCapacity));
-    if (!installDir) return kExitFailed;
-    copyText(installDir, kPathCapacity, plain);
-    context.products[0].installDir = installDir;
+    if (!copyText(context.products[0].installDir, kPathCapacity, plain)) return kExitFailed;
     // Read before the product's key goes. Without the record, a link of that name is the user's.
     const bool ownShortcut = madeDesktopShortcut(context);
     removeRegistryEntries(context);

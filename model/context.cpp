@@ -7,8 +7,8 @@
 
 const ProductDescriptor productTable[] = {
     {nullptr, "Phone", "PhoneMossel", "PhoneMossel.exe", "PhoneMossel.hlp", "PhoneMossel.cnt",
-     "PhoneMossel.gid", "PhoneMosselUninstall.exe", nullptr, nullptr, nullptr, nullptr,
-     MOSSEL_VERSION, MOSSEL_PUBLISHER},
+     "PhoneMossel.gid", "PhoneMosselUninstall.exe", nullptr, nullptr, nullptr, MOSSEL_VERSION,
+     MOSSEL_PUBLISHER},
 };
 const unsigned productTableCount = sizeof productTable / sizeof productTable[0];
 
@@ -37,25 +37,23 @@ SetupContext::SetupContext(const char* displayNameText, const char* productNameT
     products = static_cast<ProductRecord*>(heapAlloc(sizeof(ProductRecord) * count));
     selected = static_cast<unsigned char*>(heapAlloc(count));
     if (products && selected) productCount = count;
+    n = GetWindowsDirectoryA(directory, sizeof directory);
+    if (n >= sizeof directory) directory[0] = '\0';
     for (unsigned i = 0; i < productCount; ++i) {
-        const ProductDescriptor& d = table[i];
         ProductRecord& r = products[i];
-        n = GetWindowsDirectoryA(directory, sizeof directory);
-        if (n >= sizeof directory) directory[0] = '\0';
-        r.displayName = copyOrEmpty(d.displayName);
-        r.shortName = copyOrEmpty(d.shortName);
-        r.productName = copyOrEmpty(d.productName);
-        r.exeFile = copyOrEmpty(d.exeFile);
-        r.helpFile = copyOrEmpty(d.helpFile);
-        r.helpContentsFile = copyOrEmpty(d.helpContentsFile);
-        r.helpIndexFile = copyOrEmpty(d.helpIndexFile);
-        r.uninstallerPath = joinedPath(directory, d.uninstallerFile ? d.uninstallerFile : "");
-        r.findMenuText = copyOrEmpty(d.findMenuText);
-        r.forMenuText = copyOrEmpty(d.forMenuText);
-        r.findHelpText = copyOrEmpty(d.findHelpText);
-        r.installDir = nullptr;
-        r.version = copyOrEmpty(d.version);
-        r.publisher = copyOrEmpty(d.publisher);
+        // The texts themselves stay where they are; "" stands for a missing one.
+        static_cast<ProductDescriptor&>(r) = table[i];
+        const char** const texts[] = {&r.displayName,      &r.shortName,     &r.productName,
+                                      &r.exeFile,          &r.helpFile,      &r.helpContentsFile,
+                                      &r.helpIndexFile,    &r.uninstallerFile, &r.findMenuText,
+                                      &r.forMenuText,      &r.findHelpText,  &r.version,
+                                      &r.publisher};
+        for (const char** text : texts)
+            if (!*text) *text = "";
+        if (!copyText(r.uninstallerPath, sizeof r.uninstallerPath, directory) ||
+            !appendPathComponent(r.uninstallerPath, sizeof r.uninstallerPath, r.uninstallerFile))
+            r.uninstallerPath[0] = '\0';
+        r.installDir[0] = '\0';
         selected[i] = 1;
     }
     displayName = copyOrEmpty(displayNameText);
@@ -64,17 +62,6 @@ SetupContext::SetupContext(const char* displayNameText, const char* productNameT
 
 SetupContext::~SetupContext() {
     heapFree(shellExtensionPath);
-    static char* ProductRecord::*const kTexts[] = {
-        &ProductRecord::displayName,      &ProductRecord::shortName,
-        &ProductRecord::productName,      &ProductRecord::exeFile,
-        &ProductRecord::helpFile,         &ProductRecord::helpContentsFile,
-        &ProductRecord::helpIndexFile,    &ProductRecord::uninstallerPath,
-        &ProductRecord::findMenuText,     &ProductRecord::forMenuText,
-        &ProductRecord::findHelpText,     &ProductRecord::installDir,
-        &ProductRecord::version,          &ProductRecord::publisher,
-    };
-    for (unsigned i = 0; i < productCount; ++i)
-        for (char* ProductRecord::*text : kTexts) heapFree(products[i].*text);
     heapFree(products);
     heapFree(selected);
     heapFree(displayName);

@@ -2,7 +2,10 @@
 #pragma once
 #include <windows.h>
 
-// Compiled-in description of one product: fourteen texts.
+#include "support/paths.h"
+
+// Compiled-in description of one product: thirteen texts. A context keeps the pointers, not
+// copies: the texts live as long as the program (the table's literals, the catalogue's).
 struct ProductDescriptor {
     const char* displayName;       // filled at start from the catalogue
     const char* shortName;         // registry subkey under the family's CurrentVersion key
@@ -15,34 +18,25 @@ struct ProductDescriptor {
     const char* findMenuText;      // filled at start from the catalogue
     const char* forMenuText;       // filled at start from the catalogue
     const char* findHelpText;      // filled at start from the catalogue
-    const char* installDir;        // unused in the descriptor
     const char* version;           // "1.0.0.0": the version resources carry the same
     const char* publisher;         // shown in the list of installed programs
 };
 
-// One product inside the context: heap copies of the descriptor's texts.
-struct ProductRecord {
-    char* displayName;
-    char* shortName;
-    char* productName;
-    char* exeFile;
-    char* helpFile;
-    char* helpContentsFile;
-    char* helpIndexFile;
-    char* uninstallerPath;  // Windows directory + uninstallerFile
-    char* findMenuText;
-    char* forMenuText;
-    char* findHelpText;
-    char* installDir;       // null until the wizard finished; kPathCapacity bytes then
-    char* version;
-    char* publisher;
+// One product inside the context: its descriptor's texts ("" for a missing one) and the
+// paths derived from them, in fixed buffers.
+struct ProductRecord : ProductDescriptor {
+    char uninstallerPath[kPathCapacity];  // Windows directory + uninstallerFile; "" when too long
+    char installDir[kPathCapacity];       // "" until the wizard finished
 };
+
+// A derived path of a product, or null while it has none.
+inline const char* pathOrNull(const char* path) { return path[0] ? path : nullptr; }
 
 enum { kErrorTextCapacity = 1024 };
 
 class SetupContext {
 public:
-    // The descriptors are copied; the table need not outlive it.
+    // The descriptors are copied (not their texts); the table need not outlive it.
     SetupContext(const char* displayName, const char* productName,
                  const ProductDescriptor* table, unsigned count, COLORREF baseColour,
                  COLORREF lightColour);

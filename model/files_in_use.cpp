@@ -31,7 +31,7 @@ bool findFilesInUse(const SetupContext& context, const char* installPath, FilesI
                 return true;
             }
         }
-        if (product.uninstallerPath && fileHeldByAnother(product.uninstallerPath)) {
+        if (product.uninstallerPath[0] && fileHeldByAnother(product.uninstallerPath)) {
             copyText(found->file, sizeof found->file, product.uninstallerPath);
             return true;
         }

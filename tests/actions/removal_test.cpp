@@ -214,7 +214,7 @@ TEST_F(RemovalTest, WebProductClearsItsBrowserSearchPage) {
         key.close();
         // The web product of the family, named in any letter case.
         char web[] = "wEB";
-        char* own = context->products[0].shortName;
+        const char* own = context->products[0].shortName;
         context->products[0].shortName = web;
         removeRegistryEntries(*context);
         context->products[0].shortName = own;

@@ -261,14 +261,13 @@ TEST(TestContexts, CarryTheFilledTableAndTheInstallDirectory) {
         EXPECT_STREQ(context->products[1].productName, "NewsMossel");
         EXPECT_STREQ(context->products[1].exeFile, "NewsMossel.exe");
         for (unsigned i = 0; i < 2; ++i) {
-            ASSERT_NE(context->products[i].installDir, nullptr);
             EXPECT_STREQ(context->products[i].installDir, "C:\\Mossel Target");
         }
     }
     {
         TestContext context;
         EXPECT_EQ(context->productCount, 1u);
-        EXPECT_EQ(context->products[0].installDir, nullptr);  // as before the wizard
+        EXPECT_STREQ(context->products[0].installDir, "");  // as before the wizard
     }
 }
 

@@ -20,11 +20,8 @@ TestContext::TestContext(const std::string& installDir, unsigned productCount) {
     context_ = new SetupContext(table[0].displayName, table[0].productName, table, productCount,
                                 0xCE8EE7, 0xEFD7FF);
     if (installDir.empty()) return;
-    for (unsigned i = 0; i < productCount; ++i) {
-        char* dir = static_cast<char*>(heapAlloc(kPathCapacity));
-        copyText(dir, kPathCapacity, installDir.c_str());
-        context_->products[i].installDir = dir;
-    }
+    for (unsigned i = 0; i < productCount; ++i)
+        copyText(context_->products[i].installDir, kPathCapacity, installDir.c_str());
 }
 
 TestContext::~TestContext() {

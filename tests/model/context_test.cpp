@@ -81,7 +81,7 @@ TEST(Context, ConstructionFillsRecordsAndPaths) {
         EXPECT_STREQ(r.findMenuText, "&Phone Numbers...");
         EXPECT_STREQ(r.forMenuText, "For &Phone Numbers...");
         EXPECT_STREQ(r.findHelpText, "Find telephone numbers");
-        EXPECT_EQ(r.installDir, nullptr);
+        EXPECT_STREQ(r.installDir, "");
         EXPECT_STREQ(r.version, "1.0.0.0");
         EXPECT_STREQ(r.publisher, "DodazuVoze");
 
@@ -90,9 +90,6 @@ TEST(Context, ConstructionFillsRecordsAndPaths) {
         EXPECT_STREQ(productDisplayName(context, 0), "PhoneMossel");
         EXPECT_STREQ(productShortName(context, 0), "Phone");
         EXPECT_STREQ(productNameAt(context, 0), "PhoneMossel");
-
-        // The driver hands out installDir; destruction frees it.
-        context.products[0].installDir = static_cast<char*>(heapAlloc(260));
     }
 }
 

@@ -219,10 +219,9 @@ TEST_F(InstallOptions, LengthRuleCountsTheLongestInstalledName) {
     EXPECT_FALSE(fileExists(root));
 
     // A longer name below the directory leaves less room.
-    char* index = context->products[0].helpIndexFile;
-    context->products[0].helpIndexFile = duplicateString("PhoneMosselIndex.gid");
+    const char* index = context->products[0].helpIndexFile;
+    context->products[0].helpIndexFile = "PhoneMosselIndex.gid";
     EXPECT_EQ(maximumInstallPathLength(context.get()), 238u);
-    heapFree(context->products[0].helpIndexFile);
     context->products[0].helpIndexFile = index;
 }
 
