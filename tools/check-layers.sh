@@ -7,7 +7,8 @@
 #   support            support/, registry/ (the key wrapper), payload/ (resources, SZDD)
 # Where one subject has a pure half and a half that calls the system, the pure half is
 # <name>_rules.h/.cpp beside <name>.h/.cpp; it must not include <windows.h>, so that it
-# builds natively for the sanitizers and the fuzzers.
+# builds natively for the sanitizers and the fuzzers. The application calls no page's own
+# function.
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
@@ -48,6 +49,17 @@ for file in */*_rules.h */*_rules.cpp; do
     echo "layers: $file is a pure half but includes <windows.h>"
     bad=1
   fi
+done
+# The application builds the pages and hands them to the sheet; what a page checks or does is
+# its own, reached by the sheet through its handlers. A call into a page's own function
+# from app/ (`SomethingPage::function(`, a static or a qualified call) would make the
+# application depend on one page's work: what both need belongs to the model.
+for file in app/*.h app/*.cpp; do
+  [ -f "$file" ] || continue
+  while IFS= read -r hit; do
+    echo "layers: $file:${hit%%:*} calls a page's own function: ${hit#*:}"
+    bad=1
+  done < <(grep -nE '\b[A-Za-z0-9_]*Page[[:space:]]*::[[:space:]]*[a-z_][A-Za-z0-9_]*[[:space:]]*\(' "$file")
 done
 [ $bad = 0 ] && echo "layers: every include points down"
 exit $bad

@@ -245,7 +245,7 @@ TEST_F(DpiPages, EveryControlFitsItsPageAndItsText) {
     LicencePage licence(picture, kPanelColour);
     NoticePage notice(picture, kPanelColour);
     UserDetailsPage details(picture, kPanelColour, loaded());
-    InstallOptionsPage options(picture, kPanelColour, loaded());
+    InstallOptionsPage options(picture, kPanelColour, loadedPlan());
     ProxyPage proxy(picture, kPanelColour, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&notice),
