@@ -52,12 +52,10 @@ SetupDriver::~SetupDriver() { closeWindows(); }
 void SetupDriver::closeWindows() {
     if (background_) DestroyWindow(background_);
     background_ = nullptr;
-    context_.backgroundWindow = nullptr;
     if (wizardPicture_) DeleteObject(wizardPicture_);
     wizardPicture_ = nullptr;
     if (backgroundPicture_) DeleteObject(backgroundPicture_);
     backgroundPicture_ = nullptr;
-    context_.backgroundBitmap = nullptr;
 }
 
 namespace {
@@ -171,12 +169,15 @@ int SetupDriver::runWizard(InstallPlan& plan) {
     char picture[kPathCapacity];
     if (n != 0 && n < sizeof path && companionBitmapPath(path, picture, sizeof picture))
         backgroundPicture_ = loadBitmapFile(picture);
-    context_.backgroundBitmap = backgroundPicture_;
 
     // Asked once: the windows are drawn for the setting the run started with.
     const bool highContrast = highContrastOn();
-    background_ = createBackgroundWindow(title_, highContrast);
-    context_.backgroundWindow = background_;
+    BackgroundLook look;
+    look.baseColour = context_.baseColour;
+    look.lightColour = context_.lightColour;
+    look.picture = backgroundPicture_;
+    look.highContrast = highContrast;
+    background_ = createBackgroundWindow(title_, look);
     if (!background_) return kExitCancelled;
     ShowWindow(background_, SW_MAXIMIZE);
     UpdateWindow(background_);
