@@ -20,8 +20,9 @@ class Installer {
 public:
     // The problem with the plan's install path or the machine, before any change (model
     // checkPlan): a path too long or not accessible ends with kExitBadCommandLine, too
-    // little space on its drive with kExitNoSpace. The plan's install path is plain from
-    // the space check on. kExitSuccess with empty texts when the plan is ready.
+    // little space on its drive with kExitNoSpace; `problem` says which. The plan's install
+    // path is made plain unless the path itself is refused. kExitSuccess with empty texts
+    // when the plan is ready.
     InstallResult validate(InstallPlan& plan) const;
     // Installs the plan (installProducts), reporting each step to `progress`: kExitSuccess
     // with the success line and message, else kExitFailed, or kExitNotRestored when a file

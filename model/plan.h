@@ -26,8 +26,9 @@ enum PlanProblem {
 
 // The one check of the install path and the machine, before any change, in this order:
 // the path made plain (model/install_path.h), its length, whether the folder can be made
-// and written to (installPathAccessible), the free space on its drive. From
-// PlanShortOfSpace on, choices.installPath holds the plain form; before, it is as typed.
+// and written to (installPathAccessible), the free space on its drive. With PlanReady or
+// PlanShortOfSpace, choices.installPath holds the plain form; with a problem of the path
+// it stays as typed.
 PlanProblem checkPlan(InstallPlan& plan);
 // The message that refuses the path for PlanPathTooLong (with the limit) or
 // PlanPathNotAccessible.
