@@ -47,11 +47,12 @@ bool createShellLink(const char* target, const char* linkPath, const char* descr
     return SUCCEEDED(result);
 }
 
-// The current user's desktop folder, or false.
-static bool desktopFolder(HWND owner, char* path) {
+// The current user's desktop folder, or false. The look-up needs no owner window: it shows
+// nothing.
+static bool desktopFolder(char* path) {
     LPITEMIDLIST items = nullptr;
     bool found = false;
-    if (SUCCEEDED(SHGetSpecialFolderLocation(owner, CSIDL_DESKTOP, &items)) && items)
+    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &items)) && items)
         found = SHGetPathFromIDListA(items, path) != FALSE;
     if (items) CoTaskMemFree(items);
     return found;
@@ -59,7 +60,7 @@ static bool desktopFolder(HWND owner, char* path) {
 
 bool desktopShortcutPath(const SetupContext& context, unsigned index, char* link) {
     link[0] = '\0';
-    return desktopFolder(context.backgroundWindow, link) &&
+    return desktopFolder(link) &&
            appendPathComponent(link, kPathCapacity, context.products[index].displayName) &&
            appendText(link, kPathCapacity, ".LNK");
 }

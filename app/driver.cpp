@@ -1,12 +1,12 @@
 #include "app/driver.h"
 
 #include "actions/install.h"
+#include "actions/installer.h"
 #include "model/catalogue.h"
 #include "model/choices.h"
 #include "model/earlier_installation.h"
 #include "model/files_in_use.h"
 #include "model/version_number.h"
-#include "model/install_path.h"
 #include "app/command_line.h"
 #include "app/uninstaller.h"
 #include "support/log.h"
@@ -35,19 +35,6 @@ bool companionBitmapPath(const char* modulePath, char* buffer, size_t capacity) 
     return true;
 }
 
-void menuEntryText(const char* menuText, char* buffer, size_t capacity) {
-    copyText(buffer, capacity, menuText);
-    size_t length = boundedLength(buffer, capacity);
-    for (size_t i = 0; i < length; ++i) {
-        if (buffer[i] == '&') {
-            moveBytes(buffer + i, buffer + i + 1, length - i);  // the terminator moves too
-            --length;
-            break;
-        }
-    }
-    buffer[length >= 3 ? length - 3 : 0] = '\0';
-}
-
 // An earlier vendor's product left its settings when one of its keys has a subkey.
 static bool earlierVersionFound() {
     static const char* const kKeys[] = {"Software\\Telmar\\NetMossel\\CurrentVersion",
@@ -58,19 +45,17 @@ static bool earlierVersionFound() {
     return false;
 }
 
-// The earlier installation's folder, in `folder`, when this installation goes elsewhere: the
-// product's files there are then replaced by the new ones. Null otherwise.
-static const char* earlierFolderLeft(const SetupContext& context, const char* installPath,
-                                     char* folder) {
-    return earlierInstallFolder(context, folder, kPathCapacity) && !sameFolder(folder, installPath)
-               ? folder
-               : nullptr;
-}
+SetupDriver::SetupDriver(SetupContext& context) : context_(context), installer_(), title_() {}
 
-SetupDriver::SetupDriver(SetupContext& context) : context_(context), title_() {}
+SetupDriver::~SetupDriver() { closeWindows(); }
 
-void SetupDriver::messageBox(HWND owner, const char* text, UINT type) const {
-    MessageBoxA(owner, text, title_, type);
+void SetupDriver::closeWindows() {
+    if (background_) DestroyWindow(background_);
+    background_ = nullptr;
+    if (wizardPicture_) DeleteObject(wizardPicture_);
+    wizardPicture_ = nullptr;
+    if (backgroundPicture_) DeleteObject(backgroundPicture_);
+    backgroundPicture_ = nullptr;
 }
 
 namespace {
@@ -94,15 +79,25 @@ private:
 
 }  // namespace
 
+bool SetupDriver::shows(bool badInput) const {
+    return ui_ == UiFull || (ui_ == UiSilent && badInput);
+}
+
 void SetupDriver::report(const char* text, UINT type, bool badInput) {
     log_->line(text);
-    if (ui_ == UiFull || (ui_ == UiSilent && badInput)) messageBox(nullptr, text, type);
+    if (shows(badInput)) MessageBoxA(background_, text, title_, type);
+}
+
+int SetupDriver::report(const InstallResult& result) {
+    log_->line(result.logLine);
+    if (shows(result.exitCode == kExitBadCommandLine))
+        MessageBoxA(background_, result.message, title_,
+                    MB_OK | (result.exitCode == kExitSuccess ? MB_ICONASTERISK : MB_ICONHAND));
+    return result.exitCode;
 }
 
 int SetupDriver::run() {
     expandMessageInto(title_, sizeof title_, txtInstallationTitle.text(), context_.displayName);
-    char message[1024];
-
     CommandLine line;
     char bad[kPathCapacity];
     CommandLineError lineError =
@@ -112,14 +107,20 @@ int SetupDriver::run() {
     ui_ = line.ui;
     if (lineError != CommandLineOk) {
         // Bad input is always told, unless no window may show at all.
+        char message[1024];
         expandMessageInto(message, sizeof message, txtBadCommandLine.text(), bad);
         report(message, MB_OK | MB_ICONHAND, true);
         return kExitBadCommandLine;
     }
-
-    // Checks before any change: one setup at a time (held until the run ends), and no
-    // newer version replaced unasked.
     SetupLock lock;
+    InstallPlan plan;
+    int code = prepare(line, lock, plan);
+    if (code == kExitSuccess) code = ui_ == UiFull ? runWizard(plan) : runUnattended(plan);
+    closeWindows();  // while the lock is still held
+    return code;
+}
+
+int SetupDriver::prepare(const CommandLine& line, SetupLock& lock, InstallPlan& plan) {
     if (!lock.acquire()) {
         report(txtAnotherSetup.text(), MB_OK | MB_ICONEXCLAMATION, true);  // all but very silent
         return kExitAnotherSetup;
@@ -127,12 +128,9 @@ int SetupDriver::run() {
     closeApplications_ = line.closeApplications;
     if (int refused = checkEarlierVersion(line.allowDowngrade)) return refused;
 
-    // The temporary directory may be missing on a fresh profile.
-    char path[kPathCapacity];
-    DWORD n = GetTempPathA(sizeof path, path);
-    if (n != 0 && n < sizeof path) createDirectoryTree(path);
-
-    SetupChoices choices;
+    plan.context = &context_;
+    plan.earlierFolder[0] = '\0';
+    SetupChoices& choices = plan.choices;
     loadDefaultChoices(context_, choices);
     // Unattended, no mailing list is joined unless a switch says so.
     if (line.subscribe != kSubscribeNotGiven) {
@@ -142,142 +140,108 @@ int SetupDriver::run() {
     }
     if (line.noIcons) choices.desktopIcon = false;
     if (line.installDir[0]) copyText(choices.installPath, sizeof choices.installPath, line.installDir);
-
-    PayloadReader payload;
-    HBITMAP wizardBitmap = nullptr;
-    char tempDir[kPathCapacity];
-    char tempFile[kPathCapacity];
-    n = GetTempPathA(sizeof tempDir, tempDir);
-    if (n != 0 && n < sizeof tempDir && GetTempFileNameA(tempDir, "QK", 0, tempFile)) {
-        if (requiredSpace(context_, true) > freeDiskSpace(tempFile)) {
-            DeleteFileA(tempFile);
-            report(txtInsufficientSpace.text(), MB_OK | MB_ICONHAND, false);
-            return kExitNoSpace;
-        }
-        if (ui_ == UiFull && payload.extractResource(kPayloadWizardBitmap, tempFile))
-            wizardBitmap = loadBitmapFile(tempFile);
-        DeleteFileA(tempFile);
-    }
-    if (ui_ != UiFull) return runUnattended(choices);
-
-    n = GetModuleFileNameA(nullptr, path, sizeof path);
-    char picture[kPathCapacity];
-    if (n != 0 && n < sizeof path && companionBitmapPath(path, picture, sizeof picture))
-        context_.backgroundBitmap = loadBitmapFile(picture);
-
-    int code = kExitCancelled;
-    // Asked once: the windows are drawn for the setting the run started with.
-    const bool highContrast = highContrastOn();
-    context_.backgroundWindow = createBackgroundWindow(&context_, title_, highContrast);
-    if (context_.backgroundWindow) {
-        ShowWindow(context_.backgroundWindow, SW_MAXIMIZE);
-        UpdateWindow(context_.backgroundWindow);
-
-        WizardSheet sheet(context_.backgroundWindow, title_);
-        LicencePage licence(wizardBitmap, context_.lightColour);
-        NoticePage notice(context_, wizardBitmap, context_.lightColour);
-        UserDetailsPage userDetails(context_, wizardBitmap, context_.lightColour, choices);
-        InstallOptionsPage installOptions(context_, wizardBitmap, context_.lightColour, choices);
-        ProxyPage proxy(wizardBitmap, context_.lightColour, choices);
-        WizardPanelPage* const panelPages[] = {&licence, &notice, &userDetails, &installOptions,
-                                               &proxy};
-        for (WizardPanelPage* page : panelPages) page->useSystemColours(highContrast);
-        sheet.addPage(&licence);
-        if (earlierVersionFound()) sheet.addPage(&notice);
-        sheet.addPage(&userDetails);
-        sheet.addPage(&installOptions);
-        sheet.addPage(&proxy);
-
-        // -1 means the sheet could not be shown: like a cancel, nothing is installed.
-        INT_PTR result = sheet.run();
-        // After Finish nothing has changed yet: a program in the way is dealt with first.
-        char earlier[kPathCapacity];
-        const char* left = earlierFolderLeft(context_, choices.installPath, earlier);
-        if (result > 0) code = waitUntilFilesFree(choices.installPath, left);
-        if (result > 0 && code == kExitSuccess) {
-            ProgressDialog progress;
-            progress.create(context_.backgroundWindow);
-            progress.setRange(static_cast<WORD>(installationSteps(context_)));
-            LoggedProgress logged(log, &progress);
-            InstallOutcome outcome = installProducts(context_, choices, logged, left);
-            bool failed = outcome != kInstalled;
-            progress.destroy();
-
-            if (failed) {
-                expandMessageInto(message, sizeof message, txtInstallFailed.text(),
-                                  context_.errorText);
-                log.line(message);
-                messageBox(context_.backgroundWindow, message, MB_OK | MB_ICONHAND);
-                code = outcome == kInstallFailedNotPutBack ? kExitNotRestored : kExitFailed;
-            } else {
-                bool search = isWindowsVersion5OrLater();
-                char entry[256];
-                const ProductRecord& first = context_.products[0];
-                menuEntryText(search ? first.forMenuText : first.findMenuText, entry, sizeof entry);
-                expandMessageInto(message, sizeof message, txtInstallComplete.text(),
-                                  context_.displayName,
-                                  search ? txtMenuSearch.text() : txtMenuFind.text(), entry);
-                log.line(txtInstallSucceeded.text());
-                messageBox(context_.backgroundWindow, message, MB_OK | MB_ICONASTERISK);
-                code = kExitSuccess;
-            }
-        }
-        DestroyWindow(context_.backgroundWindow);
-        context_.backgroundWindow = nullptr;
-        // The pages and the sheet go here, in reverse order of construction.
-    }
-
-    if (wizardBitmap) DeleteObject(wizardBitmap);
-    if (context_.backgroundBitmap) DeleteObject(context_.backgroundBitmap);
-    context_.backgroundBitmap = nullptr;
-    return code;
+    return checkTemporarySpace();
 }
 
-int SetupDriver::runUnattended(SetupChoices& choices) {
-    char message[1024];
-    // The path is made plain and checked as the options page does it; a bad one is bad
-    // input. The plain form is what is installed into and registered.
-    char plain[kPathCapacity];
-    InstallPathVerdict verdict = plainInstallPath(&context_, choices.installPath, plain, sizeof plain);
-    if (verdict == InstallPathTooLong) {
-        installPathMessage(&context_, verdict, message, sizeof message);
-        report(message, MB_OK | MB_ICONHAND, true);
-        return kExitBadCommandLine;
-    }
-    if (verdict != InstallPathUsable || !InstallOptionsPage::testInstallPath(plain)) {
-        expandMessageInto(message, sizeof message, txtBadCommandLine.text(), choices.installPath);
-        log_->line(message);
-        report(txtPathNotAccessible.text(), MB_OK | MB_ICONHAND, true);
-        return kExitBadCommandLine;
-    }
-    copyText(choices.installPath, sizeof choices.installPath, plain);
-    if (requiredSpace(context_, false) > freeDiskSpace(choices.installPath)) {
-        expandMessageInto(message, sizeof message, txtLowSpaceStop.text(), choices.installPath);
-        report(message, MB_OK | MB_ICONHAND, false);
+int SetupDriver::checkTemporarySpace() {
+    // The temporary directory may be missing on a fresh profile.
+    char tempDir[kPathCapacity];
+    DWORD n = GetTempPathA(sizeof tempDir, tempDir);
+    if (n == 0 || n >= sizeof tempDir) return kExitSuccess;
+    createDirectoryTree(tempDir);
+    char tempFile[kPathCapacity];
+    if (!GetTempFileNameA(tempDir, "QK", 0, tempFile)) return kExitSuccess;
+    if (requiredSpace(context_, true) > freeDiskSpace(tempFile)) {
+        DeleteFileA(tempFile);
+        report(txtInsufficientSpace.text(), MB_OK | MB_ICONHAND, false);
         return kExitNoSpace;
     }
+    PayloadReader payload;
+    if (ui_ == UiFull && payload.extractResource(kPayloadWizardBitmap, tempFile))
+        wizardPicture_ = loadBitmapFile(tempFile);
+    DeleteFileA(tempFile);
+    return kExitSuccess;
+}
+
+int SetupDriver::runWizard(InstallPlan& plan) {
+    char path[kPathCapacity];
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    char picture[kPathCapacity];
+    if (n != 0 && n < sizeof path && companionBitmapPath(path, picture, sizeof picture))
+        backgroundPicture_ = loadBitmapFile(picture);
+
+    // Asked once: the windows are drawn for the setting the run started with.
+    const bool highContrast = highContrastOn();
+    BackgroundLook look;
+    look.baseColour = context_.baseColour;
+    look.lightColour = context_.lightColour;
+    look.picture = backgroundPicture_;
+    look.highContrast = highContrast;
+    background_ = createBackgroundWindow(title_, look);
+    if (!background_) return kExitCancelled;
+    ShowWindow(background_, SW_MAXIMIZE);
+    UpdateWindow(background_);
+    // Cancelled, or a sheet that could not be shown: nothing is installed.
+    if (!showWizard(plan, highContrast)) return kExitCancelled;
+    return install(plan);
+}
+
+bool SetupDriver::showWizard(InstallPlan& plan, bool highContrast) {
+    WizardSheet sheet(background_, title_);
+    const COLORREF panel = context_.lightColour;
+    LicencePage licence(wizardPicture_, panel);
+    NoticePage notice(context_, wizardPicture_, panel);
+    UserDetailsPage userDetails(context_, wizardPicture_, panel, plan.choices);
+    InstallOptionsPage installOptions(wizardPicture_, panel, plan);
+    ProxyPage proxy(wizardPicture_, panel, plan.choices);
+    WizardPanelPage* const panelPages[] = {&licence, &notice, &userDetails, &installOptions,
+                                           &proxy};
+    for (WizardPanelPage* page : panelPages) page->useSystemColours(highContrast);
+    sheet.addPage(&licence);
+    if (earlierVersionFound()) sheet.addPage(&notice);
+    sheet.addPage(&userDetails);
+    sheet.addPage(&installOptions);
+    sheet.addPage(&proxy);
+    // -1 means the sheet could not be shown.
+    return sheet.run() > 0;
+}
+
+int SetupDriver::runUnattended(InstallPlan& plan) {
+    // The path is made plain and checked as the options page does it; a bad one is bad
+    // input. The plain form is what is installed into and registered.
+    InstallResult checked = installer_.validate(plan);
+    char message[1024];
+    if (checked.exitCode != kExitSuccess) {
+        if (checked.problem == PlanPathNotAccessible) {
+            expandMessageInto(message, sizeof message, txtBadCommandLine.text(),
+                              plan.choices.installPath);
+            log_->line(message);
+        }
+        return report(checked);
+    }
     expandMessageInto(message, sizeof message, txtInstallingTo.text(), context_.displayName,
-                      choices.installPath);
+                      plan.choices.installPath);
     log_->line(message);
-    char earlier[kPathCapacity];
-    const char* left = earlierFolderLeft(context_, choices.installPath, earlier);
-    if (int blocked = waitUntilFilesFree(choices.installPath, left)) return blocked;
+    return install(plan);
+}
+
+int SetupDriver::install(InstallPlan& plan) {
+    // Nothing has changed yet: a program in the way is dealt with first.
+    if (!earlierInstallFolder(context_, plan.earlierFolder, sizeof plan.earlierFolder) ||
+        sameFolder(plan.earlierFolder, plan.choices.installPath))
+        plan.earlierFolder[0] = '\0';
+    const char* left = plan.earlierFolder[0] ? plan.earlierFolder : nullptr;
+    if (int blocked = waitUntilFilesFree(plan.choices.installPath, left)) return blocked;
 
     ProgressDialog progress;
-    if (ui_ == UiSilent) {
-        progress.create(nullptr);
+    if (ui_ != UiVerySilent) {
+        progress.create(background_);
         progress.setRange(static_cast<WORD>(installationSteps(context_)));
     }
-    LoggedProgress logged(*log_, ui_ == UiSilent ? &progress : nullptr);
-    InstallOutcome outcome = installProducts(context_, choices, logged, left);
+    LoggedProgress logged(*log_, ui_ != UiVerySilent ? &progress : nullptr);
+    InstallResult result = installer_.install(plan, logged);
     progress.destroy();
-    if (outcome != kInstalled) {
-        expandMessageInto(message, sizeof message, txtInstallFailed.text(), context_.errorText);
-        log_->line(message);
-        return outcome == kInstallFailedNotPutBack ? kExitNotRestored : kExitFailed;
-    }
-    log_->line(txtInstallSucceeded.text());
-    return kExitSuccess;
+    return report(result);
 }
 
 int SetupDriver::checkEarlierVersion(bool allowDowngrade) {
@@ -330,7 +294,7 @@ int SetupDriver::waitUntilFilesFree(const char* installPath, const char* earlier
         }
         expandMessageInto(message, sizeof message, txtInUseRetry.text(), inUse.file, by);
         log_->line(message);
-        if (MessageBoxA(context_.backgroundWindow, message, title_,
+        if (MessageBoxA(background_, message, title_,
                         MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
             return kExitCancelled;
     }

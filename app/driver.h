@@ -2,15 +2,17 @@
 #pragma once
 #include <windows.h>
 
+#include "actions/installer.h"
 #include "app/command_line.h"
 #include "model/context.h"
 
+class SetupLock;
 class SetupLog;
-struct SetupChoices;
 
 class SetupDriver {
 public:
     explicit SetupDriver(SetupContext& context);
+    ~SetupDriver();
     SetupDriver(const SetupDriver&) = delete;
     SetupDriver& operator=(const SetupDriver&) = delete;
 
@@ -18,14 +20,35 @@ public:
     int run();
 
 private:
-    void messageBox(HWND owner, const char* text, UINT type) const;
-    // Writes to the log, and shows the text unless the run is silent; bad input is also
-    // shown in a silent run, never in a very silent one.
+    // The checks before any change (one setup at a time, held by `lock` until the run ends;
+    // no newer version replaced unasked; room for the temporary files), the choices the
+    // switches preset, and the wizard's picture. kExitSuccess to go on, else the exit code.
+    int prepare(const CommandLine& line, SetupLock& lock, InstallPlan& plan);
+    // The background window and the pages; after Finish, the installation.
+    int runWizard(InstallPlan& plan);
+    // Shows the pages; true after Finish.
+    bool showWizard(InstallPlan& plan, bool highContrast);
+    // The path checked as the options page checks it, then the installation.
+    int runUnattended(InstallPlan& plan);
+    // Both routes' end: no program in the way, the installation with its progress, the report.
+    int install(InstallPlan& plan);
+    // Destroys the background window and the pictures, when there are any.
+    void closeWindows();
+
+    // Whether a message shows: always with the wizard, never very silently, and silently
+    // only for bad input.
+    bool shows(bool badInput) const;
+    // Writes to the log, and shows the text when shows(badInput).
     void report(const char* text, UINT type, bool badInput);
-    int runUnattended(SetupChoices& choices);
+    // Logs the result's line and shows its message when shows() says so (bad input is
+    // kExitBadCommandLine); returns its exit code.
+    int report(const InstallResult& result);
     // A newer version installed: the wizard asks before its pages, an unattended run refuses
     // unless /ALLOWDOWNGRADE says otherwise. kExitSuccess to go on, else the exit code.
     int checkEarlierVersion(bool allowDowngrade);
+    // The temporary folder made when missing and checked for room; with the wizard, its
+    // picture taken out of the payload there. kExitSuccess to go on, else kExitNoSpace.
+    int checkTemporarySpace();
     // Before the first change: the installed program must not run from the target folder,
     // and no file to replace may be held open. The wizard offers Retry and Cancel, an
     // unattended run ends "in use"; /CLOSEAPPLICATIONS first asks the program to close and
@@ -35,16 +58,19 @@ private:
     int waitUntilFilesFree(const char* installPath, const char* earlierFolder);
 
     SetupContext& context_;
+    Installer installer_;
     char title_[260];
     SetupLog* log_ = nullptr;
     UiLevel ui_ = UiFull;
     bool closeApplications_ = false;
+    // The windows the driver owns while the wizard route runs: the background window (the
+    // owner of every later window) and the pictures of the background and of the pages.
+    HWND background_ = nullptr;
+    HBITMAP backgroundPicture_ = nullptr;
+    HBITMAP wizardPicture_ = nullptr;
     enum { kCloseWaitMilliseconds = 30000 };
 };
 
 // The companion picture's path: `modulePath` with ".bmp" for a final ".exe" (any case).
 // False when the path is too short or does not end so.
 bool companionBitmapPath(const char* modulePath, char* buffer, size_t capacity);
-// The success message's menu entry: the menu text without its first "&" and its last
-// three characters ("..."), cut to the capacity.
-void menuEntryText(const char* menuText, char* buffer, size_t capacity);

@@ -27,7 +27,7 @@ SetupContext::SetupContext(const char* displayNameText, const char* productNameT
                            COLORREF baseColourValue, COLORREF lightColourValue)
     : shellExtensionPath(nullptr), shellExtensionWritten(false), displayName(nullptr),
       productName(nullptr), productCount(0), products(nullptr), selected(nullptr),
-      backgroundWindow(nullptr), backgroundBitmap(nullptr), baseColour(baseColourValue),
+      baseColour(baseColourValue),
       lightColour(lightColourValue), errorText() {
     char directory[kPathCapacity] = "";
     UINT n = GetSystemDirectoryA(directory, sizeof directory);

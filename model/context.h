@@ -51,8 +51,6 @@ public:
     unsigned productCount;
     ProductRecord* products;
     unsigned char* selected;  // 1 = to be installed
-    HWND backgroundWindow;
-    HBITMAP backgroundBitmap;
     COLORREF baseColour;
     COLORREF lightColour;
     char errorText[kErrorTextCapacity];

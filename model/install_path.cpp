@@ -1,24 +1,37 @@
 #include "model/install_path.h"
 
 #include <windows.h>
+#include <shlwapi.h>
 
 #include "model/catalogue.h"
 #include "model/context.h"
 #include "support/paths.h"
+#include "support/system.h"
 #include "support/text.h"
+
+namespace {
+
+// GetTempFileNameA takes a directory of at most MAX_PATH - 14 characters.
+const size_t kTestDirectoryCapacity = MAX_PATH - 14;
+
+// "D:\" for a bare "D:", which the system would read as the current folder of that drive;
+// any other path as it is.
+const char* rootOfBareDrive(const char* path, char root[4]) {
+    if (!IsCharAlphaA(path[0]) || path[1] != ':' || path[2] != '\0') return path;
+    root[0] = path[0];
+    root[1] = ':';
+    root[2] = '\\';
+    root[3] = '\0';
+    return root;
+}
+
+}  // namespace
 
 InstallPathVerdict plainInstallPath(const SetupContext* context, const char* typed, char* plain,
                                     size_t capacity) {
     if (capacity) plain[0] = '\0';
     char root[4];
-    if (IsCharAlphaA(typed[0]) && typed[1] == ':' && typed[2] == '\0') {
-        // The system would read "D:" as the current folder of that drive.
-        root[0] = typed[0];
-        root[1] = ':';
-        root[2] = '\\';
-        root[3] = '\0';
-        typed = root;
-    }
+    typed = rootOfBareDrive(typed, root);
     auto separator = [](char c) { return c == '\\' || c == '/'; };
     bool absolute = (separator(typed[0]) && separator(typed[1])) ||
                     (IsCharAlphaA(typed[0]) && typed[1] == ':' && separator(typed[2]));
@@ -46,4 +59,66 @@ void installPathMessage(const SetupContext* context, InstallPathVerdict verdict,
     } else {
         copyText(message, capacity, txtPathNotAccessible.text());
     }
+}
+
+bool installPathAccessible(const char* path) {
+    char copy[kPathCapacity];
+    // The copy must hold the path, a closing backslash and the test file's name.
+    if (!copyText(copy, sizeof copy, path)) return false;
+    size_t length = boundedLength(copy, sizeof copy);
+    if (length == 0 || copy[length - 1] != '\\') {
+        if (!appendText(copy, sizeof copy, "\\")) return false;
+        ++length;
+    }
+    if (length > kTestDirectoryCapacity) return false;
+
+    size_t begin;
+    if (copy[0] == '\\' && copy[1] == '\\') {
+        const char* afterServer = length > 2 ? StrChrA(copy + 2, '\\') : nullptr;
+        if (!afterServer) return false;
+        begin = static_cast<size_t>(afterServer - copy) + 1;
+    } else if (IsCharAlphaA(copy[0]) && copy[1] == ':' && copy[2] == '\\') {
+        begin = 3;
+    } else {
+        return false;
+    }
+
+    bool valid = true;
+    size_t firstCreated = 0, lastCreated = 0;  // positions of the cut backslashes, 0: none
+    for (size_t i = begin; i < length; ++i) {
+        if (copy[i] != '\\') continue;
+        copy[i] = '\0';
+        if (CreateDirectoryA(copy, nullptr)) {
+            if (!firstCreated) firstCreated = i;
+            lastCreated = i;
+        } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            valid = false;
+        }
+        copy[i] = '\\';
+        if (!valid) break;
+    }
+
+    // A name no file in the directory has yet: a test file left by an earlier run, or any
+    // file of the user's, is neither in the way nor touched.
+    if (valid) {
+        char testFile[MAX_PATH];
+        if (GetTempFileNameA(copy, "mos", 0, testFile)) DeleteFileA(testFile);
+        else valid = false;
+    }
+
+    // Deepest first, back to the first directory this test made.
+    if (firstCreated) {
+        for (size_t i = lastCreated + 1; i-- > firstCreated;) {
+            if (copy[i] != '\\') continue;
+            copy[i] = '\0';
+            RemoveDirectoryA(copy);
+            copy[i] = '\\';
+        }
+    }
+    return valid;
+}
+
+double installPathFreeSpace(const char* path) {
+    char root[4];
+    return freeDiskSpace(rootOfBareDrive(path, root));
 }

@@ -22,3 +22,10 @@ InstallPathVerdict plainInstallPath(const SetupContext* context, const char* typ
 // The message that refuses a path of that verdict.
 void installPathMessage(const SetupContext* context, InstallPathVerdict verdict, char* message,
                         size_t capacity);
+// Whether the folder `path` (plain, as above) can be created and written to; leaves the disk
+// as it was. The write test uses a fresh unique name. Refuses a folder longer than
+// MAX_PATH - 14 characters (with its closing backslash), the most a temporary file name allows.
+bool installPathAccessible(const char* path);
+// The free bytes on the drive of the install path `path`; "D:" is that drive's root, which
+// the system would read as the current folder of the drive.
+double installPathFreeSpace(const char* path);

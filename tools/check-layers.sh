@@ -9,7 +9,7 @@
 # <name>_rules.h/.cpp beside <name>.h/.cpp; it must not include <windows.h>, so that it
 # builds natively for the sanitizers and the fuzzers.
 # No product code keeps the setup context in a global: whoever needs it gets it as a
-# parameter.
+# parameter. The application calls no page's own function.
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
@@ -65,5 +65,16 @@ for dir in app wizard windows actions model support registry payload; do
   done
 done
 
+# The application builds the pages and hands them to the sheet; what a page checks or does is
+# its own, reached by the sheet through its handlers. A call into a page's own function
+# from app/ (`SomethingPage::function(`, a static or a qualified call) would make the
+# application depend on one page's work: what both need belongs to the model.
+for file in app/*.h app/*.cpp; do
+  [ -f "$file" ] || continue
+  while IFS= read -r hit; do
+    echo "layers: $file:${hit%%:*} calls a page's own function: ${hit#*:}"
+    bad=1
+  done < <(grep -nE '\b[A-Za-z0-9_]*Page[[:space:]]*::[[:space:]]*[a-z_][A-Za-z0-9_]*[[:space:]]*\(' "$file")
+done
 [ $bad = 0 ] && echo "layers: every include points down"
 exit $bad

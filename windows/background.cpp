@@ -1,11 +1,19 @@
 #include "windows/background.h"
 
-#include "model/context.h"
 #include "support/system.h"
 
 const char kBackgroundWindowClass[] = "MOSSELSETUPWNDCLASS";
 
 enum { kBandCount = 255, kIconId = 101 };
+
+// The look is kept in the window's extra bytes, one LONG each.
+enum {
+    kBaseColourSlot = 0,
+    kLightColourSlot = 4,
+    kPictureSlot = 8,
+    kHighContrastSlot = 12,
+    kLookBytes = 16,
+};
 
 // One channel of band `band`: from light at band 0 to dark = d - d/4 at band 254.
 static int bandChannel(int base, int light, int band) {
@@ -13,10 +21,10 @@ static int bandChannel(int base, int light, int band) {
     return (dark + ((light - dark) * (kBandCount - 1 - band)) / (kBandCount - 1)) & 0xFF;
 }
 
-void drawBackground(const SetupContext* context, HDC dc, const RECT* area) {
-    if (!context || !dc || !area) return;
-    const COLORREF base = context->baseColour;
-    const COLORREF light = context->lightColour;
+void drawBackground(const BackgroundLook& look, HDC dc, const RECT* area) {
+    if (!dc || !area) return;
+    const COLORREF base = look.baseColour;
+    const COLORREF light = look.lightColour;
     // The bands always span at least the whole height; the ones below it are clipped away.
     const int bandHeight = area->bottom / kBandCount + 1;
     for (int band = 0; band < kBandCount; ++band) {
@@ -54,22 +62,22 @@ static void drawPicture(HDC dc, HBITMAP picture) {
     DeleteDC(memory);
 }
 
-// The context the window paints with, kept in its extra bytes.
-static const SetupContext* contextOf(HWND window) {
-    return reinterpret_cast<const SetupContext*>(GetWindowLongPtrA(window, 0));
-}
-
 static void paintBackground(HWND window) {
+    BackgroundLook look;
+    look.baseColour = static_cast<COLORREF>(GetWindowLongA(window, kBaseColourSlot));
+    look.lightColour = static_cast<COLORREF>(GetWindowLongA(window, kLightColourSlot));
+    look.picture = reinterpret_cast<HBITMAP>(GetWindowLongA(window, kPictureSlot));
+    look.highContrast = GetWindowLongA(window, kHighContrastSlot) != 0;
     RECT client;
     GetClientRect(window, &client);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    if (dc && GetWindowLongA(window, GWL_USERDATA) != 0) {
+    if (dc && look.highContrast) {
         // High contrast: the system's colour, no gradient and no picture.
         FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
-    } else if (const SetupContext* context = dc ? contextOf(window) : nullptr) {
-        drawBackground(context, dc, &client);
-        drawPicture(dc, context->backgroundBitmap);
+    } else if (dc) {
+        drawBackground(look, dc, &client);
+        drawPicture(dc, look.picture);
     }
     EndPaint(window, &paint);
 }
@@ -86,13 +94,13 @@ LRESULT CALLBACK backgroundWindowProc(HWND window, UINT message, WPARAM wParam, 
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND createBackgroundWindow(const SetupContext* context, const char* title, bool highContrast) {
+HWND createBackgroundWindow(const char* title, const BackgroundLook& look) {
     HINSTANCE module = GetModuleHandleA(nullptr);
     WNDCLASSA windowClass;
     ZeroMemory(&windowClass, sizeof windowClass);
     windowClass.style = 0;
     windowClass.lpfnWndProc = backgroundWindowProc;
-    windowClass.cbWndExtra = sizeof(LONG_PTR);
+    windowClass.cbWndExtra = kLookBytes;
     windowClass.hInstance = module;
     windowClass.hIcon = LoadIconA(module, MAKEINTRESOURCEA(kIconId));
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
@@ -102,10 +110,12 @@ HWND createBackgroundWindow(const SetupContext* context, const char* title, bool
     HWND window = CreateWindowExA(0, kBackgroundWindowClass, title,
                                   WS_POPUP | WS_BORDER | WS_SYSMENU, CW_USEDEFAULT, 0,
                                   CW_USEDEFAULT, 0, nullptr, nullptr, module, nullptr);
-    // Kept with the window: it is not shown, so not painted, before these are set.
+    // Kept with the window: it is not shown, so not painted, before this is set.
     if (window) {
-        SetWindowLongA(window, GWL_USERDATA, highContrast ? 1 : 0);
-        SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(context));
+        SetWindowLongA(window, kBaseColourSlot, static_cast<LONG>(look.baseColour));
+        SetWindowLongA(window, kLightColourSlot, static_cast<LONG>(look.lightColour));
+        SetWindowLongA(window, kPictureSlot, reinterpret_cast<LONG>(look.picture));
+        SetWindowLongA(window, kHighContrastSlot, look.highContrast ? 1 : 0);
     }
     return window;
 }

@@ -1,37 +1,13 @@
 #include "wizard/install_options_page.h"
 
-#include <shlwapi.h>
-
 #include "model/catalogue.h"
 #include "model/context.h"
-#include "model/install_path.h"
 #include "support/bytes.h"
 #include "support/system.h"
 #include "support/text.h"
 
-namespace {
-
-// GetTempFileNameA takes a directory of at most MAX_PATH - 14 characters.
-const size_t kTestDirectoryCapacity = MAX_PATH - 14;
-
-// "D:" names the root of D:, as the install directory does once the file names are added;
-// the system would read it as the current directory of that drive.
-const char* driveRootOr(const char* path, char root[4]) {
-    if (!IsCharAlphaA(path[0]) || path[1] != ':' || path[2] != '\0') return path;
-    root[0] = path[0];
-    root[1] = ':';
-    root[2] = '\\';
-    root[3] = '\0';
-    return root;
-}
-
-}  // namespace
-
-InstallOptionsPage::InstallOptionsPage(const SetupContext& context, HBITMAP picture,
-                                       COLORREF panelColour, SetupChoices& choices)
-    : WizardPanelPage(kTemplateId, picture, panelColour),
-      context_(context),
-      choices_(choices),
+InstallOptionsPage::InstallOptionsPage(HBITMAP picture, COLORREF panelColour, InstallPlan& plan)
+    : WizardPanelPage(kTemplateId, picture, panelColour), plan_(plan), choices_(plan.choices),
       checkSpace_(true) {}
 
 InstallOptionsPage::~InstallOptionsPage() {}
@@ -78,24 +54,19 @@ bool InstallOptionsPage::onKillActive() {
 bool InstallOptionsPage::blockNext() {
     readControls();
     // Refused here rather than by the copy step, which cannot name the cause.
-    char plain[kPathCapacity];
-    InstallPathVerdict verdict = plainInstallPath(&context_, choices_.installPath, plain, sizeof plain);
-    if (verdict == InstallPathUsable && !testInstallPath(plain)) verdict = InstallPathNotAccessible;
-    if (verdict != InstallPathUsable) {
+    PlanProblem problem = checkPlan(plan_);
+    if (problem == PlanPathNotAccessible || problem == PlanPathTooLong) {
         char message[kErrorTextCapacity];
-        installPathMessage(&context_, verdict, message, sizeof message);
+        planPathMessage(plan_, problem, message, sizeof message);
         messageBox(message, MB_ICONHAND);
         return true;
     }
-    // The plain form is what is installed into: the field shows it. The folder is the same,
-    // so the space warning is no more due than it was.
+    // The plain form, now in the choices, is what is installed into: the field shows it.
+    // The folder is the same, so the space warning is no more due than it was.
     bool checkSpace = checkSpace_;
-    setItemText(kPathEdit, plain);
+    setItemText(kPathEdit, choices_.installPath);
     checkSpace_ = checkSpace;
-    copyText(choices_.installPath, sizeof choices_.installPath, plain);
-    if (!checkSpace_) return false;
-    char root[4];
-    if (requiredSpace(context_, false) <= freeDiskSpace(driveRootOr(choices_.installPath, root))) return false;
+    if (!checkSpace_ || problem != PlanShortOfSpace) return false;
     if (messageBox(txtLowSpaceContinue.text(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
         checkSpace_ = false;
         return false;
@@ -115,61 +86,4 @@ bool InstallOptionsPage::onCommand(WORD code, WORD id, HWND) {
         checkSpace_ = true;
     }
     return true;
-}
-
-bool InstallOptionsPage::testInstallPath(const char* path) {
-    char copy[kPathCapacity];
-    // The copy must hold the path, a closing backslash and the test file's name.
-    if (!copyText(copy, sizeof copy, path)) return false;
-    size_t length = boundedLength(copy, sizeof copy);
-    if (length == 0 || copy[length - 1] != '\\') {
-        if (!appendText(copy, sizeof copy, "\\")) return false;
-        ++length;
-    }
-    if (length > kTestDirectoryCapacity) return false;
-
-    size_t begin;
-    if (copy[0] == '\\' && copy[1] == '\\') {
-        const char* afterServer = length > 2 ? StrChrA(copy + 2, '\\') : nullptr;
-        if (!afterServer) return false;
-        begin = static_cast<size_t>(afterServer - copy) + 1;
-    } else if (IsCharAlphaA(copy[0]) && copy[1] == ':' && copy[2] == '\\') {
-        begin = 3;
-    } else {
-        return false;
-    }
-
-    bool valid = true;
-    size_t firstCreated = 0, lastCreated = 0;  // positions of the cut backslashes, 0: none
-    for (size_t i = begin; i < length; ++i) {
-        if (copy[i] != '\\') continue;
-        copy[i] = '\0';
-        if (CreateDirectoryA(copy, nullptr)) {
-            if (!firstCreated) firstCreated = i;
-            lastCreated = i;
-        } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
-            valid = false;
-        }
-        copy[i] = '\\';
-        if (!valid) break;
-    }
-
-    // A name no file in the directory has yet: a test file left by an earlier run, or any
-    // file of the user's, is neither in the way nor touched.
-    if (valid) {
-        char testFile[MAX_PATH];
-        if (GetTempFileNameA(copy, "mos", 0, testFile)) DeleteFileA(testFile);
-        else valid = false;
-    }
-
-    // Deepest first, back to the first directory this test made.
-    if (firstCreated) {
-        for (size_t i = lastCreated + 1; i-- > firstCreated;) {
-            if (copy[i] != '\\') continue;
-            copy[i] = '\0';
-            RemoveDirectoryA(copy);
-            copy[i] = '\\';
-        }
-    }
-    return valid;
 }

@@ -1,9 +1,8 @@
 // Where the product goes, whether it gets a desktop icon, and which mailing lists the user
-// joins. Refuses a directory that cannot be created and written to; warns once per path
-// when the drive seems short of space.
+// joins. Refuses a path the plan's check refuses (model/plan.h); warns once per path when
+// the drive seems short of space.
 #pragma once
-#include "model/choices.h"
-#include "support/paths.h"
+#include "model/plan.h"
 #include "wizard/wizard.h"
 
 class SetupContext;
@@ -22,10 +21,9 @@ public:
         kThirdList = 709,
     };
 
-    // Shows and edits the install path, desktop icon and lists of `choices` for the products
-    // of `context`; both must outlive the page.
-    InstallOptionsPage(const SetupContext& context, HBITMAP picture, COLORREF panelColour,
-                       SetupChoices& choices);
+    // Shows and edits the install path, desktop icon and lists of the plan's choices, and
+    // checks the plan on Next; the plan must outlive the page.
+    InstallOptionsPage(HBITMAP picture, COLORREF panelColour, InstallPlan& plan);
     ~InstallOptionsPage() override;
     bool onInitDialog() override;
     int onSetActive() override;
@@ -34,15 +32,10 @@ public:
     bool onKillActive() override;
     bool onCommand(WORD code, WORD id, HWND control) override;
 
-    // Whether the directory can be created and written to; leaves the disk as it was. The
-    // write test uses a fresh unique name. Refuses a directory longer than MAX_PATH - 14
-    // characters (with its closing backslash), the most a temporary file name allows.
-    static bool testInstallPath(const char* path);
-
 private:
     void readControls();
 
-    const SetupContext& context_;
+    InstallPlan& plan_;
     SetupChoices& choices_;
     bool checkSpace_;
 };

@@ -3,7 +3,8 @@
 
     check_manifest.py <deployment_contract program> <packaging folder>
 
-The program prints the switches and exit codes from app/command_line.h and the product's
+The program prints the switches and exit codes from app/command_line.h (and the
+model/exit_codes.h it includes) and the product's
 name, publisher and version. Every switch the manifest gives must be one of the program's,
 every exit code of the program must be in the manifest with the term deployment tools use
 for it, and the Apps-and-Features entry must be the one setup.exe writes. Exit 77 (a skip)

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "tests/common/test_context.h"
 #include "tests/windows/bmp_fixture.h"
 #include "tests/windows/scratch_file.h"
 #include "windows/background.h"
@@ -64,11 +63,7 @@ private:
 
 class Background : public ::testing::Test {
 protected:
-    Background() {
-        context_->baseColour = kBase;
-        context_->lightColour = kLight;
-    }
-    TestContext context_;
+    BackgroundLook look_ = {kBase, kLight, nullptr, false};
 };
 
 }  // namespace
@@ -77,7 +72,7 @@ TEST_F(Background, BandsRunFromTheLightColourToThreeQuartersOfTheBase) {
     // 1020 rows over a rectangle 1019 high: bands of 4 rows, band 254 at rows 1016..1019.
     Canvas canvas(8, 1020);
     RECT area = {0, 0, 8, 1019};
-    drawBackground(context_.get(), canvas.dc(), &area);
+    drawBackground(look_, canvas.dc(), &area);
     EXPECT_TRUE(hasColour(canvas.at(0, 0), {255, 215, 239}));
     EXPECT_TRUE(hasColour(canvas.at(7, 3), {255, 215, 239}));
     EXPECT_FALSE(hasColour(canvas.at(0, 4), {255, 215, 239}));  // band 1 starts at row 4
@@ -89,7 +84,7 @@ TEST_F(Background, BandsRunFromTheLightColourToThreeQuartersOfTheBase) {
 TEST_F(Background, ScreenOf768RowsShowsBands0To191) {
     Canvas canvas(4, 768);
     RECT area = {0, 0, 4, 768};
-    drawBackground(context_.get(), canvas.dc(), &area);
+    drawBackground(look_, canvas.dc(), &area);
     EXPECT_TRUE(hasColour(canvas.at(0, 0), {255, 215, 239}));
     EXPECT_TRUE(hasColour(canvas.at(3, 767), {194, 133, 175}));
     EXPECT_TRUE(hasColour(canvas.at(3, 764), {194, 133, 175}));
@@ -99,7 +94,7 @@ TEST_F(Background, ScreenOf768RowsShowsBands0To191) {
 TEST_F(Background, ShortAreaGetsBandsOneRowHigh) {
     Canvas canvas(2, 300);
     RECT area = {0, 0, 2, 200};
-    drawBackground(context_.get(), canvas.dc(), &area);
+    drawBackground(look_, canvas.dc(), &area);
     EXPECT_TRUE(hasColour(canvas.at(0, 0), {255, 215, 239}));
     EXPECT_TRUE(hasColour(canvas.at(0, 191), {194, 133, 175}));  // row = band
     // Bands beyond the area are drawn too and left to clipping: band 254 at row 254.
@@ -110,17 +105,17 @@ TEST_F(Background, ShortAreaGetsBandsOneRowHigh) {
 TEST_F(Background, FillsToTheRightEdgeOnly) {
     Canvas canvas(10, 300);
     RECT area = {0, 0, 6, 254};
-    drawBackground(context_.get(), canvas.dc(), &area);
+    drawBackground(look_, canvas.dc(), &area);
     EXPECT_TRUE(hasColour(canvas.at(5, 0), {255, 215, 239}));
     EXPECT_TRUE(hasColour(canvas.at(6, 0), {0, 0, 0}));
 }
 
 TEST_F(Background, OtherColoursFollowTheSameRule) {
-    context_->baseColour = RGB(3, 200, 255);
-    context_->lightColour = RGB(0, 255, 10);
+    look_.baseColour = RGB(3, 200, 255);
+    look_.lightColour = RGB(0, 255, 10);
     Canvas canvas(1, 255);
     RECT area = {0, 0, 1, 254};
-    drawBackground(context_.get(), canvas.dc(), &area);
+    drawBackground(look_, canvas.dc(), &area);
     EXPECT_TRUE(hasColour(canvas.at(0, 0), {0, 255, 10}));
     EXPECT_TRUE(hasColour(canvas.at(0, 254), {3, 150, 192}));  // d - d/4
     // Red at band 127: dark 3, light 0 -> 3 + (-3 * 127) / 254 = 3 - 1 (toward zero) = 2.
@@ -131,12 +126,13 @@ class BackgroundWindow : public Background {
 protected:
     void TearDown() override {
         if (window_) DestroyWindow(window_);
-        if (context_->backgroundBitmap) DeleteObject(context_->backgroundBitmap);
-        context_->backgroundBitmap = nullptr;
+        if (look_.picture) DeleteObject(look_.picture);
+        look_.picture = nullptr;
     }
     // Shows the window as the setup driver does and lets it paint.
     void showMaximised(bool highContrast = false) {
-        window_ = createBackgroundWindow(context_.get(), "PhoneMossel Installation", highContrast);
+        look_.highContrast = highContrast;
+        window_ = createBackgroundWindow("PhoneMossel Installation", look_);
         ASSERT_NE(window_, nullptr);
         ShowWindow(window_, SW_MAXIMIZE);
         UpdateWindow(window_);
@@ -151,7 +147,7 @@ protected:
 };
 
 TEST_F(BackgroundWindow, ClassStyleAndTitle) {
-    window_ = createBackgroundWindow(context_.get(), "PhoneMossel Installation");
+    window_ = createBackgroundWindow("PhoneMossel Installation", look_);
     ASSERT_NE(window_, nullptr);
     char text[64], className[64];
     GetWindowTextA(window_, text, sizeof text);
@@ -168,7 +164,7 @@ TEST_F(BackgroundWindow, ClassStyleAndTitle) {
     EXPECT_EQ(windowClass.style, 0u);
     EXPECT_EQ(windowClass.hCursor, LoadCursorA(nullptr, IDC_ARROW));
     // A second window registers again harmlessly.
-    HWND second = createBackgroundWindow(context_.get(), "again");
+    HWND second = createBackgroundWindow("again", look_);
     EXPECT_NE(second, nullptr);
     DestroyWindow(second);
 }
@@ -188,6 +184,18 @@ TEST_F(BackgroundWindow, MaximisedWindowShowsTheGradient) {
     EXPECT_TRUE(hasColour(pixel(client.right - 1, h), {254, 214, 238}));  // band 1
 }
 
+// The window paints with its own copy of the look: the caller's may change or go.
+TEST_F(BackgroundWindow, KeepsItsOwnCopyOfTheLook) {
+    window_ = createBackgroundWindow("PhoneMossel Installation", look_);
+    ASSERT_NE(window_, nullptr);
+    look_ = {RGB(0, 0, 0), RGB(0, 0, 0), nullptr, true};
+    ShowWindow(window_, SW_MAXIMIZE);
+    UpdateWindow(window_);
+    RECT client;
+    GetClientRect(window_, &client);
+    EXPECT_TRUE(hasColour(pixel(client.right / 2, 0), {255, 215, 239}));
+}
+
 TEST_F(BackgroundWindow, PictureInTheTopLeftCorner) {
     // A 24-bit picture of 40 x 30 in pure blue.
     BmpFields f;
@@ -196,8 +204,8 @@ TEST_F(BackgroundWindow, PictureInTheTopLeftCorner) {
     f.dataOffset = 54;
     ScratchFile file("mossel-picture.bmp",
                      bmpBytes(f, 54 + 120 * 30, [](size_t i) { return static_cast<unsigned char>((i - 54) % 3 == 0 ? 255 : 0); }));
-    context_->backgroundBitmap = loadBitmapFile(file.path());
-    ASSERT_NE(context_->backgroundBitmap, nullptr);
+    look_.picture = loadBitmapFile(file.path());
+    ASSERT_NE(look_.picture, nullptr);
     showMaximised();
     EXPECT_TRUE(hasColour(pixel(0, 0), {0, 0, 255}));
     EXPECT_TRUE(hasColour(pixel(39, 29), {0, 0, 255}));
@@ -212,8 +220,8 @@ TEST_F(BackgroundWindow, HighContrastShowsTheWindowColourAloneWithoutThePicture)
     f.dataOffset = 54;
     ScratchFile file("mossel-picture.bmp",
                      bmpBytes(f, 54 + 120 * 30, [](size_t i) { return static_cast<unsigned char>((i - 54) % 3 == 0 ? 255 : 0); }));
-    context_->backgroundBitmap = loadBitmapFile(file.path());
-    ASSERT_NE(context_->backgroundBitmap, nullptr);
+    look_.picture = loadBitmapFile(file.path());
+    ASSERT_NE(look_.picture, nullptr);
     showMaximised(true);
     RECT client;
     GetClientRect(window_, &client);

@@ -139,7 +139,8 @@ TEST(ProgressDialog, StatusTextReplacesTheLine) {
 }
 
 TEST(ProgressDialog, OwnedByTheBackgroundWindow) {
-    HWND owner = createBackgroundWindow(nullptr, "PhoneMossel Installation");
+    HWND owner = createBackgroundWindow("PhoneMossel Installation",
+                                        BackgroundLook{0xCE8EE7, 0xEFD7FF, nullptr, false});
     ASSERT_NE(owner, nullptr);
     ShowWindow(owner, SW_MAXIMIZE);
     pump();

@@ -46,9 +46,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     TestContext context;
     ScratchFile picture("mossel-demo-picture.bmp", pictureBytes());
-    if (scene == "picture" || scene == "progress") context->backgroundBitmap = loadBitmapFile(picture.path());
+    BackgroundLook look = {context->baseColour, context->lightColour, nullptr, false};
+    if (scene == "picture" || scene == "progress") look.picture = loadBitmapFile(picture.path());
 
-    HWND background = createBackgroundWindow(context.get(), "PhoneMossel Installation");
+    HWND background = createBackgroundWindow("PhoneMossel Installation", look);
     ShowWindow(background, SW_MAXIMIZE);
     UpdateWindow(background);
     ProgressDialog progress;
@@ -69,6 +70,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     progress.destroy();
     DestroyWindow(background);
-    if (context->backgroundBitmap) DeleteObject(context->backgroundBitmap);
+    if (look.picture) DeleteObject(look.picture);
     return 0;
 }

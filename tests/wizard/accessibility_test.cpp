@@ -182,7 +182,7 @@ protected:
         LicencePage licence(picture, 0xEFD7FF);
         NoticePage notice(*context, picture, 0xEFD7FF);
         UserDetailsPage details(*context, picture, 0xEFD7FF, loaded());
-        InstallOptionsPage options(*context, picture, 0xEFD7FF, loaded());
+        InstallOptionsPage options(picture, 0xEFD7FF, loadedPlan());
         ProxyPage proxy(picture, 0xEFD7FF, loaded());
         WizardSheet sheet(nullptr, "PhoneMossel Installation");
         for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&notice),
@@ -249,7 +249,7 @@ TEST_F(Accessibility, FirstFieldHasTheFocusWhenAPageShows) {
 TEST_F(Accessibility, FirstFieldHasTheFocusAgainAfterBack) {
     LicencePage licence(picture, 0xEFD7FF);
     UserDetailsPage details(*context, picture, 0xEFD7FF, loaded());
-    InstallOptionsPage options(*context, picture, 0xEFD7FF, loaded());
+    InstallOptionsPage options(picture, 0xEFD7FF, loadedPlan());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&licence);
     sheet.addPage(&details);
@@ -312,7 +312,7 @@ TEST_F(Accessibility, KeyboardAloneWalksTheWizard) {
     LicencePage licence(picture, 0xEFD7FF);
     NoticePage notice(*context, picture, 0xEFD7FF);
     UserDetailsPage details(*context, picture, 0xEFD7FF, loaded());
-    InstallOptionsPage options(*context, picture, 0xEFD7FF, loaded());
+    InstallOptionsPage options(picture, 0xEFD7FF, loadedPlan());
     ProxyPage proxy(picture, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&notice),

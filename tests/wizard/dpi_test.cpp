@@ -188,9 +188,9 @@ HBITMAP bluePicture(int width, int height) {
 
 // The background picture in the corner is as large on the screen as at 96 dpi.
 void expectBackgroundPictureAtScreenScale(SetupContext& context, int dpi) {
-    context.backgroundBitmap = bluePicture(40, 30);
-    ASSERT_TRUE(context.backgroundBitmap);
-    HWND window = createBackgroundWindow(&context, "PhoneMossel Installation");
+    BackgroundLook look = {context.baseColour, context.lightColour, bluePicture(40, 30), false};
+    ASSERT_TRUE(look.picture);
+    HWND window = createBackgroundWindow("PhoneMossel Installation", look);
     ASSERT_TRUE(window);
     ShowWindow(window, SW_MAXIMIZE);
     UpdateWindow(window);
@@ -202,8 +202,7 @@ void expectBackgroundPictureAtScreenScale(SetupContext& context, int dpi) {
     EXPECT_NE(GetPixel(dc, 0, h + 1), RGB(0, 0, 255));
     ReleaseDC(window, dc);
     DestroyWindow(window);
-    DeleteObject(context.backgroundBitmap);
-    context.backgroundBitmap = nullptr;
+    DeleteObject(look.picture);
 }
 
 // The progress dialog holds each of its status lines.
@@ -245,7 +244,7 @@ TEST_F(DpiPages, EveryControlFitsItsPageAndItsText) {
     LicencePage licence(picture, kPanelColour);
     NoticePage notice(*context, picture, kPanelColour);
     UserDetailsPage details(*context, picture, kPanelColour, loaded());
-    InstallOptionsPage options(*context, picture, kPanelColour, loaded());
+    InstallOptionsPage options(picture, kPanelColour, loadedPlan());
     ProxyPage proxy(picture, kPanelColour, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&notice),

@@ -24,6 +24,12 @@ SetupChoices& PageEnvironment::loaded() {
     return choices;
 }
 
+InstallPlan& PageEnvironment::loadedPlan() {
+    plan.context = context.get();
+    loaded();
+    return plan;
+}
+
 void setIeProxy(DWORD enable, const char* server) {
     setBinary(HKEY_CURRENT_USER, kIeSettings, "ProxyEnable", &enable, sizeof enable);
     setString(HKEY_CURRENT_USER, kIeSettings, "ProxyServer", server);

@@ -10,6 +10,7 @@
 
 #include "actions/settings.h"
 #include "model/choices.h"
+#include "model/plan.h"
 #include "model/proxy.h"
 #include "support/system.h"
 #include "tests/wizard/harness.h"
@@ -27,9 +28,12 @@ protected:
 
     // The choices the pages edit, loaded from the registry as it is at that moment.
     SetupChoices& loaded();
+    // The same, in the plan the options page edits and checks.
+    InstallPlan& loadedPlan();
 
     TestContext context;
-    SetupChoices choices;
+    InstallPlan plan{};
+    SetupChoices& choices = plan.choices;
     SavedKey family{HKEY_CURRENT_USER, "Software\\DodazuVoze"};
     SavedKey netscape{HKEY_CURRENT_USER, "Software\\Netscape"};
     SavedKey ieAppPath{HKEY_LOCAL_MACHINE, kIeAppPath};

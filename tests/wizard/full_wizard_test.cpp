@@ -38,7 +38,7 @@ TEST_F(FullWizard, EveryPageInTurnThenCommitAll) {
     LicencePage licence(picture, 0xEFD7FF);
     NoticePage notice(*context, picture, 0xEFD7FF);
     UserDetailsPage details(*context, picture, 0xEFD7FF, loaded());
-    InstallOptionsPage options(*context, picture, 0xEFD7FF, loaded());
+    InstallOptionsPage options(picture, 0xEFD7FF, loadedPlan());
     ProxyPage proxy(picture, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&notice),
@@ -113,7 +113,7 @@ TEST_F(FullWizard, PagesNeverReachedCommitWhatTheyLoaded) {
     setString(HKEY_CURRENT_USER, kUpdatesPath, "country", "Germany");
     LicencePage licence(nullptr, 0xEFD7FF);
     UserDetailsPage details(*context, nullptr, 0xEFD7FF, loaded());
-    InstallOptionsPage options(*context, nullptr, 0xEFD7FF, loaded());
+    InstallOptionsPage options(nullptr, 0xEFD7FF, loadedPlan());
     ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&details),

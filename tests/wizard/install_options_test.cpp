@@ -10,6 +10,7 @@
 
 #include "support/bytes.h"
 #include "model/context.h"
+#include "model/install_path.h"
 #include "support/text.h"
 #include "tests/common/files.h"
 #include "tests/common/folders.h"
@@ -98,7 +99,7 @@ TEST_F(InstallOptions, DefaultPathFromProgramFilesDir) {
                            lstrlenA(c.value) + 1);
             RegCloseKey(key);
         }
-        InstallOptionsPage page(*context, nullptr, 0xEFD7FF, loaded());
+        InstallOptionsPage page(nullptr, 0xEFD7FF, loadedPlan());
         EXPECT_EQ(installPathOf(choices), c.expected);
         EXPECT_TRUE(choices.desktopIcon);
         EXPECT_EQ(choices.mailingLists, 0x38u);
@@ -107,11 +108,11 @@ TEST_F(InstallOptions, DefaultPathFromProgramFilesDir) {
     for (size_t length : {300u, 250u}) {
         std::string value = "D:\\" + std::string(length - 3, 'p');
         setString(HKEY_LOCAL_MACHINE, kWindowsKey, "ProgramFilesDir", value.c_str());
-        InstallOptionsPage page(*context, nullptr, 0xEFD7FF, loaded());
+        InstallOptionsPage page(nullptr, 0xEFD7FF, loadedPlan());
         EXPECT_EQ(installPathOf(choices), "C:\\Program Files\\DodazuVoze\\PhoneMossel") << length;
     }
     // The copy for the driver is cut to its capacity.
-    InstallOptionsPage page(*context, nullptr, 0xEFD7FF, loaded());
+    InstallOptionsPage page(nullptr, 0xEFD7FF, loadedPlan());
     char small[6] = "xxxxx";
     copyText(small, sizeof small, choices.installPath);
     EXPECT_STREQ(small, "C:\\Pr");
@@ -122,12 +123,12 @@ TEST_F(InstallOptions, PathTestLeavesTheDiskAsItFoundIt) {
     ASSERT_FALSE(fileExists(root));
     // Refused without touching the disk.
     for (const char* bad : {"", "relative\\dir", "\\no\\drive", "C:name", "1:\\x", "\\\\server"}) {
-        EXPECT_FALSE(InstallOptionsPage::testInstallPath(bad)) << bad;
+        EXPECT_FALSE(installPathAccessible(bad)) << bad;
     }
     // Directories that do not exist yet are accepted when they can be made, and removed again.
-    EXPECT_TRUE(InstallOptionsPage::testInstallPath((root + "\\a\\b\\c").c_str()));
+    EXPECT_TRUE(installPathAccessible((root + "\\a\\b\\c").c_str()));
     EXPECT_FALSE(fileExists(root));
-    EXPECT_TRUE(InstallOptionsPage::testInstallPath((root + "\\a\\b\\c\\").c_str()));
+    EXPECT_TRUE(installPathAccessible((root + "\\a\\b\\c\\").c_str()));
     EXPECT_FALSE(fileExists(root));
     // A test.tmp left by an earlier crash does not make a writable directory unusable, and
     // the user's files there are left as they were: the directory holds exactly them after.
@@ -141,9 +142,9 @@ TEST_F(InstallOptions, PathTestLeavesTheDiskAsItFoundIt) {
         WriteFile(file, "keep", 4, &written, nullptr);
         CloseHandle(file);
     }
-    EXPECT_TRUE(InstallOptionsPage::testInstallPath(root.c_str()));
-    EXPECT_TRUE(InstallOptionsPage::testInstallPath((root + "\\").c_str()));
-    EXPECT_TRUE(InstallOptionsPage::testInstallPath((root + "\\new\\deeper").c_str()));
+    EXPECT_TRUE(installPathAccessible(root.c_str()));
+    EXPECT_TRUE(installPathAccessible((root + "\\").c_str()));
+    EXPECT_TRUE(installPathAccessible((root + "\\new\\deeper").c_str()));
     EXPECT_FALSE(fileExists(root + "\\new"));
     EXPECT_EQ(directoryNames(root), std::set<std::string>(std::begin(kept), std::end(kept)));
     for (const char* name : kept) {
@@ -158,24 +159,24 @@ TEST_F(InstallOptions, PathTestLeavesTheDiskAsItFoundIt) {
     const std::string blocker = root + "\\file";
     file = CreateFileA(blocker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     CloseHandle(file);
-    EXPECT_FALSE(InstallOptionsPage::testInstallPath((blocker + "\\x").c_str()));
+    EXPECT_FALSE(installPathAccessible((blocker + "\\x").c_str()));
     DeleteFileA(blocker.c_str());
     // A name that cannot be made deeper down: refused, and the directories made on the way
     // are removed again.
-    EXPECT_FALSE(InstallOptionsPage::testInstallPath((root + "\\made\\more\\bad|name\\x").c_str()));
+    EXPECT_FALSE(installPathAccessible((root + "\\made\\more\\bad|name\\x").c_str()));
     EXPECT_FALSE(fileExists(root + "\\made"));
     RemoveDirectoryA(root.c_str());
     EXPECT_FALSE(fileExists(root));
     // A bare drive whose root takes the test file; the root is as it was.
     const std::set<std::string> rootBefore = directoryNames("C:\\");
-    EXPECT_TRUE(InstallOptionsPage::testInstallPath("C:"));
+    EXPECT_TRUE(installPathAccessible("C:"));
     EXPECT_EQ(directoryNames("C:\\"), rootBefore);
     // A path with no room left for a test file name within 260 characters is refused untouched.
     std::string longPath = root + "\\" + std::string(259 - root.size() - 1 - 4, 'l');
     ASSERT_LE(longPath.size(), 259u);
-    EXPECT_FALSE(InstallOptionsPage::testInstallPath(longPath.c_str()));
+    EXPECT_FALSE(installPathAccessible(longPath.c_str()));
     EXPECT_FALSE(fileExists(root));
-    EXPECT_FALSE(InstallOptionsPage::testInstallPath((root + std::string(300, 'x')).c_str()));
+    EXPECT_FALSE(installPathAccessible((root + std::string(300, 'x')).c_str()));
     EXPECT_FALSE(fileExists(root));
 }
 
@@ -226,7 +227,7 @@ TEST_F(InstallOptions, LengthRuleCountsTheLongestInstalledName) {
 }
 
 TEST_F(InstallOptions, TooLongPathIsRefusedWithItsLimit) {
-    InstallOptionsPage options(*context, nullptr, 0xEFD7FF, loaded());
+    InstallOptionsPage options(nullptr, 0xEFD7FF, loadedPlan());
     ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
@@ -263,7 +264,7 @@ TEST_F(InstallOptions, TooLongPathIsRefusedWithItsLimit) {
 // "." and ".." are resolved before the path test: the path is accepted, and the field
 // and the choices hold the plain form, which is what gets installed into.
 TEST_F(InstallOptions, DotsInThePathAreShownAndUsedPlain) {
-    InstallOptionsPage options(*context, nullptr, 0xEFD7FF, loaded());
+    InstallOptionsPage options(nullptr, 0xEFD7FF, loadedPlan());
     ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
@@ -304,7 +305,7 @@ TEST_F(InstallOptions, DotsInThePathAreShownAndUsedPlain) {
 
 TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
     setDword(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", 8);
-    InstallOptionsPage options(*context, picture, 0xEFD7FF, loaded());
+    InstallOptionsPage options(picture, 0xEFD7FF, loadedPlan());
     ProxyPage proxy(picture, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
@@ -382,7 +383,7 @@ TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
 
 TEST_F(InstallOptions, NoListChosenWritesNoSubscription) {
     setDword(HKEY_CURRENT_USER, kUpdatesPath, "Subscribe", 8);
-    InstallOptionsPage options(*context, nullptr, 0xEFD7FF, loaded());
+    InstallOptionsPage options(nullptr, 0xEFD7FF, loadedPlan());
     ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
@@ -414,7 +415,7 @@ TEST_F(InstallOptions, SpaceQuestionOncePerPath) {
         freeBytes.QuadPart >= 1536000) {
         GTEST_SKIP() << "no small drive T:";
     }
-    InstallOptionsPage options(*context, nullptr, 0xEFD7FF, loaded());
+    InstallOptionsPage options(nullptr, 0xEFD7FF, loadedPlan());
     ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
@@ -467,9 +468,9 @@ TEST_F(InstallOptions, SpaceQuestionForABareDrive) {
         GTEST_SKIP() << "no small drive T:";
     }
     const std::set<std::string> rootBefore = directoryNames("T:\\");
-    EXPECT_TRUE(InstallOptionsPage::testInstallPath("T:"));
+    EXPECT_TRUE(installPathAccessible("T:"));
     EXPECT_EQ(directoryNames("T:\\"), rootBefore);
-    InstallOptionsPage options(*context, nullptr, 0xEFD7FF, loaded());
+    InstallOptionsPage options(nullptr, 0xEFD7FF, loadedPlan());
     ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
@@ -520,7 +521,7 @@ HWND waitForFolderBrowser(WizardDriver& d, DWORD thread) {
 }  // namespace
 
 TEST_F(InstallOptions, BrowseReplacesThePathWithThePickedFolder) {
-    InstallOptionsPage options(*context, nullptr, 0xEFD7FF, loaded());
+    InstallOptionsPage options(nullptr, 0xEFD7FF, loadedPlan());
     ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);

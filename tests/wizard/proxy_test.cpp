@@ -117,6 +117,7 @@ TEST_F(ProxyDetection, StoredSettingsWinOverTheBrowser) {
 }
 
 TEST_F(ProxyDetection, SaveStoresActiveRowsOnly) {
+    loaded();  // the rows and their protocols, HTTP first and FTP second
     choices.proxies[0] = {1, "HTTP", 802, 3, 2, "host", 3128};
     choices.proxies[1].type = 1;  // inactive: not stored
     setString(HKEY_CURRENT_USER, kUpdatesPath, "HTTPUseProxy", "1");

@@ -1,0 +1,74 @@
+#include "actions/installer.h"
+
+#include "actions/install.h"
+#include "model/catalogue.h"
+#include "model/context.h"
+#include "model/exit_codes.h"
+#include "support/bytes.h"
+#include "support/system.h"
+#include "support/text.h"
+
+void menuEntryText(const char* menuText, char* buffer, size_t capacity) {
+    copyText(buffer, capacity, menuText);
+    size_t length = boundedLength(buffer, capacity);
+    for (size_t i = 0; i < length; ++i) {
+        if (buffer[i] == '&') {
+            moveBytes(buffer + i, buffer + i + 1, length - i);  // the terminator moves too
+            --length;
+            break;
+        }
+    }
+    buffer[length >= 3 ? length - 3 : 0] = '\0';
+}
+
+namespace {
+
+InstallResult resultOf(int exitCode, PlanProblem problem, const char* logLine,
+                       const char* message) {
+    InstallResult result;
+    result.exitCode = exitCode;
+    result.problem = problem;
+    copyText(result.logLine, sizeof result.logLine, logLine);
+    copyText(result.message, sizeof result.message, message);
+    return result;
+}
+
+}  // namespace
+
+InstallResult Installer::validate(InstallPlan& plan) const {
+    char message[kResultTextCapacity];
+    switch (checkPlan(plan)) {
+    case PlanReady:
+        return resultOf(kExitSuccess, PlanReady, "", "");
+    case PlanShortOfSpace:
+        expandMessageInto(message, sizeof message, txtLowSpaceStop.text(),
+                          plan.choices.installPath);
+        return resultOf(kExitNoSpace, PlanShortOfSpace, message, message);
+    case PlanPathTooLong:
+        planPathMessage(plan, PlanPathTooLong, message, sizeof message);
+        return resultOf(kExitBadCommandLine, PlanPathTooLong, message, message);
+    case PlanPathNotAccessible:
+        break;
+    }
+    planPathMessage(plan, PlanPathNotAccessible, message, sizeof message);
+    return resultOf(kExitBadCommandLine, PlanPathNotAccessible, message, message);
+}
+
+InstallResult Installer::install(const InstallPlan& plan, InstallProgress& progress) const {
+    SetupContext& context = *plan.context;
+    const char* earlier = plan.earlierFolder[0] ? plan.earlierFolder : nullptr;
+    InstallOutcome outcome = installProducts(context, plan.choices, progress, earlier);
+    char message[kResultTextCapacity];
+    if (outcome != kInstalled) {
+        expandMessageInto(message, sizeof message, txtInstallFailed.text(), context.errorText);
+        return resultOf(outcome == kInstallFailedNotPutBack ? kExitNotRestored : kExitFailed,
+                        PlanReady, message, message);
+    }
+    bool search = isWindowsVersion5OrLater();
+    char entry[256];
+    const ProductRecord& first = context.products[0];
+    menuEntryText(search ? first.forMenuText : first.findMenuText, entry, sizeof entry);
+    expandMessageInto(message, sizeof message, txtInstallComplete.text(), context.displayName,
+                      search ? txtMenuSearch.text() : txtMenuFind.text(), entry);
+    return resultOf(kExitSuccess, PlanReady, txtInstallSucceeded.text(), message);
+}

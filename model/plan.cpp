@@ -1,0 +1,21 @@
+#include "model/plan.h"
+
+#include "model/context.h"
+#include "model/install_path.h"
+#include "support/text.h"
+
+PlanProblem checkPlan(InstallPlan& plan) {
+    char plain[kPathCapacity];
+    InstallPathVerdict verdict = plainInstallPath(plan.context, plan.choices.installPath, plain, sizeof plain);
+    if (verdict == InstallPathTooLong) return PlanPathTooLong;
+    if (verdict != InstallPathUsable || !installPathAccessible(plain)) return PlanPathNotAccessible;
+    copyText(plan.choices.installPath, sizeof plan.choices.installPath, plain);
+    if (requiredSpace(*plan.context, false) > installPathFreeSpace(plain)) return PlanShortOfSpace;
+    return PlanReady;
+}
+
+void planPathMessage(const InstallPlan& plan, PlanProblem problem, char* message,
+                     size_t capacity) {
+    installPathMessage(plan.context, problem == PlanPathTooLong ? InstallPathTooLong : InstallPathNotAccessible,
+                       message, capacity);
+}

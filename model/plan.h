@@ -1,0 +1,36 @@
+// What one installation is to do, in one plain struct: the products, the user's choices
+// and the earlier installation's folder it leaves. The driver fills it (the wizard's pages
+// edit its choices), the options page and the unattended run check it the same way, and
+// the installer reads it.
+#pragma once
+#include "model/choices.h"
+#include "support/paths.h"
+
+class SetupContext;
+
+struct InstallPlan {
+    SetupContext* context;  // the products, and where the installation's error text goes
+    SetupChoices choices;
+    // An earlier installation's folder that this one leaves for another ("" when none): its
+    // files of the products go once the new copy is there.
+    char earlierFolder[kPathCapacity];
+};
+
+enum PlanProblem {
+    PlanReady,
+    PlanPathNotAccessible,  // relative, no folder the system can name, or cannot be made
+                            // and written to
+    PlanPathTooLong,        // the plain form leaves no room for the installed names
+    PlanShortOfSpace,       // the install drive seems to have too little free space
+};
+
+// The one check of the install path and the machine, before any change, in this order:
+// the path made plain (model/install_path.h), its length, whether the folder can be made
+// and written to (installPathAccessible), the free space on its drive. With PlanReady or
+// PlanShortOfSpace, choices.installPath holds the plain form; with a problem of the path
+// it stays as typed.
+PlanProblem checkPlan(InstallPlan& plan);
+// The message that refuses the path for PlanPathTooLong (with the limit) or
+// PlanPathNotAccessible.
+void planPathMessage(const InstallPlan& plan, PlanProblem problem, char* message,
+                     size_t capacity);
