@@ -13,7 +13,7 @@ InstallOptionsPage::InstallOptionsPage(HBITMAP picture, COLORREF panelColour, In
 InstallOptionsPage::~InstallOptionsPage() {}
 
 bool InstallOptionsPage::onInitDialog() {
-    setItemMessage(kDesktopIcon, txtDesktopIcon.text(), contextDisplayName(context_));
+    setItemMessage(kDesktopIcon, txtDesktopIcon.text(), contextDisplayName(*plan_.context));
     setItemText(kListsHeading, txtMailingLists.text());
     setItemText(kPathLabel, txtInstallPath.text());
     setItemText(kBrowse, txtBrowse.text());
@@ -36,7 +36,7 @@ bool InstallOptionsPage::onInitDialog() {
 
 int InstallOptionsPage::onSetActive() { return 0; }
 
-int InstallOptionsPage::nextPageId() { return productOffersFeature(context_, "news") ? 0 : 106; }
+int InstallOptionsPage::nextPageId() { return productOffersFeature(*plan_.context, "news") ? 0 : 106; }
 
 void InstallOptionsPage::readControls() {
     getItemText(kPathEdit, choices_.installPath, sizeof choices_.installPath);
