@@ -8,6 +8,7 @@
 #include "support/bytes.h"
 #include "support/system.h"
 #include "support/text.h"
+#include "wizard/folder_browser.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include "model/choices.h"
 #include "support/paths.h"
-#include "wizard/wizard.h"
+#include "wizard/panel_page.h"
 
 class InstallOptionsPage : public WizardPanelPage {
 public:
