@@ -1,6 +1,7 @@
 #include "windows/background.h"
 
 #include "model/context.h"
+#include "support/gdi.h"
 #include "support/system.h"
 
 const char kBackgroundWindowClass[] = "MOSSELSETUPWNDCLASS";
@@ -35,23 +36,21 @@ void drawBackground(const SetupContext* context, HDC dc, const RECT* area) {
 static void drawPicture(HDC dc, HBITMAP picture) {
     DIBSECTION section;
     if (!picture || GetObjectA(picture, sizeof section, &section) == 0) return;
-    HDC memory = CreateCompatibleDC(dc);
-    if (!memory) return;
-    HGDIOBJ previous = SelectObject(memory, picture);
+    MemoryDc memory(dc);
+    if (!memory.get()) return;
+    ObjectSelection selection(memory.get(), picture);
     const int w = section.dsBm.bmWidth, h = section.dsBm.bmHeight;
     const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
     const int sw = w * dpi / 96, sh = h * dpi / 96;
     if (dpi <= 0 || (sw == w && sh == h)) {
-        BitBlt(dc, 0, 0, w, h, memory, 0, 0, SRCCOPY);
+        BitBlt(dc, 0, 0, w, h, memory.get(), 0, 0, SRCCOPY);
     } else {
         // The 9x family has no smooth stretch; there each pixel is taken whole.
         int previousMode = SetStretchBltMode(dc, isWindows9x() ? COLORONCOLOR : HALFTONE);
         SetBrushOrgEx(dc, 0, 0, nullptr);
-        StretchBlt(dc, 0, 0, sw, sh, memory, 0, 0, w, h, SRCCOPY);
+        StretchBlt(dc, 0, 0, sw, sh, memory.get(), 0, 0, w, h, SRCCOPY);
         SetStretchBltMode(dc, previousMode);
     }
-    SelectObject(memory, previous);
-    DeleteDC(memory);
 }
 
 static void paintBackground(HWND window) {

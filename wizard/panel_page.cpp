@@ -1,5 +1,6 @@
 #include "wizard/panel_page.h"
 
+#include "support/gdi.h"
 #include "support/system.h"
 #include "support/text.h"
 #include "wizard/page_metrics.h"
@@ -9,19 +10,17 @@ enum { kColourCount = 256 };
 WizardPanelPage::WizardPanelPage(int templateId, HBITMAP picture, COLORREF panelColour)
     : WizardPage(templateId),
       picture_(picture),
-      palette_(nullptr),
+      palette_(),
       pictureHeader_(nullptr),
-      panelBrush_(nullptr),
+      panelBrush_(CreateSolidBrush(panelColour)),
       systemColours_(false) {
     if (picture_) {
         RGBQUAD colours[kColourCount];
         ZeroMemory(colours, sizeof colours);
-        HDC dc = CreateCompatibleDC(nullptr);
-        if (dc) {
-            HGDIOBJ previous = SelectObject(dc, picture_);
-            GetDIBColorTable(dc, 0, kColourCount, colours);
-            SelectObject(dc, previous);
-            DeleteDC(dc);
+        MemoryDc dc(nullptr);
+        if (dc.get()) {
+            ObjectSelection selection(dc.get(), picture_);
+            GetDIBColorTable(dc.get(), 0, kColourCount, colours);
         }
         LOGPALETTE* logical = static_cast<LOGPALETTE*>(
             heapAlloc(sizeof(LOGPALETTE) + (kColourCount - 1) * sizeof(PALETTEENTRY)));
@@ -34,7 +33,7 @@ WizardPanelPage::WizardPanelPage(int templateId, HBITMAP picture, COLORREF panel
                 logical->palPalEntry[i].peBlue = colours[i].rgbBlue;
                 logical->palPalEntry[i].peFlags = 0;
             }
-            palette_ = CreatePalette(logical);
+            palette_.reset(CreatePalette(logical));
             heapFree(logical);
         }
         DIBSECTION section;
@@ -48,14 +47,9 @@ WizardPanelPage::WizardPanelPage(int templateId, HBITMAP picture, COLORREF panel
             }
         }
     }
-    panelBrush_ = CreateSolidBrush(panelColour);
 }
 
-WizardPanelPage::~WizardPanelPage() {
-    if (panelBrush_) DeleteObject(panelBrush_);
-    if (palette_) DeleteObject(palette_);
-    heapFree(pictureHeader_);
-}
+WizardPanelPage::~WizardPanelPage() { heapFree(pictureHeader_); }
 
 bool WizardPanelPage::onPaint(HDC dc) {
     RECT panel, client;
@@ -66,18 +60,18 @@ bool WizardPanelPage::onPaint(HDC dc) {
     if (panel.right > client.right) panel.right = client.right;
     if (panel.bottom > client.bottom) panel.bottom = client.bottom;
     DrawEdge(dc, &panel, EDGE_SUNKEN, BF_RECT);
-    if (palette_ && picture_ && pictureHeader_) {
-        HPALETTE previous = SelectPalette(dc, palette_, FALSE);
+    if (palette_.get() && picture_ && pictureHeader_) {
+        PaletteSelection palette(dc, palette_.get());
         RealizePalette(dc);
         DIBSECTION section;
         ZeroMemory(&section, sizeof section);
         GetObjectA(picture_, sizeof section, &section);
-        HRGN clip = CreateRectRgn(2, 2, panel.right - 2, panel.bottom - 2);
-        SelectClipRgn(dc, clip);
+        OwnedRegion clip(CreateRectRgn(2, 2, panel.right - 2, panel.bottom - 2));
+        SelectClipRgn(dc, clip.get());
         RECT inner;
         SetRect(&inner, 2, 2, panel.right - 2, panel.bottom - 2);
         FillRect(dc, &inner,
-                 systemColours_ ? reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1) : panelBrush_);
+                 systemColours_ ? reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1) : panelBrush_.get());
         const BITMAPINFOHEADER* header = static_cast<const BITMAPINFOHEADER*>(pictureHeader_);
         const BITMAPINFO* info = static_cast<const BITMAPINFO*>(pictureHeader_);
         int w = header->biWidth;
@@ -97,8 +91,6 @@ bool WizardPanelPage::onPaint(HDC dc) {
             SetStretchBltMode(dc, previousMode);
         }
         SelectClipRgn(dc, nullptr);
-        if (clip) DeleteObject(clip);
-        SelectPalette(dc, previous, FALSE);
     }
     return WizardPage::onPaint(dc);
 }

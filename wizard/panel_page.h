@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include "support/gdi.h"
 #include "wizard/wizard_page.h"
 
 class WizardPanelPage : public WizardPage {
@@ -16,8 +17,8 @@ public:
 
 private:
     HBITMAP picture_;
-    HPALETTE palette_;
+    OwnedPalette palette_;
     void* pictureHeader_;  // bitmap information header and 256-entry colour table
-    HBRUSH panelBrush_;
+    OwnedBrush panelBrush_;
     bool systemColours_;
 };

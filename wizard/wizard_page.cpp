@@ -2,6 +2,7 @@
 
 #include "model/catalogue.h"
 #include "model/context.h"
+#include "support/gdi.h"
 #include "support/text.h"
 #include "wizard/page_metrics.h"
 
@@ -83,17 +84,15 @@ int WizardPage::pagePixels(int dialogUnits) {
 
 int WizardPage::textWidthOf(int id, const char* text, bool button) {
     int extent = 0;
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (dc) {
+    MemoryDc dc(nullptr);
+    if (dc.get()) {
         // The font the dialog made for the control, at the screen's resolution.
         HGDIOBJ font = reinterpret_cast<HGDIOBJ>(
             SendDlgItemMessageA(window_, id, WM_GETFONT, 0, 0));
-        HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+        ObjectSelection selection(dc.get(), font);
         SIZE size = {0, 0};
         int length = text ? lstrlenA(text) : 0;
-        if (length > 0 && GetTextExtentPoint32A(dc, text, length, &size)) extent = size.cx;
-        if (previous) SelectObject(dc, previous);
-        DeleteDC(dc);
+        if (length > 0 && GetTextExtentPoint32A(dc.get(), text, length, &size)) extent = size.cx;
     }
     int baseUnit = pagePixels(4);
     return static_cast<int>(fittingDialogUnits(static_cast<unsigned>(extent),
