@@ -20,16 +20,18 @@ void drawBackground(const SetupContext* context, HDC dc, const RECT* area) {
     const COLORREF light = context->lightColour;
     // The bands always span at least the whole height; the ones below it are clipped away.
     const int bandHeight = area->bottom / kBandCount + 1;
+    // Each band is the opaque background of an empty text, which needs no brush.
+    const COLORREF previous = GetBkColor(dc);
     for (int band = 0; band < kBandCount; ++band) {
         COLORREF colour = RGB(bandChannel(GetRValue(base), GetRValue(light), band),
                               bandChannel(GetGValue(base), GetGValue(light), band),
                               bandChannel(GetBValue(base), GetBValue(light), band));
-        HBRUSH brush = CreateSolidBrush(colour);
         RECT strip;
         SetRect(&strip, 0, band * bandHeight, area->right, (band + 1) * bandHeight);
-        FillRect(dc, &strip, brush);
-        DeleteObject(brush);
+        SetBkColor(dc, colour);
+        ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &strip, "", 0, nullptr);
     }
+    SetBkColor(dc, previous);
 }
 
 // The picture in the top-left corner, as large on the screen as at 96 dpi.
