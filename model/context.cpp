@@ -127,8 +127,6 @@ double requiredSpace(bool forTemporaryFiles) {
     return static_cast<double>(selectedProductCount() * 1536000u);
 }
 
-bool productOffersFeature(const char*) { return true; }
-
 // lstrlenA, not a loop: the compiler would turn a loop into a call to the C library's
 // strlen, which these programs do not link.
 static unsigned textLength(const char* text) { return text ? lstrlenA(text) : 0; }

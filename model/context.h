@@ -87,7 +87,6 @@ const char* productNameAt(unsigned index);
 unsigned selectedProductCount();
 // Bytes needed for temporary files (true) or on the install drive (false).
 double requiredSpace(bool forTemporaryFiles);
-bool productOffersFeature(const char* feature);
 
 // The longest install directory, in characters without a closing backslash, below which
 // every file installed there (program, help, help contents, help index of each product)

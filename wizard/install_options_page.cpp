@@ -58,8 +58,6 @@ bool InstallOptionsPage::onInitDialog() {
 
 int InstallOptionsPage::onSetActive() { return 0; }
 
-int InstallOptionsPage::nextPageId() { return productOffersFeature("news") ? 0 : 106; }
-
 void InstallOptionsPage::readControls() {
     getItemText(kPathEdit, choices_.installPath, sizeof choices_.installPath);
     choices_.desktopIcon = isChecked(kDesktopIcon);

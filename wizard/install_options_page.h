@@ -26,7 +26,6 @@ public:
     ~InstallOptionsPage() override;
     bool onInitDialog() override;
     int onSetActive() override;
-    int nextPageId() override;
     bool blockNext() override;
     bool onKillActive() override;
     bool onCommand(WORD code, WORD id, HWND control) override;
