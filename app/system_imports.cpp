@@ -40,10 +40,12 @@
 #define GDI32_FUNCTIONS(F) \
     F(BitBlt, "@36") F(CreateCompatibleDC, "@4") F(CreateDIBSection, "@24") \
     F(CreatePalette, "@4") F(CreateRectRgn, "@16") F(CreateSolidBrush, "@4") \
-    F(DeleteDC, "@4") F(DeleteObject, "@4") F(GetDeviceCaps, "@8") F(GetDIBColorTable, "@16") \
+    F(DeleteDC, "@4") F(DeleteObject, "@4") F(ExtTextOutA, "@32") F(GetBkColor, "@4") \
+    F(GetDeviceCaps, "@8") F(GetDIBColorTable, "@16") \
     F(GetObjectA, "@12") F(GetStockObject, "@4") F(GetTextExtentPoint32A, "@16") \
     F(RealizePalette, "@4") F(SelectClipRgn, "@8") F(SelectObject, "@8") \
-    F(SelectPalette, "@12") F(SetBrushOrgEx, "@16") F(SetDIBitsToDevice, "@48") \
+    F(SelectPalette, "@12") F(SetBkColor, "@8") F(SetBrushOrgEx, "@16") \
+    F(SetDIBitsToDevice, "@48") \
     F(SetStretchBltMode, "@8") F(StretchBlt, "@44") F(StretchDIBits, "@52")
 
 #define COMCTL32_FUNCTIONS(F) \

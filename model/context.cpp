@@ -102,8 +102,6 @@ double requiredSpace(const SetupContext& context, bool forTemporaryFiles) {
     return static_cast<double>(selectedProductCount(context) * 1536000u);
 }
 
-bool productOffersFeature(const SetupContext&, const char*) { return true; }
-
 // lstrlenA, not a loop: the compiler would turn a loop into a call to the C library's
 // strlen, which these programs do not link.
 static unsigned textLength(const char* text) { return text ? lstrlenA(text) : 0; }

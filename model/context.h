@@ -76,7 +76,6 @@ const char* productNameAt(const SetupContext& context, unsigned index);
 unsigned selectedProductCount(const SetupContext& context);
 // Bytes needed for temporary files (true) or on the install drive (false).
 double requiredSpace(const SetupContext& context, bool forTemporaryFiles);
-bool productOffersFeature(const SetupContext& context, const char* feature);
 
 // The longest install directory, in characters without a closing backslash, below which
 // every file installed there (program, help, help contents, help index of each product)

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "support/gdi.h"
 #include "support/system_rules.h"
 
 static bool queryVersion(OSVERSIONINFOA* info) {
@@ -25,13 +26,11 @@ bool isWindowsVersion5OrLater() {
 
 // Width in pixels of a text in the stock GUI font.
 static int measureGuiText(const char* text, int length) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (!dc) return 0;
-    HGDIOBJ previous = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    MemoryDc dc(nullptr);
+    if (!dc.get()) return 0;
+    ObjectSelection selection(dc.get(), GetStockObject(DEFAULT_GUI_FONT));
     SIZE size = {0, 0};
-    if (length > 0 && !GetTextExtentPoint32A(dc, text, length, &size)) size.cx = 0;
-    SelectObject(dc, previous);
-    DeleteDC(dc);
+    if (length > 0 && !GetTextExtentPoint32A(dc.get(), text, length, &size)) size.cx = 0;
     return size.cx;
 }
 

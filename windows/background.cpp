@@ -1,5 +1,6 @@
 #include "windows/background.h"
 
+#include "support/gdi.h"
 #include "support/system.h"
 
 const char kBackgroundWindowClass[] = "MOSSELSETUPWNDCLASS";
@@ -27,39 +28,39 @@ void drawBackground(const BackgroundLook& look, HDC dc, const RECT* area) {
     const COLORREF light = look.lightColour;
     // The bands always span at least the whole height; the ones below it are clipped away.
     const int bandHeight = area->bottom / kBandCount + 1;
+    // Each band is the opaque background of an empty text, which needs no brush.
+    const COLORREF previous = GetBkColor(dc);
     for (int band = 0; band < kBandCount; ++band) {
         COLORREF colour = RGB(bandChannel(GetRValue(base), GetRValue(light), band),
                               bandChannel(GetGValue(base), GetGValue(light), band),
                               bandChannel(GetBValue(base), GetBValue(light), band));
-        HBRUSH brush = CreateSolidBrush(colour);
         RECT strip;
         SetRect(&strip, 0, band * bandHeight, area->right, (band + 1) * bandHeight);
-        FillRect(dc, &strip, brush);
-        DeleteObject(brush);
+        SetBkColor(dc, colour);
+        ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &strip, "", 0, nullptr);
     }
+    SetBkColor(dc, previous);
 }
 
 // The picture in the top-left corner, as large on the screen as at 96 dpi.
 static void drawPicture(HDC dc, HBITMAP picture) {
     DIBSECTION section;
     if (!picture || GetObjectA(picture, sizeof section, &section) == 0) return;
-    HDC memory = CreateCompatibleDC(dc);
-    if (!memory) return;
-    HGDIOBJ previous = SelectObject(memory, picture);
+    MemoryDc memory(dc);
+    if (!memory.get()) return;
+    ObjectSelection selection(memory.get(), picture);
     const int w = section.dsBm.bmWidth, h = section.dsBm.bmHeight;
     const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
     const int sw = w * dpi / 96, sh = h * dpi / 96;
     if (dpi <= 0 || (sw == w && sh == h)) {
-        BitBlt(dc, 0, 0, w, h, memory, 0, 0, SRCCOPY);
+        BitBlt(dc, 0, 0, w, h, memory.get(), 0, 0, SRCCOPY);
     } else {
         // The 9x family has no smooth stretch; there each pixel is taken whole.
         int previousMode = SetStretchBltMode(dc, isWindows9x() ? COLORONCOLOR : HALFTONE);
         SetBrushOrgEx(dc, 0, 0, nullptr);
-        StretchBlt(dc, 0, 0, sw, sh, memory, 0, 0, w, h, SRCCOPY);
+        StretchBlt(dc, 0, 0, sw, sh, memory.get(), 0, 0, w, h, SRCCOPY);
         SetStretchBltMode(dc, previousMode);
     }
-    SelectObject(memory, previous);
-    DeleteDC(memory);
 }
 
 static void paintBackground(HWND window) {

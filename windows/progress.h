@@ -8,7 +8,7 @@ enum { kProgressDialogId = 130, kProgressBarId = 900, kProgressStatusId = 901 };
 
 class ProgressDialog final : public InstallProgress {
 public:
-    ProgressDialog() : handle(nullptr) {}
+    ProgressDialog() : window_(nullptr) {}
     ~ProgressDialog() { destroy(); }
     ProgressDialog(const ProgressDialog&) = delete;
     ProgressDialog& operator=(const ProgressDialog&) = delete;
@@ -20,5 +20,10 @@ public:
     void setStatus(const char* text) override;
     void destroy();
 
-    HWND handle;  // null when creation failed: every operation is then harmless
+    // The dialog, or null when it was not created or creation failed: every operation is
+    // then harmless.
+    HWND window() const { return window_; }
+
+private:
+    HWND window_;
 };

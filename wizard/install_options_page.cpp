@@ -5,6 +5,7 @@
 #include "support/bytes.h"
 #include "support/system.h"
 #include "support/text.h"
+#include "wizard/folder_browser.h"
 
 InstallOptionsPage::InstallOptionsPage(HBITMAP picture, COLORREF panelColour, InstallPlan& plan)
     : WizardPanelPage(kTemplateId, picture, panelColour), plan_(plan), choices_(plan.choices),
@@ -35,8 +36,6 @@ bool InstallOptionsPage::onInitDialog() {
 }
 
 int InstallOptionsPage::onSetActive() { return 0; }
-
-int InstallOptionsPage::nextPageId() { return productOffersFeature(*plan_.context, "news") ? 0 : 106; }
 
 void InstallOptionsPage::readControls() {
     getItemText(kPathEdit, choices_.installPath, sizeof choices_.installPath);

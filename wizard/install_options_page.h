@@ -3,7 +3,7 @@
 // the drive seems short of space.
 #pragma once
 #include "model/plan.h"
-#include "wizard/wizard.h"
+#include "wizard/panel_page.h"
 
 class SetupContext;
 
@@ -27,7 +27,6 @@ public:
     ~InstallOptionsPage() override;
     bool onInitDialog() override;
     int onSetActive() override;
-    int nextPageId() override;
     bool blockNext() override;
     bool onKillActive() override;
     bool onCommand(WORD code, WORD id, HWND control) override;

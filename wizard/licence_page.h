@@ -1,6 +1,6 @@
 // First page: the licence agreement, answered with the wizard's Next ("&Yes") and Cancel ("&No").
 #pragma once
-#include "wizard/wizard.h"
+#include "wizard/panel_page.h"
 
 class LicencePage : public WizardPanelPage {
 public:

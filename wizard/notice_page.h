@@ -1,6 +1,6 @@
 // Page shown when an earlier vendor's product is still installed: remove it first.
 #pragma once
-#include "wizard/wizard.h"
+#include "wizard/panel_page.h"
 
 class SetupContext;
 

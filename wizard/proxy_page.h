@@ -2,7 +2,7 @@
 // web browser's, checked for completeness and compared with the browser's at Finish.
 #pragma once
 #include "model/choices.h"
-#include "wizard/wizard.h"
+#include "wizard/panel_page.h"
 
 class ProxyPage : public WizardPanelPage {
 public:

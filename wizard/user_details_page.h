@@ -5,7 +5,7 @@
 #include <commctrl.h>
 
 #include "model/choices.h"
-#include "wizard/wizard.h"
+#include "wizard/panel_page.h"
 
 class SetupContext;
 

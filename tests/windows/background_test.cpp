@@ -27,20 +27,21 @@ struct Rgb {
                                          << want.g << ", " << want.b << ")";
 }
 
-// A 32-bit memory canvas of the given size, painted by drawBackground over `area`.
+// A memory canvas of the given size and depth (32 bits unless told), painted by
+// drawBackground over `area`.
 class Canvas {
 public:
-    Canvas(int width, int height) {
+    Canvas(int width, int height, int bitCount = 32) : size_(0) {
         BITMAPINFO info;
         ZeroMemory(&info, sizeof info);
         info.bmiHeader.biSize = sizeof info.bmiHeader;
         info.bmiHeader.biWidth = width;
         info.bmiHeader.biHeight = -height;
         info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits;
+        info.bmiHeader.biBitCount = static_cast<WORD>(bitCount);
         dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+        if (bitmap_) size_ = static_cast<size_t>((width * bitCount + 31) / 32 * 4) * height;
         old_ = SelectObject(dc_, bitmap_);
         RECT all = {0, 0, width, height};
         FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -54,12 +55,38 @@ public:
     Canvas& operator=(const Canvas&) = delete;
     HDC dc() const { return dc_; }
     COLORREF at(int x, int y) const { return GetPixel(dc_, x, y); }
+    // The pixels as stored, once the drawing has reached them.
+    std::string pixels() const {
+        GdiFlush();
+        return bitmap_ ? std::string(static_cast<const char*>(bits_), size_) : std::string();
+    }
 
 private:
     HDC dc_;
     HBITMAP bitmap_;
     HGDIOBJ old_;
+    void* bits_;
+    size_t size_;
 };
+
+// The bands as first drawn, with a brush each: what drawBackground must still show.
+void drawBandsWithBrushes(COLORREF base, COLORREF light, HDC dc, const RECT* area) {
+    const int bandHeight = area->bottom / 255 + 1;
+    for (int band = 0; band < 255; ++band) {
+        int channels[3];
+        const int bases[3] = {GetRValue(base), GetGValue(base), GetBValue(base)};
+        const int lights[3] = {GetRValue(light), GetGValue(light), GetBValue(light)};
+        for (int i = 0; i < 3; ++i) {
+            int dark = bases[i] - bases[i] / 4;
+            channels[i] = (dark + ((lights[i] - dark) * (254 - band)) / 254) & 0xFF;
+        }
+        HBRUSH brush = CreateSolidBrush(RGB(channels[0], channels[1], channels[2]));
+        RECT strip;
+        SetRect(&strip, 0, band * bandHeight, area->right, (band + 1) * bandHeight);
+        FillRect(dc, &strip, brush);
+        DeleteObject(brush);
+    }
+}
 
 class Background : public ::testing::Test {
 protected:
@@ -120,6 +147,58 @@ TEST_F(Background, OtherColoursFollowTheSameRule) {
     EXPECT_TRUE(hasColour(canvas.at(0, 254), {3, 150, 192}));  // d - d/4
     // Red at band 127: dark 3, light 0 -> 3 + (-3 * 127) / 254 = 3 - 1 (toward zero) = 2.
     EXPECT_TRUE(hasColour(canvas.at(0, 127), {2, 202, 101}));
+}
+
+// Where two canvases of the given size first differ, or "" where they show the same.
+static std::string firstDifference(const Canvas& drawn, const Canvas& expected, int width, int height) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (drawn.at(x, y) != expected.at(x, y)) {
+                char text[96];
+                wsprintfA(text, "(%d, %d) is %06lx instead of %06lx", x, y,
+                          static_cast<unsigned long>(drawn.at(x, y)),
+                          static_cast<unsigned long>(expected.at(x, y)));
+                return text;
+            }
+    return "";
+}
+
+TEST_F(Background, BandsMatchTheBrushDrawingPixelForPixel) {
+    struct Case {
+        COLORREF base, light;
+        int width, height, areaHeight, bitCount;
+    };
+    const Case cases[] = {
+        {kBase, kLight, 8, 1020, 1019, 32},     // bands of 4 rows
+        {kBase, kLight, 5, 2100, 2100, 32},     // bands of 9 rows, the last ones clipped
+        {kBase, kLight, 3, 300, 200, 32},       // bands of one row, beyond the area
+        {kBase, kLight, 4, 260, 0, 32},         // an empty area still gets its bands
+        {RGB(3, 200, 255), RGB(0, 255, 10), 2, 600, 510, 32},
+        {RGB(255, 255, 255), RGB(0, 0, 0), 3, 520, 511, 32},  // light darker than base
+        {RGB(0, 0, 0), RGB(255, 255, 255), 3, 520, 511, 32},
+        {kBase, kLight, 6, 800, 768, 24},
+        {kBase, kLight, 6, 800, 768, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "base " << std::hex << c.base << " light " << c.light
+                                        << std::dec << ", " << c.width << " x " << c.height
+                                        << ", area height " << c.areaHeight << ", "
+                                        << c.bitCount << " bits");
+        context_->baseColour = c.base;
+        context_->lightColour = c.light;
+        // Wider than the area, so a band running past its right edge shows.
+        Canvas drawn(c.width + 2, c.height, c.bitCount), expected(c.width + 2, c.height, c.bitCount);
+        RECT area = {0, 0, c.width, c.areaHeight};
+        const COLORREF background = SetBkColor(drawn.dc(), RGB(9, 8, 7));
+        ASSERT_NE(background, CLR_INVALID);
+        drawBackground(context_.get(), drawn.dc(), &area);
+        EXPECT_EQ(GetBkColor(drawn.dc()), RGB(9, 8, 7));  // the device context as it was
+        drawBandsWithBrushes(c.base, c.light, expected.dc(), &area);
+        ASSERT_FALSE(expected.pixels().empty());
+        if (drawn.pixels() != expected.pixels()) {
+            EXPECT_EQ(firstDifference(drawn, expected, c.width + 2, c.height), "");
+        }
+    }
 }
 
 class BackgroundWindow : public Background {

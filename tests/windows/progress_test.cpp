@@ -32,18 +32,18 @@ void pump() {
 TEST(ProgressDialog, TemplateAndCreation) {
     ProgressDialog dialog;
     dialog.create(nullptr);
-    ASSERT_NE(dialog.handle, nullptr);
-    EXPECT_TRUE(IsWindowVisible(dialog.handle));
-    EXPECT_EQ(windowText(dialog.handle), "Installing...");
-    EXPECT_EQ(GetWindow(dialog.handle, GW_OWNER), nullptr);
+    ASSERT_NE(dialog.window(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(dialog.window()));
+    EXPECT_EQ(windowText(dialog.window()), "Installing...");
+    EXPECT_EQ(GetWindow(dialog.window(), GW_OWNER), nullptr);
 
-    DWORD style = GetWindowLongA(dialog.handle, GWL_STYLE);
+    DWORD style = GetWindowLongA(dialog.window(), GWL_STYLE);
     EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_3DLOOK | DS_CONTEXTHELP),
               static_cast<DWORD>(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_3DLOOK | DS_CONTEXTHELP));
     EXPECT_EQ(style & WS_SYSMENU, 0u);
-    EXPECT_EQ(GetMenu(dialog.handle), nullptr);
+    EXPECT_EQ(GetMenu(dialog.window()), nullptr);
     // The template's font: MS Sans Serif at 8 points.
-    HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog.handle, WM_GETFONT, 0, 0));
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog.window(), WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr);
     LOGFONTA face;
     ASSERT_EQ(GetObjectA(font, sizeof face, &face), static_cast<int>(sizeof face));
@@ -54,14 +54,14 @@ TEST(ProgressDialog, TemplateAndCreation) {
 
     // 144 x 58 dialog units of client area.
     RECT units = {0, 0, 144, 58};
-    MapDialogRect(dialog.handle, &units);
+    MapDialogRect(dialog.window(), &units);
     RECT client;
-    GetClientRect(dialog.handle, &client);
+    GetClientRect(dialog.window(), &client);
     EXPECT_EQ(client.right, units.right);
     EXPECT_EQ(client.bottom, units.bottom);
 
-    HWND status = GetDlgItem(dialog.handle, kProgressStatusId);
-    HWND bar = GetDlgItem(dialog.handle, kProgressBarId);
+    HWND status = GetDlgItem(dialog.window(), kProgressStatusId);
+    HWND bar = GetDlgItem(dialog.window(), kProgressBarId);
     ASSERT_NE(status, nullptr);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(lstrcmpiA(className(status).c_str(), "Static"), 0);
@@ -80,25 +80,25 @@ TEST(ProgressDialog, TemplateAndCreation) {
         RECT units;
     } items[] = {{kProgressStatusId, {4, 17, 4 + 132, 17 + 8}}, {kProgressBarId, {4, 34, 4 + 136, 34 + 17}}};
     for (Item& item : items) {
-        MapDialogRect(dialog.handle, &item.units);
+        MapDialogRect(dialog.window(), &item.units);
         RECT r;
-        GetWindowRect(GetDlgItem(dialog.handle, item.id), &r);
-        MapWindowPoints(nullptr, dialog.handle, reinterpret_cast<POINT*>(&r), 2);
+        GetWindowRect(GetDlgItem(dialog.window(), item.id), &r);
+        MapWindowPoints(nullptr, dialog.window(), reinterpret_cast<POINT*>(&r), 2);
         EXPECT_TRUE(EqualRect(&r, &item.units)) << item.id << ": " << r.left << "," << r.top << ","
                                                 << r.right << "," << r.bottom;
     }
     dialog.destroy();
-    EXPECT_EQ(dialog.handle, nullptr);
+    EXPECT_EQ(dialog.window(), nullptr);
 }
 
 TEST(ProgressDialog, CentredByItsClientArea) {
     ProgressDialog dialog;
     dialog.create(nullptr);
-    ASSERT_NE(dialog.handle, nullptr);
+    ASSERT_NE(dialog.window(), nullptr);
     RECT desktop, client, window;
     GetWindowRect(GetDesktopWindow(), &desktop);
-    GetClientRect(dialog.handle, &client);
-    GetWindowRect(dialog.handle, &window);
+    GetClientRect(dialog.window(), &client);
+    GetWindowRect(dialog.window(), &window);
     EXPECT_EQ(window.left, (desktop.right - client.right) / 2);
     EXPECT_EQ(window.top, (desktop.bottom - client.bottom) / 2);
 }
@@ -106,9 +106,9 @@ TEST(ProgressDialog, CentredByItsClientArea) {
 TEST(ProgressDialog, RangeAndSteps) {
     ProgressDialog dialog;
     dialog.create(nullptr);
-    ASSERT_NE(dialog.handle, nullptr);
+    ASSERT_NE(dialog.window(), nullptr);
     dialog.setRange(5 * 1 + 4);
-    HWND bar = GetDlgItem(dialog.handle, kProgressBarId);
+    HWND bar = GetDlgItem(dialog.window(), kProgressBarId);
     PBRANGE range;
     SendMessageA(bar, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
     EXPECT_EQ(range.iLow, 0);
@@ -128,8 +128,8 @@ TEST(ProgressDialog, RangeAndSteps) {
 TEST(ProgressDialog, StatusTextReplacesTheLine) {
     ProgressDialog dialog;
     dialog.create(nullptr);
-    ASSERT_NE(dialog.handle, nullptr);
-    HWND status = GetDlgItem(dialog.handle, kProgressStatusId);
+    ASSERT_NE(dialog.window(), nullptr);
+    HWND status = GetDlgItem(dialog.window(), kProgressStatusId);
     dialog.setStatus("Modifying registry...");
     EXPECT_EQ(windowText(status), "Modifying registry...");
     dialog.setStatus("Setup");
@@ -147,8 +147,8 @@ TEST(ProgressDialog, OwnedByTheBackgroundWindow) {
     {
         ProgressDialog dialog;
         dialog.create(owner);
-        ASSERT_NE(dialog.handle, nullptr);
-        EXPECT_EQ(GetWindow(dialog.handle, GW_OWNER), owner);
+        ASSERT_NE(dialog.window(), nullptr);
+        EXPECT_EQ(GetWindow(dialog.window(), GW_OWNER), owner);
         RECT update;
         EXPECT_FALSE(GetUpdateRect(owner, &update, FALSE));  // the owner was painted
     }  // destroyed with the object
@@ -157,10 +157,10 @@ TEST(ProgressDialog, OwnedByTheBackgroundWindow) {
 
 TEST(ProgressDialog, WithoutADialogEverythingIsHarmless) {
     ProgressDialog dialog;
-    EXPECT_EQ(dialog.handle, nullptr);
+    EXPECT_EQ(dialog.window(), nullptr);
     dialog.setRange(9);
     dialog.step();
     dialog.setStatus("text");
     dialog.destroy();
-    EXPECT_EQ(dialog.handle, nullptr);
+    EXPECT_EQ(dialog.window(), nullptr);
 }

@@ -280,15 +280,15 @@ TEST_F(Accessibility, ProgressStatusIsAPlainStaticThatFollowsEachStep) {
     InitCommonControls();
     ProgressDialog progress;
     progress.create(nullptr);
-    ASSERT_TRUE(progress.handle);
-    HWND status = GetDlgItem(progress.handle, kProgressStatusId);
+    ASSERT_TRUE(progress.window());
+    HWND status = GetDlgItem(progress.window(), kProgressStatusId);
     ASSERT_TRUE(status);
     EXPECT_EQ(classOf(status), "Static");
     LONG style = GetWindowLongA(status, GWL_STYLE);
     EXPECT_EQ(style & SS_TYPEMASK, SS_LEFT);
     EXPECT_TRUE(style & WS_VISIBLE);
     // Read first in the dialog: the status comes before the bar.
-    EXPECT_EQ(GetWindow(progress.handle, GW_CHILD), status);
+    EXPECT_EQ(GetWindow(progress.window(), GW_CHILD), status);
     EXPECT_EQ(textOf(status), "");
     progress.setRange(9);
     const char* steps[] = {"Uncompressing PhoneMossel.exe...", "Uncompressing PhoneMossel.hlp...",

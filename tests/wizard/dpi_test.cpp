@@ -209,13 +209,13 @@ void expectBackgroundPictureAtScreenScale(SetupContext& context, int dpi) {
 void expectProgressTextsFit() {
     ProgressDialog progress;
     progress.create(nullptr);
-    ASSERT_TRUE(progress.handle);
+    ASSERT_TRUE(progress.window());
     char uncompressing[256];
     expandMessageInto(uncompressing, sizeof uncompressing, txtUncompressing.text(), "PhoneMossel.exe");
     for (const char* status : {static_cast<const char*>(uncompressing), txtModifyingRegistry.text(),
                                txtAddingFindMenu.text(), txtSetupComplete.text()}) {
         progress.setStatus(status);
-        expectControlsFit(progress.handle, "progress");
+        expectControlsFit(progress.window(), "progress");
     }
     progress.destroy();
 }

@@ -10,6 +10,7 @@
 #include "wizard/licence_page.h"
 #include "wizard/notice_page.h"
 #include "model/catalogue.h"
+#include "wizard/panel_page.h"
 #include "wizard/wizard.h"
 
 namespace {

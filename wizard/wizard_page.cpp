@@ -1,0 +1,134 @@
+#include "wizard/wizard_page.h"
+
+#include "model/catalogue.h"
+#include "support/gdi.h"
+#include "support/text.h"
+#include "wizard/page_metrics.h"
+
+namespace {
+
+enum {
+    kBackButton = 0x3023,
+    kNextButton = 0x3024,
+    kFinishButton = 0x3025,
+    kCaptionCapacity = 128,
+};
+
+}  // namespace
+
+WizardPage::WizardPage(int templateId) : window_(nullptr), templateId_(templateId) {}
+WizardPage::~WizardPage() {}
+
+void WizardPage::setButtonTexts(HWND sheet) {
+    SetDlgItemTextA(sheet, kBackButton, txtBack.text());
+    SetDlgItemTextA(sheet, kNextButton, txtNext.text());
+    SetDlgItemTextA(sheet, kFinishButton, txtFinish.text());
+    SetDlgItemTextA(sheet, IDCANCEL, txtCancel.text());
+    ShowWindow(GetDlgItem(sheet, IDCANCEL), SW_SHOW);
+    ShowWindow(GetDlgItem(sheet, kBackButton), SW_SHOW);
+}
+
+bool WizardPage::onInitDialog() { return true; }
+int WizardPage::onSetActive() { return 0; }
+bool WizardPage::onPaint(HDC) { return false; }
+int WizardPage::nextPageId() { return 0; }
+int WizardPage::backPageId() { return 0; }
+bool WizardPage::blockNext() { return false; }
+bool WizardPage::blockBack() { return false; }
+bool WizardPage::onWizardFinish() { return false; }
+
+bool WizardPage::onQueryCancel() {
+    return messageBox(txtConfirmCancel.text(), MB_YESNO | MB_ICONQUESTION) != IDYES;
+}
+
+bool WizardPage::onKillActive() { return false; }
+bool WizardPage::onCommand(WORD, WORD, HWND) { return false; }
+
+void WizardPage::setCheck(int id, bool checked) {
+    SendDlgItemMessageA(window_, id, BM_SETCHECK, checked ? 1 : 0, 0);
+}
+
+bool WizardPage::isChecked(int id) {
+    return SendDlgItemMessageA(window_, id, BM_GETCHECK, 0, 0) != 0;
+}
+
+void WizardPage::setItemText(int id, const char* text) { SetDlgItemTextA(window_, id, text); }
+
+void WizardPage::getItemText(int id, char* buffer, int capacity) {
+    if (capacity <= 0) return;
+    buffer[0] = '\0';
+    GetDlgItemTextA(window_, id, buffer, capacity);
+    buffer[capacity - 1] = '\0';
+}
+
+void WizardPage::setItemNumber(int id, int n) {
+    if (n == -1) {
+        SetDlgItemTextA(window_, id, "");
+    } else {
+        SetDlgItemInt(window_, id, static_cast<UINT>(n), FALSE);
+    }
+}
+
+int WizardPage::getItemNumber(int id) {
+    if (GetWindowTextLengthA(GetDlgItem(window_, id)) == 0) return -1;
+    return static_cast<int>(GetDlgItemInt(window_, id, nullptr, FALSE));
+}
+
+int WizardPage::pagePixels(int dialogUnits) {
+    RECT rect;
+    SetRect(&rect, 0, 0, dialogUnits, 0);
+    MapDialogRect(window_, &rect);
+    return rect.right;
+}
+
+int WizardPage::textWidthOf(int id, const char* text, bool button) {
+    int extent = 0;
+    MemoryDc dc(nullptr);
+    if (dc.get()) {
+        // The font the dialog made for the control, at the screen's resolution.
+        HGDIOBJ font = reinterpret_cast<HGDIOBJ>(
+            SendDlgItemMessageA(window_, id, WM_GETFONT, 0, 0));
+        ObjectSelection selection(dc.get(), font);
+        SIZE size = {0, 0};
+        int length = text ? lstrlenA(text) : 0;
+        if (length > 0 && GetTextExtentPoint32A(dc.get(), text, length, &size)) extent = size.cx;
+    }
+    int baseUnit = pagePixels(4);
+    return static_cast<int>(fittingDialogUnits(static_cast<unsigned>(extent),
+                                               static_cast<unsigned>(baseUnit > 0 ? baseUnit : 0),
+                                               button));
+}
+
+void WizardPage::setControlWidth(int id, int width) {
+    HWND control = GetDlgItem(window_, id);
+    RECT rect;
+    GetWindowRect(control, &rect);
+    SetWindowPos(control, nullptr, 0, 0, pagePixels(width), rect.bottom - rect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+void WizardPage::moveControl(int id, int left, int width) {
+    HWND control = GetDlgItem(window_, id);
+    RECT rect;
+    GetWindowRect(control, &rect);
+    POINT topLeft = {rect.left, rect.top};
+    ScreenToClient(window_, &topLeft);
+    // Both edges mapped, so a control that ends at the page's edge in units ends there in
+    // pixels too, whatever the rounding.
+    int leftPixels = pagePixels(left);
+    SetWindowPos(control, nullptr, leftPixels, topLeft.y, pagePixels(left + width) - leftPixels,
+                 rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+int WizardPage::messageBox(const char* text, UINT style) {
+    char caption[kCaptionCapacity];
+    caption[0] = '\0';
+    GetWindowTextA(GetParent(window_), caption, sizeof caption);
+    return MessageBoxA(window_, text, caption, style);
+}
+
+void WizardPage::setItemMessage(int id, const char* message, const char* insert) {
+    char* text = ExpandMessage(message, insert);
+    setItemText(id, text ? text : "");
+    heapFree(text);
+}
