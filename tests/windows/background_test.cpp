@@ -184,14 +184,14 @@ TEST_F(Background, BandsMatchTheBrushDrawingPixelForPixel) {
                                         << std::dec << ", " << c.width << " x " << c.height
                                         << ", area height " << c.areaHeight << ", "
                                         << c.bitCount << " bits");
-        context_->baseColour = c.base;
-        context_->lightColour = c.light;
+        look_.baseColour = c.base;
+        look_.lightColour = c.light;
         // Wider than the area, so a band running past its right edge shows.
         Canvas drawn(c.width + 2, c.height, c.bitCount), expected(c.width + 2, c.height, c.bitCount);
         RECT area = {0, 0, c.width, c.areaHeight};
         const COLORREF background = SetBkColor(drawn.dc(), RGB(9, 8, 7));
         ASSERT_NE(background, CLR_INVALID);
-        drawBackground(context_.get(), drawn.dc(), &area);
+        drawBackground(look_, drawn.dc(), &area);
         EXPECT_EQ(GetBkColor(drawn.dc()), RGB(9, 8, 7));  // the device context as it was
         drawBandsWithBrushes(c.base, c.light, expected.dc(), &area);
         ASSERT_FALSE(expected.pixels().empty());
