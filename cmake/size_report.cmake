@@ -11,14 +11,14 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/generated/catalogue_texts.cpp
 target_include_directories(mossel_sizes PUBLIC ${CMAKE_SOURCE_DIR})
 # As in the shipped build: the expander and the checksum are optimised for speed.
 set_source_files_properties(payload/szdd.cpp payload/checksum.cpp TARGET_DIRECTORY mossel_sizes
-                            PROPERTIES COMPILE_OPTIONS -O2)
+                            PROPERTIES COMPILE_OPTIONS "-O2;-mtune=generic")
 target_compile_definitions(mossel_sizes PUBLIC WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501
                            _WIN32_IE=0x0501 STRICT)
 target_compile_options(mossel_sizes PRIVATE ${MOSSEL_PRODUCT_FLAGS} -ffunction-sections
-                       -fdata-sections -fno-asynchronous-unwind-tables -fno-unwind-tables)
+                       -fdata-sections -fno-asynchronous-unwind-tables -fno-unwind-tables -mtune=i386)
 target_link_libraries(mossel_sizes PUBLIC comctl32 shell32 ole32 lz32 gdi32 user32 advapi32 shlwapi)
 add_executable(setup_sizes WIN32 EXCLUDE_FROM_ALL app/main.cpp app/process_entry.cpp
-               app/system_imports.cpp)
+               app/system_imports.cpp app/runtime_division.cpp)
 target_compile_options(setup_sizes PRIVATE ${MOSSEL_PRODUCT_FLAGS} -fno-asynchronous-unwind-tables)
 target_link_options(setup_sizes PRIVATE ${MOSSEL_LINK_FLAGS} -s -Wl,--gc-sections
                     -nostartfiles -Wl,-e,_processEntry@0 -Wl,-Map=${CMAKE_BINARY_DIR}/setup_sizes.map)
