@@ -75,7 +75,7 @@ if ($root && -f "$root/app/system_imports.cpp") {
     open(my $s, '<', "$root/app/system_imports.cpp") or die;
     my ($lib, %bound);
     while (<$s>) {
-        $lib = lc($1) . '.dll' if /^#define (\w+?)_FUNCTIONS\(F\)/;
+        $lib = lc($1) . '.dll' if /^#define (\w+?)_FUNCTIONS\(F\)/ && $1 ne 'ALL';
         $bound{$lib} += () = /F\(\w+, "/g if $lib;
         undef $lib if $lib && !/\\\s*$/;
     }
@@ -144,6 +144,8 @@ for (mapEntries($sourcesMap)) {
     my $part;
     if ($where{$object}) {
         $part = $where{$object};
+    } elsif ($input =~ /lib\w+\.a\(lib\w+s\d+\.o\)/ && $output eq '.text') {
+        $part = 'runtime/import jumps';    # a call without dllimport goes through one
     } elsif ($input =~ /lib(gcc|stdc\+\+|mingw\w*|msvcrt\w*)\.a/ && $output ne '.idata') {
         $part = "runtime/lib$1 ($object)";
     } elsif ($output eq '.idata' || $output eq '.edata') {
