@@ -11,9 +11,15 @@ payload=0
 while read -r size; do payload=$((payload + size)); done < <(
   wrestool -l "$setup" | grep -- '--type=.CUSTOM.' | sed -n 's/.*size=\([0-9]*\).*/\1/p')
 echo "setup.exe: $total bytes in all, $((total - payload)) bytes without its payload ($(( (total - payload + 1023) / 1024 )) KiB; payload $payload bytes)"
+# Where the bytes go: the file by part, resources, imports, the link map, and the code and
+# constants per source from a second link without link-time optimisation.
 if [ -f "$cross/setup.map" ]; then
-  wrestool -l "$setup" > "$cross/setup.resources"
-  perl "$here/size-summary.pl" "$cross/setup.map" "$cross/setup.resources"
+  if cmake --build "$cross" --target setup_sizes -j "${JOBS:-2}" >/dev/null; then
+    perl "$here/size-summary.pl" "$setup" "$cross/setup.map" "$cross/setup_sizes.map" "$(cd "$here/.." && pwd)"
+  else
+    echo "bench-setup: the second link (setup_sizes) failed; no figures per source" >&2
+    perl "$here/size-summary.pl" "$setup" "$cross/setup.map"
+  fi
 fi
 winpath() { echo "Z:$1" | tr / '\\'; }
 # Inside a Wine desktop: under a bare X server Wine waits for every new window to be
