@@ -52,10 +52,9 @@ SetupDriver::~SetupDriver() { closeWindows(); }
 void SetupDriver::closeWindows() {
     if (background_) DestroyWindow(background_);
     background_ = nullptr;
-    if (wizardPicture_) DeleteObject(wizardPicture_);
-    wizardPicture_ = nullptr;
-    if (backgroundPicture_) DeleteObject(backgroundPicture_);
-    backgroundPicture_ = nullptr;
+    // The pictures only after the windows that show them.
+    wizardPicture_.reset();
+    backgroundPicture_.reset();
 }
 
 namespace {
@@ -158,7 +157,7 @@ int SetupDriver::checkTemporarySpace() {
     }
     PayloadReader payload;
     if (ui_ == UiFull && payload.extractResource(kPayloadWizardBitmap, tempFile))
-        wizardPicture_ = loadBitmapFile(tempFile);
+        wizardPicture_.reset(loadBitmapFile(tempFile));
     DeleteFileA(tempFile);
     return kExitSuccess;
 }
@@ -168,14 +167,14 @@ int SetupDriver::runWizard(InstallPlan& plan) {
     DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
     char picture[kPathCapacity];
     if (n != 0 && n < sizeof path && companionBitmapPath(path, picture, sizeof picture))
-        backgroundPicture_ = loadBitmapFile(picture);
+        backgroundPicture_.reset(loadBitmapFile(picture));
 
     // Asked once: the windows are drawn for the setting the run started with.
     const bool highContrast = highContrastOn();
     BackgroundLook look;
     look.baseColour = context_.baseColour;
     look.lightColour = context_.lightColour;
-    look.picture = backgroundPicture_;
+    look.picture = backgroundPicture_.get();
     look.highContrast = highContrast;
     background_ = createBackgroundWindow(title_, look);
     if (!background_) return kExitCancelled;
@@ -189,11 +188,12 @@ int SetupDriver::runWizard(InstallPlan& plan) {
 bool SetupDriver::showWizard(InstallPlan& plan, bool highContrast) {
     WizardSheet sheet(background_, title_);
     const COLORREF panel = context_.lightColour;
-    LicencePage licence(wizardPicture_, panel);
-    NoticePage notice(context_, wizardPicture_, panel);
-    UserDetailsPage userDetails(context_, wizardPicture_, panel, plan.choices);
-    InstallOptionsPage installOptions(wizardPicture_, panel, plan);
-    ProxyPage proxy(wizardPicture_, panel, plan.choices);
+    const HBITMAP picture = wizardPicture_.get();
+    LicencePage licence(picture, panel);
+    NoticePage notice(context_, picture, panel);
+    UserDetailsPage userDetails(context_, picture, panel, plan.choices);
+    InstallOptionsPage installOptions(picture, panel, plan);
+    ProxyPage proxy(picture, panel, plan.choices);
     WizardPanelPage* const panelPages[] = {&licence, &notice, &userDetails, &installOptions,
                                            &proxy};
     for (WizardPanelPage* page : panelPages) page->useSystemColours(highContrast);

@@ -5,6 +5,7 @@
 #include "actions/installer.h"
 #include "app/command_line.h"
 #include "model/context.h"
+#include "support/gdi.h"
 
 class SetupLock;
 class SetupLog;
@@ -66,8 +67,8 @@ private:
     // The windows the driver owns while the wizard route runs: the background window (the
     // owner of every later window) and the pictures of the background and of the pages.
     HWND background_ = nullptr;
-    HBITMAP backgroundPicture_ = nullptr;
-    HBITMAP wizardPicture_ = nullptr;
+    GdiObject<HBITMAP> backgroundPicture_;
+    GdiObject<HBITMAP> wizardPicture_;
     enum { kCloseWaitMilliseconds = 30000 };
 };
 
