@@ -29,16 +29,6 @@ protected:
         DeleteFileA(uninstaller.c_str());
         removeDirectoryTree(root);
     }
-    // Holds a file open without any sharing until the object goes.
-    struct Held {
-        HANDLE handle;
-        explicit Held(const std::string& path)
-            : handle(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                 OPEN_ALWAYS, 0, nullptr)) {}
-        ~Held() { CloseHandle(handle); }
-        Held(const Held&) = delete;
-        Held& operator=(const Held&) = delete;
-    };
     std::string root, installDir, extension, uninstaller;
     ProgressDialog progress;
 };
@@ -108,7 +98,8 @@ TEST_F(CopyTest, RootInstallDirectoryGetsNoDoubledBackslash) {
 TEST_F(CopyTest, ProgramInUseNamesTheProgramAndTheProduct) {
     CreateDirectoryA((root + "\\Tools").c_str(), nullptr);
     CreateDirectoryA(installDir.c_str(), nullptr);
-    Held held(installDir + "\\PhoneMossel.exe");
+    HeldFile held(installDir + "\\PhoneMossel.exe", 0, true);
+    ASSERT_TRUE(held.held());
     TestContext context(installDir);
     EXPECT_FALSE(copyProductFiles(*context, progress));
     EXPECT_STREQ(context->errorText,
@@ -136,7 +127,8 @@ TEST_F(CopyTest, FailuresOfTheOtherFilesNameThem) {
         progressLog.clear();
         CreateDirectoryA((root + "\\Tools").c_str(), nullptr);
         CreateDirectoryA(installDir.c_str(), nullptr);
-        Held held(c.held);
+        HeldFile held(c.held, 0, true);
+        ASSERT_TRUE(held.held()) << c.held;
         TestContext context(installDir);
         EXPECT_FALSE(copyProductFiles(*context, progress)) << c.error;
         EXPECT_EQ(context->errorText, c.error);
@@ -166,14 +158,7 @@ TEST_F(CopyTest, InstallPathTooLongForTheFileNames) {
     EXPECT_STREQ(context->errorText, "Unable to copy PhoneMossel.exe");
     EXPECT_TRUE(fileExists(dir));
     // Nothing was written under a cut name.
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
-    int entries = 0;
-    if (search != INVALID_HANDLE_VALUE) {
-        do ++entries; while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    EXPECT_EQ(entries, 2);  // "." and ".."
+    EXPECT_TRUE(directoryListing(dir).empty());
 }
 
 TEST_F(CopyTest, DriveThatRefusesWrites) {

@@ -92,17 +92,17 @@ std::string className(HWND window) {
 }
 
 bool isWizard(HWND window) {
-    return className(window) == "#32770" && GetDlgItem(window, 0x3024) != nullptr;
+    return className(window) == "#32770" && GetDlgItem(window, kSheetNext) != nullptr;
 }
 
 bool isMessageBox(HWND window) {
     return className(window) == "#32770" && GetDlgItem(window, 0xFFFF) != nullptr &&
-           GetDlgItem(window, 0x3024) == nullptr &&
+           GetDlgItem(window, kSheetNext) == nullptr &&
            FindWindowExA(window, nullptr, "SysTreeView32", nullptr) == nullptr;
 }
 
 bool isFolderBrowser(HWND window) {
-    return className(window) == "#32770" && GetDlgItem(window, 0x3024) == nullptr &&
+    return className(window) == "#32770" && GetDlgItem(window, kSheetNext) == nullptr &&
            FindWindowExA(window, nullptr, "SysTreeView32", nullptr) != nullptr;
 }
 
@@ -164,11 +164,11 @@ HWND currentPage(HWND sheet) {
 
 PageKind pageKind(HWND page) {
     if (!page) return kNoPage;
-    if (GetDlgItem(page, 400)) return kLicence;
-    if (GetDlgItem(page, 500)) return kNotice;
-    if (GetDlgItem(page, 606)) return kUserDetails;
-    if (GetDlgItem(page, 704)) return kInstallOptions;
-    if (GetDlgItem(page, 805)) return kProxy;
+    if (GetDlgItem(page, LicencePage::kLicenceText)) return kLicence;
+    if (GetDlgItem(page, NoticePage::kNoticeText)) return kNotice;
+    if (GetDlgItem(page, UserDetailsPage::kFullNameEdit)) return kUserDetails;
+    if (GetDlgItem(page, InstallOptionsPage::kPathEdit)) return kInstallOptions;
+    if (GetDlgItem(page, ProxyPage::kHttpServer)) return kProxy;
     return kNoPage;
 }
 
@@ -180,10 +180,10 @@ bool waitForPage(HWND sheet, PageKind kind, DWORD milliseconds) {
 }
 
 void pressSheetButton(HWND sheet, int buttonId) {
-    int button = buttonId == 0x3023 ? PSBTN_BACK
-               : buttonId == 0x3024 ? PSBTN_NEXT
-               : buttonId == 0x3025 ? PSBTN_FINISH
-                                    : PSBTN_CANCEL;
+    int button = buttonId == kSheetBack     ? PSBTN_BACK
+               : buttonId == kSheetNext   ? PSBTN_NEXT
+               : buttonId == kSheetFinish ? PSBTN_FINISH
+                                          : PSBTN_CANCEL;
     PostMessageA(sheet, PSM_PRESSBUTTON, button, 0);
 }
 

@@ -5,6 +5,14 @@
 
 #include <string>
 
+// The ids the driver's callers name: the sheet's buttons and each page's controls.
+#include "wizard/install_options_page.h"
+#include "wizard/licence_page.h"
+#include "wizard/notice_page.h"
+#include "wizard/proxy_page.h"
+#include "wizard/sheet_buttons.h"
+#include "wizard/user_details_page.h"
+
 enum PageKind { kNoPage, kLicence, kNotice, kUserDetails, kInstallOptions, kProxy };
 
 class SetupProcess {
@@ -53,8 +61,8 @@ HWND currentPage(HWND sheet);
 PageKind pageKind(HWND page);
 // Waits until the sheet shows a page of that kind; false on time-out.
 bool waitForPage(HWND sheet, PageKind kind, DWORD milliseconds);
-// Presses a sheet button: 0x3023 Back, 0x3024 Next, 0x3025 Finish, IDCANCEL. Posted, so a
-// message box that follows does not block the caller.
+// Presses a sheet button: kSheetBack, kSheetNext, kSheetFinish (wizard/sheet_buttons.h) or
+// IDCANCEL. Posted, so a message box that follows does not block the caller.
 void pressSheetButton(HWND sheet, int buttonId);
 std::string sheetButtonText(HWND sheet, int buttonId);
 bool sheetButtonVisible(HWND sheet, int buttonId);

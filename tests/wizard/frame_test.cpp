@@ -9,12 +9,13 @@
 #include "tests/wizard/harness.h"
 #include "wizard/licence_page.h"
 #include "wizard/notice_page.h"
+#include "wizard/proxy_page.h"
 #include "model/catalogue.h"
+#include "wizard/sheet_buttons.h"
 #include "wizard/wizard.h"
 
 namespace {
 
-enum { kBack = 0x3023, kNext = 0x3024, kFinish = 0x3025 };
 const char kTitle[] = "PhoneMossel Installation";
 const char kConfirm[] = "Are you sure you wish to cancel the installation?";
 
@@ -26,18 +27,18 @@ struct Buttons {
 
 void expectButtons(WizardDriver& d, const Buttons& b, const char* where) {
     SCOPED_TRACE(where);
-    EXPECT_EQ(d.buttonVisible(kBack), b.backVisible);
+    EXPECT_EQ(d.buttonVisible(kSheetBack), b.backVisible);
     if (b.backVisible) {
-        EXPECT_EQ(d.buttonEnabled(kBack), b.backEnabled);
-        EXPECT_EQ(d.buttonText(kBack), "< &Back");
+        EXPECT_EQ(d.buttonEnabled(kSheetBack), b.backEnabled);
+        EXPECT_EQ(d.buttonText(kSheetBack), "< &Back");
     }
-    EXPECT_EQ(d.buttonVisible(kNext), b.nextVisible);
+    EXPECT_EQ(d.buttonVisible(kSheetNext), b.nextVisible);
     if (b.nextVisible) {
-        EXPECT_EQ(d.buttonText(kNext), b.next);
+        EXPECT_EQ(d.buttonText(kSheetNext), b.next);
     }
-    EXPECT_EQ(d.buttonVisible(kFinish), b.finishVisible);
+    EXPECT_EQ(d.buttonVisible(kSheetFinish), b.finishVisible);
     if (b.finishVisible) {
-        EXPECT_EQ(d.buttonText(kFinish), "Finish");
+        EXPECT_EQ(d.buttonText(kSheetFinish), "Finish");
     }
     EXPECT_TRUE(d.buttonVisible(IDCANCEL));
     EXPECT_EQ(d.buttonText(IDCANCEL), b.cancel);
@@ -198,7 +199,7 @@ TEST_F(WizardFrame, NamedSuccessorJumpsUnlessBlocked) {
         d.press(PSBTN_NEXT);
         page = d.waitForPage(NoticePage::kNoticeText, page);
         d.press(PSBTN_NEXT);
-        page = d.waitForPage(800, page);  // the page of template 106, not 105
+        page = d.waitForPage(ProxyPage::kIntroduction, page);  // the page of template 106, not 105
         ASSERT_TRUE(page);
         EXPECT_EQ(jumping.blockCalls.load(), 1);
         expectButtons(d, kLastButtons, "jumped to the last page");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/common/screenshot.h"
+#include "wizard/sheet_buttons.h"
 #include "wizard/wizard.h"
 
 const char kUpdatesPath[] = "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Updates";
@@ -70,7 +71,7 @@ bool isDialogClass(HWND window) {
 BOOL CALLBACK findTopLevel(HWND window, LPARAM parameter) {
     Found* found = reinterpret_cast<Found*>(parameter);
     if (!IsWindowVisible(window) || !isDialogClass(window)) return TRUE;
-    bool sheet = GetDlgItem(window, 0x3024) != nullptr;
+    bool sheet = GetDlgItem(window, kSheetNext) != nullptr;
     bool box = GetDlgItem(window, 0xFFFF) != nullptr && !sheet;
     if ((found->wantSheet && sheet) || (!found->wantSheet && box)) {
         found->window = window;
