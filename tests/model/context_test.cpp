@@ -46,8 +46,6 @@ TEST(Context, ConstructionFillsRecordsAndPaths) {
         EXPECT_EQ(currentContext, &context);
         EXPECT_EQ(context.productCount, 1u);
         EXPECT_EQ(context.selected[0], 1);
-        EXPECT_EQ(context.baseColour, 0xCE8EE7u);
-        EXPECT_EQ(context.lightColour, 0xEFD7FFu);
         EXPECT_EQ(context.backgroundWindow, nullptr);
         EXPECT_EQ(context.backgroundBitmap, nullptr);
         EXPECT_STREQ(context.errorText, "");

@@ -87,8 +87,9 @@ TEST(ProgressDialog, TemplateAndCreation) {
         EXPECT_TRUE(EqualRect(&r, &item.units)) << item.id << ": " << r.left << "," << r.top << ","
                                                 << r.right << "," << r.bottom;
     }
+    const HWND window = dialog.handle;
     dialog.destroy();
-    EXPECT_EQ(dialog.handle, nullptr);
+    EXPECT_FALSE(IsWindow(window));
 }
 
 TEST(ProgressDialog, CentredByItsClientArea) {
@@ -143,14 +144,17 @@ TEST(ProgressDialog, OwnedByTheBackgroundWindow) {
     ASSERT_NE(owner, nullptr);
     ShowWindow(owner, SW_MAXIMIZE);
     pump();
+    HWND window = nullptr;
     {
         ProgressDialog dialog;
         dialog.create(owner);
         ASSERT_NE(dialog.handle, nullptr);
+        window = dialog.handle;
         EXPECT_EQ(GetWindow(dialog.handle, GW_OWNER), owner);
         RECT update;
         EXPECT_FALSE(GetUpdateRect(owner, &update, FALSE));  // the owner was painted
-    }  // destroyed with the object
+    }
+    EXPECT_FALSE(IsWindow(window));  // destroyed with the object
     DestroyWindow(owner);
 }
 

@@ -8,6 +8,8 @@
 
 #include <string.h>
 
+#include <functional>
+
 #include "actions/settings.h"
 #include "model/choices.h"
 #include "model/proxy.h"
@@ -19,6 +21,8 @@ extern const char kIeAppPath[];
 extern const char kNetscapeProxy[];
 extern const char kWindowsNtKey[];
 extern const char kWindowsKey[];
+// The pages' panel colour in the setup's five pages (runSetupPages).
+extern const COLORREF kPanelColour;
 
 class PageEnvironment : public ::testing::Test {
 protected:
@@ -27,6 +31,10 @@ protected:
 
     // The choices the pages edit, loaded from the registry as it is at that moment.
     SetupChoices& loaded();
+    // Runs the setup's five real pages in their order (licence, notice, user details, install
+    // options, proxy) with the wizard picture, the pages loading the choices from the registry
+    // as it is now, while `script` drives them; returns the sheet's result.
+    INT_PTR runSetupPages(const std::function<void(WizardDriver&)>& script);
 
     TestContext context;
     SetupChoices choices;
