@@ -85,28 +85,22 @@ HWND findTopLevel(DWORD processId, bool (*match)(HWND)) {
     return search.found;
 }
 
-std::string className(HWND window) {
-    char name[256] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
 bool isWizard(HWND window) {
-    return className(window) == "#32770" && GetDlgItem(window, kSheetNext) != nullptr;
+    return windowClass(window) == "#32770" && GetDlgItem(window, kSheetNext) != nullptr;
 }
 
 bool isMessageBox(HWND window) {
-    return className(window) == "#32770" && GetDlgItem(window, 0xFFFF) != nullptr &&
+    return windowClass(window) == "#32770" && GetDlgItem(window, 0xFFFF) != nullptr &&
            GetDlgItem(window, kSheetNext) == nullptr &&
            FindWindowExA(window, nullptr, "SysTreeView32", nullptr) == nullptr;
 }
 
 bool isFolderBrowser(HWND window) {
-    return className(window) == "#32770" && GetDlgItem(window, kSheetNext) == nullptr &&
+    return windowClass(window) == "#32770" && GetDlgItem(window, kSheetNext) == nullptr &&
            FindWindowExA(window, nullptr, "SysTreeView32", nullptr) != nullptr;
 }
 
-bool isBackground(HWND window) { return className(window) == "MOSSELSETUPWNDCLASS"; }
+bool isBackground(HWND window) { return windowClass(window) == "MOSSELSETUPWNDCLASS"; }
 bool isAnything(HWND) { return true; }
 
 template <typename F>
@@ -141,12 +135,6 @@ HWND SetupProcess::waitForFolderBrowser(DWORD milliseconds) {
 
 HWND SetupProcess::findBackground() const { return findTopLevel(id(), isBackground); }
 HWND SetupProcess::findAnyWindow() const { return findTopLevel(id(), isAnything); }
-
-std::string windowText(HWND window) {
-    char text[4096] = "";
-    SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return text;
-}
 
 std::string messageBoxText(HWND box) { return windowText(GetDlgItem(box, 0xFFFF)); }
 

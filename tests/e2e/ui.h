@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "tests/common/window_text.h"
+
 // The ids the driver's callers name: the sheet's buttons and each page's controls.
 #include "wizard/install_options_page.h"
 #include "wizard/licence_page.h"
@@ -50,7 +52,6 @@ private:
     PROCESS_INFORMATION info_ = {};
 };
 
-std::string windowText(HWND window);
 std::string messageBoxText(HWND box);
 // Presses a message-box button (IDOK, IDYES, IDNO, IDCANCEL).
 bool answerMessageBox(HWND box, int buttonId);

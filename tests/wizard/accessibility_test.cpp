@@ -15,13 +15,14 @@
 #include <vector>
 
 #include "model/catalogue.h"
+#include "tests/common/window_text.h"
 #include "windows/progress.h"
 #include "wizard/install_options_page.h"
 #include "wizard/licence_page.h"
 #include "wizard/notice_page.h"
 #include "wizard/proxy_page.h"
-#include "wizard/user_details_page.h"
 #include "wizard/sheet_buttons.h"
+#include "wizard/user_details_page.h"
 #include "wizard/wizard.h"
 
 namespace {
@@ -44,21 +45,7 @@ const PageCase kPages[] = {
 };
 const int kPageCount = sizeof kPages / sizeof kPages[0];
 
-std::string classOf(HWND window) {
-    char name[64];
-    name[0] = '\0';
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-std::string textOf(HWND window) {
-    char text[1024];
-    text[0] = '\0';
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-bool isClass(HWND window, const char* name) { return lstrcmpiA(classOf(window).c_str(), name) == 0; }
+bool isClass(HWND window, const char* name) { return lstrcmpiA(windowClass(window).c_str(), name) == 0; }
 
 // The controls that take what the user types or picks, and so need a name.
 bool isInputField(HWND window) {
@@ -86,7 +73,7 @@ bool showsMnemonic(HWND window) {
 }
 
 std::string describe(HWND window) {
-    return classOf(window) + " " + std::to_string(GetDlgCtrlID(window)) + " \"" + textOf(window) + "\"";
+    return windowClass(window) + " " + std::to_string(GetDlgCtrlID(window)) + " \"" + windowText(window) + "\"";
 }
 
 std::vector<HWND> children(HWND page) {
@@ -111,7 +98,7 @@ std::string labelProblems(HWND page) {
         HWND label = GetWindow(control, GW_HWNDPREV);
         if (!label || !isClass(label, "Static") || !IsWindowVisible(label)) {
             problems += describe(control) + " has no visible static label just before it\n";
-        } else if (!showsMnemonic(label) || mnemonicOf(textOf(label)) == 0) {
+        } else if (!showsMnemonic(label) || mnemonicOf(windowText(label)) == 0) {
             problems += describe(control) + ": its label " + describe(label) + " has no mnemonic\n";
         }
         if (!(GetWindowLongA(control, GWL_STYLE) & WS_TABSTOP)) {
@@ -132,7 +119,7 @@ std::string mnemonicProblems(HWND sheet, HWND page) {
     std::string problems;
     for (HWND holder : holders) {
         if (!holder || !showsMnemonic(holder)) continue;
-        char key = mnemonicOf(textOf(holder));
+        char key = mnemonicOf(windowText(holder));
         if (!key) continue;
         if (seen.count(key)) {
             problems += std::string("Alt+") + key + " is both " + describe(seen[key]) + " and " +
@@ -271,13 +258,13 @@ TEST_F(Accessibility, ProgressStatusIsAPlainStaticThatFollowsEachStep) {
     ASSERT_TRUE(progress.handle);
     HWND status = GetDlgItem(progress.handle, kProgressStatusId);
     ASSERT_TRUE(status);
-    EXPECT_EQ(classOf(status), "Static");
+    EXPECT_EQ(windowClass(status), "Static");
     LONG style = GetWindowLongA(status, GWL_STYLE);
     EXPECT_EQ(style & SS_TYPEMASK, SS_LEFT);
     EXPECT_TRUE(style & WS_VISIBLE);
     // Read first in the dialog: the status comes before the bar.
     EXPECT_EQ(GetWindow(progress.handle, GW_CHILD), status);
-    EXPECT_EQ(textOf(status), "");
+    EXPECT_EQ(windowText(status), "");
     progress.setRange(9);
     const char* steps[] = {"Uncompressing PhoneMossel.exe...", "Uncompressing PhoneMossel.hlp...",
                            txtModifyingRegistry.text(), txtAddingFindMenu.text(),
@@ -286,8 +273,8 @@ TEST_F(Accessibility, ProgressStatusIsAPlainStaticThatFollowsEachStep) {
     for (const char* text : steps) {
         progress.step();
         progress.setStatus(text);
-        EXPECT_EQ(textOf(status), text);
-        EXPECT_NE(textOf(status), previous);
+        EXPECT_EQ(windowText(status), text);
+        EXPECT_NE(windowText(status), previous);
         previous = text;
     }
     progress.destroy();

@@ -13,14 +13,15 @@
 
 #include "model/catalogue.h"
 #include "support/text.h"
+#include "tests/common/window_text.h"
 #include "windows/background.h"
 #include "windows/progress.h"
 #include "wizard/install_options_page.h"
 #include "wizard/licence_page.h"
 #include "wizard/notice_page.h"
 #include "wizard/proxy_page.h"
-#include "wizard/user_details_page.h"
 #include "wizard/sheet_buttons.h"
+#include "wizard/user_details_page.h"
 #include "wizard/wizard.h"
 
 namespace {
@@ -28,18 +29,6 @@ namespace {
 const char kDesktopKey[] = "Control Panel\\Desktop";
 const char kChildDpiVariable[] = "MOSSEL_DPI_CHILD";
 enum { kChildDeadlineMs = 300000 };
-
-std::string windowText(HWND window) {
-    char text[1024] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-std::string className(HWND window) {
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
 
 RECT rectIn(HWND window, HWND parent) {
     RECT r;
@@ -82,7 +71,7 @@ void expectControlsFit(HWND page, const char* pageName) {
     for (HWND control = GetWindow(page, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
         if (!IsWindowVisible(control)) continue;
         int id = GetDlgCtrlID(control);
-        std::string kind = className(control), text = windowText(control);
+        std::string kind = windowClass(control), text = windowText(control);
         SCOPED_TRACE("control " + std::to_string(id) + " " + kind + " \"" + text + "\"");
         RECT r = rectIn(control, page);
         EXPECT_TRUE(inside(r, pageClient)) << describe(r) << " not inside the page " << describe(pageClient);

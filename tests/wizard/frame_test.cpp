@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <windows.h>
 #include <commctrl.h>
@@ -74,6 +78,19 @@ protected:
     TestContext context;
 };
 
+// The licence page followed by `notices` notice pages, run while `script` drives them.
+INT_PTR runLicenceAndNotices(int notices, const std::function<void(WizardDriver&)>& script) {
+    WizardSheet sheet(nullptr, kTitle);
+    LicencePage licence(nullptr, 0xEFD7FF);
+    std::vector<std::unique_ptr<NoticePage>> pages;
+    EXPECT_TRUE(sheet.addPage(&licence));
+    for (int i = 0; i < notices; ++i) {
+        pages.emplace_back(new NoticePage(nullptr, 0xEFD7FF));
+        EXPECT_TRUE(sheet.addPage(pages.back().get()));
+    }
+    return runWizard(sheet, script);
+}
+
 void walkToLastPage(WizardDriver& d, int pages) {
     HWND page = d.waitForPage(LicencePage::kLicenceText);
     ASSERT_TRUE(page);
@@ -89,52 +106,42 @@ void walkToLastPage(WizardDriver& d, int pages) {
 
 }  // namespace
 
-TEST_F(WizardFrame, ButtonsOfFivePagesAndFinish) {
-    WizardSheet sheet(nullptr, kTitle);
-    LicencePage licence(nullptr, 0xEFD7FF);
-    NoticePage n1(nullptr, 0xEFD7FF), n2(nullptr, 0xEFD7FF), n3(nullptr, 0xEFD7FF),
-        n4(nullptr, 0xEFD7FF);
-    WizardPage* pages[] = {&licence, &n1, &n2, &n3, &n4};
-    for (WizardPage* p : pages) ASSERT_TRUE(sheet.addPage(p));
-    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
-        walkToLastPage(d, 5);
-        d.press(PSBTN_BACK);
-        HWND page = d.waitForPage(NoticePage::kNoticeText);
-        expectButtons(d, kMiddleButtons, "back on page 4");
-        // Back to the licence page: its own buttons return.
-        for (int i = 0; i < 3; ++i) {
-            d.press(PSBTN_BACK);
-            page = d.waitForPage(i == 2 ? int(LicencePage::kLicenceText) : int(NoticePage::kNoticeText), page);
-        }
-        expectButtons(d, kLicenceButtons, "licence page again");
-        EXPECT_EQ(d.controlText(LicencePage::kLicenceText).substr(0, 10),
-                  std::string(txtLicence.text()).substr(0, 10));
-        walkToLastPage(d, 5);
-        d.press(PSBTN_FINISH);
-    });
-    EXPECT_GT(result, 0);
-}
-
-TEST_F(WizardFrame, FinishOnTheFourthOfFourPages) {
-    WizardSheet sheet(nullptr, kTitle);
-    LicencePage licence(nullptr, 0xEFD7FF);
-    NoticePage n1(nullptr, 0xEFD7FF), n2(nullptr, 0xEFD7FF), n3(nullptr, 0xEFD7FF);
-    WizardPage* pages[] = {&licence, &n1, &n2, &n3};
-    for (WizardPage* p : pages) sheet.addPage(p);
-    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
-        walkToLastPage(d, 4);
-        d.press(PSBTN_FINISH);
-    });
-    EXPECT_GT(result, 0);
+// The buttons of each page on the way to Finish; with five pages also back to the first
+// page and forward again.
+TEST_F(WizardFrame, ButtonsOfEachPageAndFinishOnTheLast) {
+    struct Case {
+        int pages;
+        bool backAndForth;
+    };
+    const Case cases[] = {{5, true}, {4, false}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pages) + " pages");
+        INT_PTR result = runLicenceAndNotices(c.pages - 1, [&c](WizardDriver& d) {
+            walkToLastPage(d, c.pages);
+            if (c.backAndForth) {
+                d.press(PSBTN_BACK);
+                HWND page = d.waitForPage(NoticePage::kNoticeText);
+                expectButtons(d, kMiddleButtons, "back on the page before the last");
+                // Back to the licence page: its own buttons return.
+                for (int i = 0; i < c.pages - 2; ++i) {
+                    d.press(PSBTN_BACK);
+                    page = d.waitForPage(i == c.pages - 3 ? int(LicencePage::kLicenceText)
+                                                          : int(NoticePage::kNoticeText),
+                                         page);
+                }
+                expectButtons(d, kLicenceButtons, "licence page again");
+                EXPECT_EQ(d.controlText(LicencePage::kLicenceText).substr(0, 10),
+                          std::string(txtLicence.text()).substr(0, 10));
+                walkToLastPage(d, c.pages);
+            }
+            d.press(PSBTN_FINISH);
+        });
+        EXPECT_GT(result, 0);
+    }
 }
 
 TEST_F(WizardFrame, CancelAsksAndNoStaysYesEnds) {
-    WizardSheet sheet(nullptr, kTitle);
-    LicencePage licence(nullptr, 0xEFD7FF);
-    NoticePage notice(nullptr, 0xEFD7FF);
-    sheet.addPage(&licence);
-    sheet.addPage(&notice);
-    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
+    INT_PTR result = runLicenceAndNotices(1, [](WizardDriver& d) {
         HWND page = d.waitForPage(LicencePage::kLicenceText);
         ASSERT_TRUE(page);
         d.press(PSBTN_CANCEL);  // the "&No" button of the licence page
@@ -223,8 +230,12 @@ TEST_F(WizardFrame, SheetIsCentredAndPanelShowsThePicture) {
         GetClientRect(d.sheet(), &client);
         GetWindowRect(GetDesktopWindow(), &desktop);
         GetWindowRect(d.sheet(), &frame);
-        EXPECT_EQ(frame.left, (desktop.right - client.right) / 2);
-        EXPECT_EQ(frame.top, (desktop.bottom - client.bottom) / 2);
+        // As much room left of the window as right of its client area's width, or one pixel
+        // more on the right where the halving rounds down; likewise above and below.
+        const LONG right = desktop.right - (frame.left + client.right);
+        const LONG below = desktop.bottom - (frame.top + client.bottom);
+        EXPECT_TRUE(right == frame.left || right == frame.left + 1) << frame.left << " / " << right;
+        EXPECT_TRUE(below == frame.top || below == frame.top + 1) << frame.top << " / " << below;
         d.screenshot("licence");
         // The picture is centred in the panel; without one the panel keeps the dialog colour.
         RECT panel = {0, 0, 80, 140};

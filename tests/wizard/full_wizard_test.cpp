@@ -10,8 +10,8 @@
 #include "wizard/licence_page.h"
 #include "wizard/notice_page.h"
 #include "wizard/proxy_page.h"
-#include "wizard/user_details_page.h"
 #include "wizard/sheet_buttons.h"
+#include "wizard/user_details_page.h"
 #include "wizard/wizard.h"
 
 namespace {

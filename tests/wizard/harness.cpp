@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/common/screenshot.h"
+#include "tests/common/window_text.h"
 #include "wizard/sheet_buttons.h"
 #include "wizard/wizard.h"
 
@@ -89,13 +90,6 @@ HWND findThreadDialog(DWORD thread, bool wantSheet) {
 BOOL CALLBACK collectWindow(HWND window, LPARAM list) {
     reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
     return TRUE;
-}
-
-std::string windowText(HWND window) {
-    char text[4096];
-    text[0] = '\0';
-    if (window) GetWindowTextA(window, text, sizeof text);
-    return text;
 }
 
 }  // namespace
