@@ -136,8 +136,6 @@ HWND SetupProcess::waitForFolderBrowser(DWORD milliseconds) {
 HWND SetupProcess::findBackground() const { return findTopLevel(id(), isBackground); }
 HWND SetupProcess::findAnyWindow() const { return findTopLevel(id(), isAnything); }
 
-std::string messageBoxText(HWND box) { return windowText(GetDlgItem(box, 0xFFFF)); }
-
 bool answerMessageBox(HWND box, int buttonId) {
     HWND button = GetDlgItem(box, buttonId);
     if (!button) return false;
@@ -191,24 +189,10 @@ void setControlText(HWND page, int id, const std::string& text) {
                  reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
 }
 
-std::string controlText(HWND page, int id) { return windowText(GetDlgItem(page, id)); }
-
-void clickControl(HWND page, int id) { SendMessageA(GetDlgItem(page, id), BM_CLICK, 0, 0); }
-
 void setChecked(HWND page, int id, bool checked) {
     HWND box = GetDlgItem(page, id);
     SendMessageA(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
-}
-
-bool isControlChecked(HWND page, int id) {
-    return SendMessageA(GetDlgItem(page, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void selectComboIndex(HWND page, int id, int index) {
-    HWND combo = GetDlgItem(page, id);
-    SendMessageA(combo, CB_SETCURSEL, index, 0);
-    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
 }
 
 void pause(DWORD milliseconds) { Sleep(milliseconds); }

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "tests/common/window_text.h"
+// Texts, message boxes and plain control operations: tests/common/controls.h.
+#include "tests/common/controls.h"
 
 // The ids the driver's callers name: the sheet's buttons and each page's controls.
 #include "wizard/install_options_page.h"
@@ -52,7 +53,6 @@ private:
     PROCESS_INFORMATION info_ = {};
 };
 
-std::string messageBoxText(HWND box);
 // Presses a message-box button (IDOK, IDYES, IDNO, IDCANCEL).
 bool answerMessageBox(HWND box, int buttonId);
 // Waits until the window is gone; false on time-out.
@@ -69,12 +69,8 @@ std::string sheetButtonText(HWND sheet, int buttonId);
 bool sheetButtonVisible(HWND sheet, int buttonId);
 
 void setControlText(HWND page, int id, const std::string& text);
-std::string controlText(HWND page, int id);
-void clickControl(HWND page, int id);
 // Ticks or clears a check box and tells the page, as a click would.
 void setChecked(HWND page, int id, bool checked);
-bool isControlChecked(HWND page, int id);
-void selectComboIndex(HWND page, int id, int index);
 
 // Lets the other process settle after an action.
 void pause(DWORD milliseconds = 200);

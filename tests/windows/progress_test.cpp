@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/common/window_text.h"
+#include "tests/common/controls.h"
 #include "windows/background.h"
 #include "windows/progress.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "model/catalogue.h"
-#include "tests/common/window_text.h"
+#include "tests/common/controls.h"
 #include "windows/progress.h"
 #include "wizard/install_options_page.h"
 #include "wizard/licence_page.h"

@@ -13,7 +13,7 @@
 
 #include "model/catalogue.h"
 #include "support/text.h"
-#include "tests/common/window_text.h"
+#include "tests/common/controls.h"
 #include "windows/background.h"
 #include "windows/progress.h"
 #include "wizard/install_options_page.h"
