@@ -6,7 +6,18 @@
 
 class ProxyPage : public WizardPanelPage {
 public:
-    enum { kTemplateId = 106, kIntroduction = 800, kNote = 801 };
+    enum {
+        kTemplateId = 106,
+        kIntroduction = 800,
+        kNote = 801,
+        // The HTTP row's controls, from its table row's controlBase on.
+        kHttpLabel = 802,
+        kHttpType = 803,
+        kHttpAddressLabel = 804,
+        kHttpServer = 805,
+        kHttpPortLabel = 806,
+        kHttpPort = 807,
+    };
 
     // Shows and edits the proxy rows of `choices`, which must outlive the page; the
     // browser's settings in it are what a different choice is compared with.

@@ -8,10 +8,12 @@
 
 #include "actions/copyfiles.h"
 #include "tests/actions/actiontest.h"
-#include "tests/actions/doubles.h"
-#include "windows/progress.h"
+#include "tests/actions/recording_progress.h"
 
 namespace {
+
+// The expanded content of the test payload's resource `id` (payload_test.rc).
+std::string payloadContent(int id) { return "payload " + std::to_string(id) + "\r\n"; }
 
 class CopyTest : public ::testing::Test {
 protected:
@@ -22,25 +24,15 @@ protected:
         uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
         DeleteFileA(extension.c_str());
         DeleteFileA(uninstaller.c_str());
-        progressLog.clear();
+        progress.log.clear();
     }
     void TearDown() override {
         DeleteFileA(extension.c_str());
         DeleteFileA(uninstaller.c_str());
         removeDirectoryTree(root);
     }
-    // Holds a file open without any sharing until the object goes.
-    struct Held {
-        HANDLE handle;
-        explicit Held(const std::string& path)
-            : handle(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                 OPEN_ALWAYS, 0, nullptr)) {}
-        ~Held() { CloseHandle(handle); }
-        Held(const Held&) = delete;
-        Held& operator=(const Held&) = delete;
-    };
     std::string root, installDir, extension, uninstaller;
-    ProgressDialog progress;
+    RecordingProgress progress;
 };
 
 std::vector<std::string> announcements(std::initializer_list<const char*> names) {
@@ -62,7 +54,7 @@ TEST_F(CopyTest, EveryFileGoesToItsDestinationAnnouncedStepThenText) {
     EXPECT_EQ(fileContent(installDir + "\\PhoneMossel.hlp"), payloadContent(3001));
     EXPECT_EQ(fileContent(installDir + "\\PhoneMossel.cnt"), payloadContent(3002));
     EXPECT_EQ(fileContent(uninstaller), payloadContent(3003));
-    EXPECT_EQ(progressLog, announcements({"NetMossel.dll", "PhoneMossel.exe", "PhoneMossel.hlp",
+    EXPECT_EQ(progress.log, announcements({"NetMossel.dll", "PhoneMossel.exe", "PhoneMossel.hlp",
                                           "PhoneMossel.cnt", "uninstall"}));
 }
 
@@ -71,14 +63,14 @@ TEST_F(CopyTest, AnOpenableShellExtensionIsLeftAloneButStillAnnounced) {
     TestContext context(installDir);
     ASSERT_TRUE(copyProductFiles(*context, progress));
     EXPECT_EQ(fileContent(extension), "older version");
-    EXPECT_EQ(progressLog.size(), 10u);
-    EXPECT_EQ(progressLog[1], "status:Uncompressing NetMossel.dll...");
+    EXPECT_EQ(progress.log.size(), 10u);
+    EXPECT_EQ(progress.log[1], "status:Uncompressing NetMossel.dll...");
 }
 
 TEST_F(CopyTest, TwoProductsCostFiveStepsEach) {
     TestContext context(installDir, 2);
     ASSERT_TRUE(copyProductFiles(*context, progress));
-    EXPECT_EQ(std::count(progressLog.begin(), progressLog.end(), "step"), 10);
+    EXPECT_EQ(std::count(progress.log.begin(), progress.log.end(), "step"), 10);
     EXPECT_EQ(fileContent(installDir + "\\NewsMossel.exe"), payloadContent(4000));
     EXPECT_EQ(fileContent(windowsDirectory() + "\\NewsMosselUninstall.exe"), payloadContent(4003));
     DeleteFileA((windowsDirectory() + "\\NewsMosselUninstall.exe").c_str());
@@ -88,7 +80,7 @@ TEST_F(CopyTest, UnselectedProductIsSkippedEntirely) {
     TestContext context(installDir);
     context->selected[0] = 0;
     EXPECT_TRUE(copyProductFiles(*context, progress));
-    EXPECT_TRUE(progressLog.empty());
+    EXPECT_TRUE(progress.log.empty());
     EXPECT_FALSE(fileExists(root + "\\Tools"));
     EXPECT_FALSE(fileExists(extension));
 }
@@ -105,43 +97,44 @@ TEST_F(CopyTest, RootInstallDirectoryGetsNoDoubledBackslash) {
     EXPECT_STREQ(other, (root + "\\b").c_str());
 }
 
-TEST_F(CopyTest, ProgramInUseNamesTheProgramAndTheProduct) {
-    CreateDirectoryA((root + "\\Tools").c_str(), nullptr);
-    CreateDirectoryA(installDir.c_str(), nullptr);
-    Held held(installDir + "\\PhoneMossel.exe");
-    TestContext context(installDir);
-    EXPECT_FALSE(copyProductFiles(*context, progress));
-    EXPECT_STREQ(context->errorText,
-                 "Unable to copy PhoneMossel.exe. Ensure that all instances of PhoneMossel are "
-                 "closed. If PhoneMossel isn't running, we recommend a reboot before installing");
-    EXPECT_EQ(progressLog, announcements({"NetMossel.dll", "PhoneMossel.exe"}));
-    EXPECT_TRUE(fileExists(extension));
-}
-
-TEST_F(CopyTest, FailuresOfTheOtherFilesNameThem) {
+// A destination held open without sharing fails the copy with a message naming the file
+// (the program's also names the product), after the files before it were copied.
+TEST_F(CopyTest, AFileInUseFailsTheCopyAndIsNamed) {
     struct Case {
         std::string held;
         std::string error;
-        size_t steps;
+        std::vector<std::string> announced;
     };
     const Case cases[] = {
-        {extension, "Unable to copy NetMossel.dll", 1},
-        {installDir + "\\PhoneMossel.hlp", "Unable to copy PhoneMossel.hlp", 3},
-        {installDir + "\\PhoneMossel.cnt", "Unable to copy PhoneMossel.cnt", 4},
-        {uninstaller, "Unable to copy " + uninstaller, 5},
+        {extension, "Unable to copy NetMossel.dll", announcements({"NetMossel.dll"})},
+        {installDir + "\\PhoneMossel.exe",
+         "Unable to copy PhoneMossel.exe. Ensure that all instances of PhoneMossel are closed. If "
+         "PhoneMossel isn't running, we recommend a reboot before installing",
+         announcements({"NetMossel.dll", "PhoneMossel.exe"})},
+        {installDir + "\\PhoneMossel.hlp", "Unable to copy PhoneMossel.hlp",
+         announcements({"NetMossel.dll", "PhoneMossel.exe", "PhoneMossel.hlp"})},
+        {installDir + "\\PhoneMossel.cnt", "Unable to copy PhoneMossel.cnt",
+         announcements({"NetMossel.dll", "PhoneMossel.exe", "PhoneMossel.hlp", "PhoneMossel.cnt"})},
+        {uninstaller, "Unable to copy " + uninstaller,
+         announcements({"NetMossel.dll", "PhoneMossel.exe", "PhoneMossel.hlp", "PhoneMossel.cnt",
+                        "uninstall"})},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
         removeDirectoryTree(root + "\\Tools");
         DeleteFileA(extension.c_str());
-        progressLog.clear();
+        progress.log.clear();
         CreateDirectoryA((root + "\\Tools").c_str(), nullptr);
         CreateDirectoryA(installDir.c_str(), nullptr);
-        Held held(c.held);
+        HeldFile held(c.held, 0, true);
+        ASSERT_TRUE(held.held());
         TestContext context(installDir);
-        EXPECT_FALSE(copyProductFiles(*context, progress)) << c.error;
+        EXPECT_FALSE(copyProductFiles(*context, progress));
         EXPECT_EQ(context->errorText, c.error);
-        EXPECT_EQ(static_cast<size_t>(std::count(progressLog.begin(), progressLog.end(), "step")),
-                  c.steps) << c.error;
+        EXPECT_EQ(progress.log, c.announced);
+        if (c.held != extension) {
+            EXPECT_EQ(fileContent(extension), payloadContent(998));
+        }
     }
 }
 
@@ -150,7 +143,7 @@ TEST_F(CopyTest, DirectoryThatCannotBeCreated) {
     TestContext context(installDir);
     EXPECT_FALSE(copyProductFiles(*context, progress));
     EXPECT_STREQ(context->errorText, "Unable to create destination directory");
-    EXPECT_TRUE(progressLog.empty());
+    EXPECT_TRUE(progress.log.empty());
 }
 
 TEST_F(CopyTest, InstallPathTooLongForTheFileNames) {
@@ -166,14 +159,7 @@ TEST_F(CopyTest, InstallPathTooLongForTheFileNames) {
     EXPECT_STREQ(context->errorText, "Unable to copy PhoneMossel.exe");
     EXPECT_TRUE(fileExists(dir));
     // Nothing was written under a cut name.
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
-    int entries = 0;
-    if (search != INVALID_HANDLE_VALUE) {
-        do ++entries; while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    EXPECT_EQ(entries, 2);  // "." and ".."
+    EXPECT_TRUE(directoryListing(dir).empty());
 }
 
 TEST_F(CopyTest, DriveThatRefusesWrites) {
@@ -183,5 +169,5 @@ TEST_F(CopyTest, DriveThatRefusesWrites) {
     TestContext context(std::string(drive) + "\\Tools\\PhoneMossel");
     EXPECT_FALSE(copyProductFiles(*context, progress));
     EXPECT_STREQ(context->errorText, "Unable to create destination directory");
-    EXPECT_TRUE(progressLog.empty());
+    EXPECT_TRUE(progress.log.empty());
 }

@@ -17,7 +17,7 @@
 #include "support/bytes.h"
 #include "tests/actions/actiontest.h"
 #include "tests/actions/rebootstate.h"
-#include "tests/e2e/regsnap.h"
+#include "tests/common/regsnap.h"
 
 namespace {
 
@@ -41,25 +41,6 @@ public:
 };
 
 std::string uncompressing(const char* name) { return std::string("Uncompressing ") + name + "..."; }
-
-// A file held open by "another program" until the object goes.
-class HeldFile {
-public:
-    HeldFile(const std::string& path, DWORD share)
-        : handle_(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0,
-                              nullptr)) {}
-    ~HeldFile() { release(); }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void release() {
-        if (held()) CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 class InstallTest : public ::testing::Test {
 protected:

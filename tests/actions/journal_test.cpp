@@ -14,7 +14,7 @@
 #include "support/paths.h"
 #include "tests/actions/actiontest.h"
 #include "tests/actions/rebootstate.h"
-#include "tests/e2e/regsnap.h"
+#include "tests/common/regsnap.h"
 
 namespace {
 
@@ -76,7 +76,9 @@ TEST_F(JournalTest, CancelledPendingDeletionsComeBackExactly) {
     // ... and come back as they were.
     EXPECT_TRUE(journal.rollBack(nullptr, 0));
     EXPECT_FALSE(journal.failed());
-    if (runningAs9x()) EXPECT_EQ(fileContent(wininitPath()), wininit);
+    if (runningAs9x()) {
+        EXPECT_EQ(fileContent(wininitPath()), wininit);
+    }
     expectUnchanged(before);
     deleteKeyTree(HKEY_LOCAL_MACHINE, kRenames);
     DeleteFileA(uninstaller.c_str());
@@ -133,10 +135,11 @@ TEST_F(JournalTest, WhatCannotBeRecordedIsRefusedAndRemembered) {
     EXPECT_TRUE(journal.failed());
     const std::string held = dir + "\\held.txt";
     ASSERT_TRUE(writeFile(held, "held"));
-    HANDLE handle = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(journal.fileChanging(held.c_str()));
-    CloseHandle(handle);
+    {
+        HeldFile holder(held);
+        ASSERT_TRUE(holder.held());
+        EXPECT_FALSE(journal.fileChanging(held.c_str()));
+    }
     EXPECT_TRUE(journal.rollBack(nullptr, 0));
     EXPECT_TRUE(fileExists(held));
     EXPECT_TRUE(fileExists(dir));
@@ -239,8 +242,8 @@ TEST_F(JournalTest, DeletedFilesAndRemovedFoldersComeBackOnRollback) {
     ASSERT_TRUE(createDirectoryTree(folder.c_str()));
     for (const auto& file : ours) ASSERT_TRUE(writeFile(file.first, file.second));
     const std::string held = folder + "\\PhoneMossel.hlp";
-    HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    HeldFile holder(held);
+    ASSERT_TRUE(holder.held());
     {
         Journal journal;
         deleteProductFiles(*context, 0, folder.c_str(), &journal);
@@ -250,7 +253,7 @@ TEST_F(JournalTest, DeletedFilesAndRemovedFoldersComeBackOnRollback) {
         EXPECT_FALSE(fileExists(folder + "\\PhoneMossel.exe"));
         EXPECT_TRUE(journal.rollBack(nullptr, 0));
     }
-    CloseHandle(holder);
+    holder.release();
     for (const auto& file : ours) EXPECT_EQ(fileContent(file.first), file.second) << file.first;
     removeDirectoryTree(root);
 }

@@ -39,15 +39,6 @@ protected:
     const std::string program = installDir + "\\PhoneMossel.exe";
 };
 
-void setBinary(HKEY root, const char* key, const char* name, DWORD type, const void* data,
-               DWORD size) {
-    HKEY k;
-    ASSERT_EQ(RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(k, name, 0, type, static_cast<const BYTE*>(data), size);
-    RegCloseKey(k);
-}
-
 }  // namespace
 
 TEST_F(RegistrationTest, ProductEntriesMatchTheirTable) {
@@ -93,8 +84,8 @@ TEST_F(RegistrationTest, EditFlagsKeepOrReplaceWhatWasThere) {
     };
     for (const Case& c : cases) {
         removeFamilyRegistry();
-        setBinary(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile", "EditFlags", c.type,
-                  c.before.data(), static_cast<DWORD>(c.before.size()));
+        ASSERT_TRUE(setValue(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile", "EditFlags", c.type,
+                             c.before.data(), static_cast<DWORD>(c.before.size())));
         TestContext context(installDir);
         registerFileType("PhoneMosselSearch", "d", "i", "o");
         StoredValue v = storedValue(HKEY_CLASSES_ROOT, "PhoneMosselSearchFile", "EditFlags");
@@ -104,13 +95,13 @@ TEST_F(RegistrationTest, EditFlagsKeepOrReplaceWhatWasThere) {
 }
 
 TEST_F(RegistrationTest, ReinstallRepointsTheExtensionAndLeavesOtherKeys) {
-    setBinary(HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "", REG_SZ, "OtherFile", 10);
-    setBinary(HKEY_CLASSES_ROOT, "OtherFile", "", REG_SZ, "other", 6);
+    ASSERT_TRUE(setValue(HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "", REG_SZ, "OtherFile", 10));
+    ASSERT_TRUE(setValue(HKEY_CLASSES_ROOT, "OtherFile", "", REG_SZ, "other", 6));
     // Machine-wide keys of earlier versions: this product's goes, another product's stays.
-    setBinary(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone", "x",
-              REG_SZ, "1", 2);
-    setBinary(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Web", "x",
-              REG_SZ, "1", 2);
+    ASSERT_TRUE(setValue(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone", "x",
+                         REG_SZ, "1", 2));
+    ASSERT_TRUE(setValue(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Web", "x",
+                         REG_SZ, "1", 2));
     {
         TestContext context(installDir);
         registerProductEntries(*context);
@@ -128,8 +119,8 @@ TEST_F(RegistrationTest, ReinstallRepointsTheExtensionAndLeavesOtherKeys) {
 }
 
 TEST_F(RegistrationTest, LegacyMachineKeysGoWhenNoProductIsLeft) {
-    setBinary(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone", "x",
-              REG_SZ, "1", 2);
+    ASSERT_TRUE(setValue(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone", "x",
+                         REG_SZ, "1", 2));
     TestContext context(installDir);
     removeLegacyMachineKey("Phone");
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, "Software\\DodazuVoze"));
@@ -140,9 +131,9 @@ TEST_F(RegistrationTest, UnregisterLeavesAnotherProgramsFileType) {
     registerFileType("PhoneMosselSearch", "d", "i", "o");
     // The user gave the extension to another file type: that type and the association stay
     // exactly as they are; our own type goes.
-    setBinary(HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "", REG_SZ, "OtherFile", 10);
-    setBinary(HKEY_CLASSES_ROOT, "OtherFile\\DefaultIcon", "", REG_SZ, "i", 2);
-    setBinary(HKEY_CLASSES_ROOT, "OtherFile\\shell\\open\\command", "", REG_SZ, "x", 2);
+    ASSERT_TRUE(setValue(HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "", REG_SZ, "OtherFile", 10));
+    ASSERT_TRUE(setValue(HKEY_CLASSES_ROOT, "OtherFile\\DefaultIcon", "", REG_SZ, "i", 2));
+    ASSERT_TRUE(setValue(HKEY_CLASSES_ROOT, "OtherFile\\shell\\open\\command", "", REG_SZ, "x", 2));
     unregisterFileType("PhoneMosselSearch");
     EXPECT_EQ(storedValue(HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "").data, sz("OtherFile"));
     EXPECT_EQ(storedValue(HKEY_CLASSES_ROOT, "OtherFile\\DefaultIcon", "").data, sz("i"));
@@ -162,8 +153,8 @@ TEST_F(RegistrationTest, UnregisterLeavesAnotherProgramsFileType) {
 
 TEST_F(RegistrationTest, FindMenuEntriesMatchTheirTableInThisFamily) {
     // Another family product already registered keeps its subkey.
-    setBinary(HKEY_LOCAL_MACHINE, (std::string(kMossels) + "\\WebMossel").c_str(), "Path",
-              REG_SZ, "w", 2);
+    ASSERT_TRUE(setValue(HKEY_LOCAL_MACHINE, (std::string(kMossels) + "\\WebMossel").c_str(), "Path",
+                         REG_SZ, "w", 2));
     TestContext context(installDir);
     registerFindMenuExtension(*context);
     registerFindMenuExtension(*context);  // a reinstall writes the same
@@ -203,7 +194,7 @@ TEST_F(RegistrationTest, UninstallEntryMatchesItsTableAndFollowsAReinstall) {
          sz("\"" + uninstaller + "\" " + installDir)},
     };
     expectTable(rows, 2);
-    setBinary(HKEY_LOCAL_MACHINE, kUninstall, "Other", REG_SZ, "o", 2);
+    ASSERT_TRUE(setValue(HKEY_LOCAL_MACHINE, kUninstall, "Other", REG_SZ, "o", 2));
     {
         TestContext context("D:\\Tools\\PhoneMossel");
         writeUninstallEntries(*context);

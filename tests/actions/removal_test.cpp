@@ -24,13 +24,6 @@ const char kUninstall[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninsta
 const char kRenames[] =
     "System\\CurrentControlSet\\Control\\Session Manager\\FileRenameOperations";
 
-void createKey(HKEY root, const std::string& key) {
-    HKEY k;
-    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) ==
-        ERROR_SUCCESS)
-        RegCloseKey(k);
-}
-
 // NUL-separated pairs of a multi-string, with its final empty string.
 std::string pairs(std::initializer_list<std::string> texts) {
     std::string data;
@@ -142,8 +135,8 @@ TEST_F(RemovalTest, LastFamilyProductTakesTheSharedItemsWithIt) {
 TEST_F(RemovalTest, AnotherFamilyProductKeepsTheSharedItems) {
     TestContext context(installDir);
     install(*context);
-    createKey(HKEY_LOCAL_MACHINE, std::string(kMossels) + "\\WebMossel");
-    createKey(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Web");
+    ASSERT_TRUE(createKey(HKEY_LOCAL_MACHINE, std::string(kMossels) + "\\WebMossel"));
+    ASSERT_TRUE(createKey(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Web"));
     removeAll(*context);
 
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, (std::string(kMossels) + "\\PhoneMossel").c_str()));
@@ -184,10 +177,10 @@ TEST_F(RemovalTest, TwoProductsRemoveTheSharedBlockOnce) {
 TEST_F(RemovalTest, ShellExtensionInUseIsLeftForTheRestart) {
     TestContext context(installDir);
     install(*context);
-    HANDLE held = CreateFileA(extension.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    HeldFile held(extension);
+    ASSERT_TRUE(held.held());
     removeAll(*context);
-    CloseHandle(held);
+    held.release();
     EXPECT_TRUE(fileExists(extension));
     EXPECT_TRUE(deletionScheduled(extension));
     EXPECT_TRUE(deletionScheduled(uninstaller));
@@ -464,9 +457,9 @@ TEST_F(RemovalTest, KeysWithSubkeysSurviveEvenWhereDeletionIsRecursive) {
     const char kOtherUser[] = "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Web\\Options";
     TestContext context(installDir);
     install(*context);
-    createKey(HKEY_LOCAL_MACHINE, kOtherMachine);
-    createKey(HKEY_CURRENT_USER, kOtherUser);
-    createKey(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone\\History");
+    ASSERT_TRUE(createKey(HKEY_LOCAL_MACHINE, kOtherMachine));
+    ASSERT_TRUE(createKey(HKEY_CURRENT_USER, kOtherUser));
+    ASSERT_TRUE(createKey(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone\\History"));
     NineXDeletion recursive;
     removeAll(*context);
     EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, kOtherMachine));

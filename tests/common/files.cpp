@@ -59,10 +59,24 @@ std::vector<std::string> matchingFiles(const std::string& pattern) {
 std::set<std::string> directoryListing(const std::string& dir) {
     std::set<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((dir + "*").c_str(), &found);
+    std::string pattern = dir + (!dir.empty() && dir.back() == '\\' ? "*" : "\\*");
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
-    do names.insert(found.cFileName);
-    while (FindNextFileA(search, &found));
+    do {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..") names.insert(name);
+    } while (FindNextFileA(search, &found));
     FindClose(search);
     return names;
+}
+
+HeldFile::HeldFile(const std::string& path, DWORD share, bool create)
+    : handle_(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr,
+                          create ? OPEN_ALWAYS : OPEN_EXISTING, 0, nullptr)) {}
+
+HeldFile::~HeldFile() { release(); }
+
+void HeldFile::release() {
+    if (held()) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
 }

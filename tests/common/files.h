@@ -1,5 +1,7 @@
 // Files of the tests: reading, writing and scratch folders under the temporary directory.
 #pragma once
+#include <windows.h>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,21 @@ bool writeFile(const std::string& path, const std::string& content);
 std::string scratchDirectory(const char* name);
 // Full paths of the files that match a pattern such as "C:\dir\QK*.tmp", sorted.
 std::vector<std::string> matchingFiles(const std::string& pattern);
-// The names of everything in a folder given with its closing backslash, "." and ".." too;
-// empty when it cannot be listed.
+// The names of everything in a folder (given with or without its closing backslash),
+// without "." and ".."; empty when it cannot be listed.
 std::set<std::string> directoryListing(const std::string& dir);
+
+// A file held open by "another program" until the object goes: opened for reading, sharing
+// only what `share` allows; with `create`, made empty first when it is missing.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& path, DWORD share = 0, bool create = false);
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void release();
+
+private:
+    HANDLE handle_;
+};

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <stdlib.h>
+
 std::string windowsDirectory() {
     char dir[MAX_PATH];
     GetWindowsDirectoryA(dir, sizeof dir);
@@ -36,4 +38,17 @@ void removeDirectoryTree(const std::string& dir) {
         FindClose(search);
     }
     RemoveDirectoryA(dir.c_str());
+}
+
+std::string windowsPath(const std::string& unixPath) {
+    if (unixPath.empty() || unixPath[0] != '/') return unixPath;
+    std::string path = "Z:" + unixPath;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+std::string pathFromEnvironment(const char* variable) {
+    const char* unixPath = getenv(variable);
+    return unixPath && *unixPath ? windowsPath(unixPath) : "";
 }

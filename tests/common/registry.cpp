@@ -74,6 +74,41 @@ bool readDwordValue(HKEY root, const std::string& path, const std::string& name,
     return true;
 }
 
+std::string stringValue(HKEY root, const std::string& path, const std::string& name) {
+    std::string value;
+    readStringValue(root, path, name, &value);
+    return value;
+}
+
+std::vector<std::string> subkeyNames(HKEY root, const std::string& path) {
+    std::vector<std::string> names;
+    HKEY key;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+    char name[1024];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = sizeof name;
+        if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.push_back(name);
+    }
+    RegCloseKey(key);
+    return names;
+}
+
+bool createKey(HKEY root, const std::string& path) {
+    HKEY key;
+    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+bool setValue(HKEY root, const std::string& path, const std::string& name, DWORD type,
+              const void* data, DWORD size) {
+    return setRaw(root, path, name, type, data, size);
+}
+
 bool setString(HKEY root, const std::string& path, const std::string& name, const std::string& value) {
     return setRaw(root, path, name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
 }

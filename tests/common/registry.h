@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // A registry value as stored: type and raw bytes; type 0 when the value (or key) is absent.
 struct StoredValue {
@@ -19,8 +20,15 @@ bool valuePresent(HKEY root, const std::string& path, const std::string& name);
 // The value when it is a REG_SZ (or a REG_DWORD), else false and `value` untouched.
 bool readStringValue(HKEY root, const std::string& path, const std::string& name, std::string* value);
 bool readDwordValue(HKEY root, const std::string& path, const std::string& name, DWORD* value);
+// The REG_SZ value, or "" when it is absent or of another type.
+std::string stringValue(HKEY root, const std::string& path, const std::string& name);
+// The names of a key's direct subkeys, in the registry's order; empty when it cannot be read.
+std::vector<std::string> subkeyNames(HKEY root, const std::string& path);
 
 // Writes create every missing key on the path.
+bool createKey(HKEY root, const std::string& path);
+bool setValue(HKEY root, const std::string& path, const std::string& name, DWORD type,
+              const void* data, DWORD size);
 bool setString(HKEY root, const std::string& path, const std::string& name, const std::string& value);
 bool setDword(HKEY root, const std::string& path, const std::string& name, DWORD value);
 bool setBinary(HKEY root, const std::string& path, const std::string& name, const void* data, DWORD size);

@@ -56,10 +56,10 @@ bool timeInstallation(const char* exe, double* toWizard, double* finishToMessage
     const PageKind pages[] = {kLicence, kUserDetails, kInstallOptions, kProxy};
     for (PageKind kind : pages) {
         if (!waitForPage(sheet, kind, 30000)) return false;
-        if (kind != kProxy) pressSheetButton(sheet, 0x3024);
+        if (kind != kProxy) pressSheetButton(sheet, kSheetNext);
     }
     double finish = now();
-    pressSheetButton(sheet, 0x3025);
+    pressSheetButton(sheet, kSheetFinish);
     HWND box = nullptr;
     while (!(box = setup.findMessageBox())) {
         if (now() - finish > 60000) return false;

@@ -11,13 +11,12 @@
 #include <vector>
 
 #include "tests/common/process_state.h"
-#include "tests/e2e/regsnap.h"
+#include "tests/common/regsnap.h"
 #include "tests/e2e/scenario.h"
 #include "tests/e2e/ui.h"
 
 namespace {
 
-const int kBack = 0x3023, kNext = 0x3024, kFinish = 0x3025;
 const DWORD kWait = 30000;
 
 const char kUpdatesKey[] = "HKCU\\Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Updates";
@@ -66,43 +65,43 @@ protected:
     }
 
     static void fillInstallOptions(HWND page, const Answers& answers) {
-        if (!answers.installPath.empty()) setControlText(page, 704, answers.installPath);
-        setChecked(page, 701, answers.desktopIcon);
-        setChecked(page, 707, false);
-        setChecked(page, 708, answers.secondList);
-        setChecked(page, 709, false);
+        if (!answers.installPath.empty()) setControlText(page, InstallOptionsPage::kPathEdit, answers.installPath);
+        setChecked(page, InstallOptionsPage::kDesktopIcon, answers.desktopIcon);
+        setChecked(page, InstallOptionsPage::kFirstList, false);
+        setChecked(page, InstallOptionsPage::kSecondList, answers.secondList);
+        setChecked(page, InstallOptionsPage::kThirdList, false);
     }
 
     // Walks the pages filling in the answers, up to the proxy page.
     bool walkToProxyPage(HWND sheet, const Answers& answers, bool expectNotice) {
         if (!waitForPage(sheet, kLicence, kWait)) return false;
-        pressSheetButton(sheet, kNext);
+        pressSheetButton(sheet, kSheetNext);
         if (expectNotice) {
             if (!waitForPage(sheet, kNotice, kWait)) return false;
-            pressSheetButton(sheet, kNext);
+            pressSheetButton(sheet, kSheetNext);
         }
         if (!waitForPage(sheet, kUserDetails, kWait)) return false;
         HWND page = currentPage(sheet);
-        setControlText(page, 606, answers.name);
-        setControlText(page, 607, answers.company);
-        setControlText(page, 608, answers.email);
-        setControlText(page, 609, answers.zip);
-        pressSheetButton(sheet, kNext);
+        setControlText(page, UserDetailsPage::kFullNameEdit, answers.name);
+        setControlText(page, UserDetailsPage::kCompanyEdit, answers.company);
+        setControlText(page, UserDetailsPage::kEmailEdit, answers.email);
+        setControlText(page, UserDetailsPage::kZipEdit, answers.zip);
+        pressSheetButton(sheet, kSheetNext);
         if (!waitForPage(sheet, kInstallOptions, kWait)) return false;
         fillInstallOptions(currentPage(sheet), answers);
-        pressSheetButton(sheet, kNext);
+        pressSheetButton(sheet, kSheetNext);
         if (!waitForPage(sheet, kProxy, kWait)) return false;
         page = currentPage(sheet);
-        selectComboIndex(page, 803, answers.proxyType);
-        setControlText(page, 805, answers.proxyHost);
-        setControlText(page, 807, answers.proxyPort);
+        selectComboIndex(page, ProxyPage::kHttpType, answers.proxyType);
+        setControlText(page, ProxyPage::kHttpServer, answers.proxyHost);
+        setControlText(page, ProxyPage::kHttpPort, answers.proxyPort);
         return true;
     }
 
     // Finishes the wizard, accepts the proxy question if asked, and returns the text of
     // the final message (answered with OK); the process must end.
     std::string finish(HWND sheet) {
-        pressSheetButton(sheet, kFinish);
+        pressSheetButton(sheet, kSheetFinish);
         std::string text;
         for (int i = 0; i < 3; ++i) {
             HWND box = setup_.waitForMessageBox(60000);
@@ -239,18 +238,18 @@ TEST_F(EndToEnd, ReinstallationOverAnExistingInstallation) {
     HWND sheet = startWizard();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitForPage(sheet, kLicence, kWait));
-    pressSheetButton(sheet, kNext);
+    pressSheetButton(sheet, kSheetNext);
     ASSERT_TRUE(waitForPage(sheet, kUserDetails, kWait));
     HWND page = currentPage(sheet);
-    EXPECT_EQ(controlText(page, 606), answers.name);
-    EXPECT_EQ(controlText(page, 608), answers.email);
-    pressSheetButton(sheet, kNext);
+    EXPECT_EQ(controlText(page, UserDetailsPage::kFullNameEdit), answers.name);
+    EXPECT_EQ(controlText(page, UserDetailsPage::kEmailEdit), answers.email);
+    pressSheetButton(sheet, kSheetNext);
     ASSERT_TRUE(waitForPage(sheet, kInstallOptions, kWait));
     fillInstallOptions(currentPage(sheet), answers);
-    pressSheetButton(sheet, kNext);
+    pressSheetButton(sheet, kSheetNext);
     ASSERT_TRUE(waitForPage(sheet, kProxy, kWait));
-    EXPECT_EQ(controlText(currentPage(sheet), 805), answers.proxyHost);
-    EXPECT_EQ(controlText(currentPage(sheet), 807), answers.proxyPort);
+    EXPECT_EQ(controlText(currentPage(sheet), ProxyPage::kHttpServer), answers.proxyHost);
+    EXPECT_EQ(controlText(currentPage(sheet), ProxyPage::kHttpPort), answers.proxyPort);
     EXPECT_EQ(finish(sheet), successText());
 
     // The same registry, but for the size: the extension was already there this time.
@@ -284,9 +283,9 @@ TEST_F(EndToEnd, NoticePageAppearsWhenAnEarlierVendorLeftSettings) {
     HWND sheet = startWizard();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitForPage(sheet, kLicence, kWait));
-    pressSheetButton(sheet, kNext);
+    pressSheetButton(sheet, kSheetNext);
     ASSERT_TRUE(waitForPage(sheet, kNotice, kWait));
-    EXPECT_EQ(controlText(currentPage(sheet), 500),
+    EXPECT_EQ(controlText(currentPage(sheet), NoticePage::kNoticeText),
               "Note: You must remove all previous versions of the Mossels from your system "
               "before continuing with this installation.\r\n\r\n");
     pressSheetButton(sheet, IDCANCEL);
@@ -303,7 +302,7 @@ TEST_F(EndToEnd, NoNoticePageWithoutSubkeys) {
     HWND sheet = startWizard();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitForPage(sheet, kLicence, kWait));
-    pressSheetButton(sheet, kNext);
+    pressSheetButton(sheet, kSheetNext);
     EXPECT_TRUE(waitForPage(sheet, kUserDetails, kWait));
     pressSheetButton(sheet, IDCANCEL);
     HWND box = setup_.waitForMessageBox(kWait);
@@ -322,7 +321,7 @@ TEST_P(CancelOnPage, InstallsAndWritesNothing) {
     for (PageKind kind : order) {
         ASSERT_TRUE(waitForPage(sheet, kind, kWait));
         if (kind == GetParam()) break;
-        pressSheetButton(sheet, kNext);
+        pressSheetButton(sheet, kSheetNext);
         // The space question may come: answer it if it does, until the next page shows.
         if (kind == kInstallOptions) {
             for (DWORD waited = 0; waited < kWait && pageKind(currentPage(sheet)) != kProxy;
@@ -368,22 +367,20 @@ INSTANTIATE_TEST_SUITE_P(Pages, CancelOnPage,
 // copy; where there is none, a folder of that name stands there.
 class Blocker {
 public:
-    explicit Blocker(const std::string& path) : path_(path) {
-        handle_ = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle_ == INVALID_HANDLE_VALUE) folder_ = CreateDirectoryA(path.c_str(), nullptr) != 0;
+    explicit Blocker(const std::string& path) : path_(path), file_(path, FILE_SHARE_WRITE) {
+        if (!file_.held()) folder_ = CreateDirectoryA(path.c_str(), nullptr) != 0;
     }
     ~Blocker() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+        file_.release();
         if (folder_) RemoveDirectoryA(path_.c_str());
     }
     Blocker(const Blocker&) = delete;
     Blocker& operator=(const Blocker&) = delete;
-    bool blocking() const { return handle_ != INVALID_HANDLE_VALUE || folder_; }
+    bool blocking() const { return file_.held() || folder_; }
 
 private:
     std::string path_;
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    HeldFile file_;
     bool folder_ = false;
 };
 
@@ -430,12 +427,7 @@ TEST_F(EndToEnd, FailedReinstallationLeavesTheEarlierInstallationWorking) {
     for (const std::string& path : {dir + "\\PhoneMossel.exe", dir + "\\PhoneMossel.hlp",
                                     dir + "\\PhoneMossel.cnt", dir + "\\PhoneMossel.gid",
                                     windowsDirectory() + "\\PhoneMosselUninstall.exe"}) {
-        HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(f, INVALID_HANDLE_VALUE) << path;
-        std::string content = "earlier version of " + path;
-        DWORD written = 0;
-        WriteFile(f, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-        CloseHandle(f);
+        ASSERT_TRUE(writeFile(path, "earlier version of " + path)) << path;
     }
     const RegistrySnapshot earlier = takeSnapshot();
     const std::map<std::string, std::string> earlierFiles = ownedFiles();
@@ -508,7 +500,7 @@ TEST_F(EndToEnd, KilledSetupLeavesAStateTheNextRunInstallsOver) {
     Answers answers;
     HWND sheet = startWizard();
     ASSERT_TRUE(sheet && walkToProxyPage(sheet, answers, false));
-    pressSheetButton(sheet, kFinish);
+    pressSheetButton(sheet, kSheetFinish);
     // End it as soon as the copy step has written something (or whatever it reached).
     std::string program = defaultInstallDir() + "\\PhoneMossel.exe";
     for (DWORD waited = 0; waited < 60000 && !fileExists(program) && !setup_.findMessageBox();

@@ -10,11 +10,8 @@
 #include <set>
 
 std::string installerUnderTest() {
-    const char* unixPath = getenv("MOSSEL_SETUP");
-    if (!unixPath) return "";
-    std::string source = std::string("Z:") + unixPath;
-    for (char& c : source)
-        if (c == '/') c = '\\';
+    const std::string source = pathFromEnvironment("MOSSEL_SETUP");
+    if (source.empty()) return "";
     CreateDirectoryA("C:\\mossel-e2e", nullptr);
     std::string name = runningAs9x() ? "setup-9x.exe" : "setup.exe";
     std::string copy = "C:\\mossel-e2e\\" + name;
@@ -45,12 +42,17 @@ std::string defaultInstallDir() {
 }
 
 std::string standInFile(const std::string& name) {
-    const char* dir = getenv("MOSSEL_STANDINS");
-    if (!dir) return "";
-    std::string path = std::string("Z:") + dir + "/" + name;
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
+    const std::string dir = pathFromEnvironment("MOSSEL_STANDINS");
+    return dir.empty() ? "" : dir + "\\" + name;
+}
+
+int uninstallEntriesShowingTheProduct() {
+    const std::string uninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    int count = 0;
+    for (const std::string& name : subkeyNames(HKEY_LOCAL_MACHINE, uninstall))
+        if (stringValue(HKEY_LOCAL_MACHINE, uninstall + "\\" + name, "DisplayName") == "PhoneMossel")
+            ++count;
+    return count;
 }
 
 void restartWindows() {

@@ -12,7 +12,7 @@
 #include "tests/common/folders.h"
 #include "tests/common/registry.h"
 #include "tests/common/windows_family.h"
-#include "tests/e2e/regsnap.h"
+#include "tests/common/regsnap.h"
 
 // The installer under test as a Windows path, copied so that Wine reports the same Windows
 // family to it as to this test program (a win98 copy gets its own program name).
@@ -25,6 +25,9 @@ std::string standInFile(const std::string& name);
 
 // A restart of the Wine prefix: pending renames and wininit.ini are carried out.
 void restartWindows();
+
+// The entries under Uninstall whose DisplayName is PhoneMossel.
+int uninstallEntriesShowingTheProduct();
 
 // Removes everything an installation of PhoneMossel or an earlier run may have left.
 void removeInstallation();

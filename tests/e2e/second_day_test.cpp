@@ -12,14 +12,13 @@
 #include <set>
 #include <string>
 
-#include "tests/e2e/regsnap.h"
+#include "tests/common/regsnap.h"
 #include "tests/e2e/scenario.h"
 #include "tests/e2e/ui.h"
 
 namespace {
 
 const DWORD kWait = 60000;
-const int kNext = 0x3024, kFinish = 0x3025;
 const char kEarlierDir[] = "C:\\Apps\\Mossel";
 const char kLog[] = "C:\\mossel-e2e\\second-day.log";
 const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PhoneMossel";
@@ -105,7 +104,7 @@ protected:
     void finishWizard(HWND sheet) {
         for (PageKind kind : {kLicence, kUserDetails, kInstallOptions, kProxy}) {
             ASSERT_TRUE(waitForPage(sheet, kind, kWait)) << kind;
-            pressSheetButton(sheet, kind == kProxy ? kFinish : kNext);
+            pressSheetButton(sheet, kind == kProxy ? kSheetFinish : kSheetNext);
         }
     }
 
@@ -121,23 +120,6 @@ protected:
         for (const RegistryChange& change : compareSnapshots(before, takeSnapshot()))
             ADD_FAILURE() << "changed: " << change.entry << " [" << change.before << "] -> ["
                           << change.after << "]";
-    }
-
-    // Entries under Uninstall that show PhoneMossel.
-    static int uninstallEntriesShowingTheProduct() {
-        int count = 0;
-        HKEY uninstall;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
-                          0, KEY_READ, &uninstall) != ERROR_SUCCESS)
-            return 0;
-        char name[256];
-        for (DWORD i = 0; RegEnumKeyA(uninstall, i, name, sizeof name) == ERROR_SUCCESS; ++i) {
-            std::string shown;
-            if (readStringValue(uninstall, name, "DisplayName", &shown) && shown == "PhoneMossel")
-                ++count;
-        }
-        RegCloseKey(uninstall);
-        return count;
     }
 
     std::string installer_, uninstaller_;
@@ -227,10 +209,10 @@ TEST_F(SecondDay, EarlierFolderIsOfferedAndUsedVerySilently) {
     ASSERT_TRUE(sheet);
     for (PageKind kind : {kLicence, kUserDetails}) {
         ASSERT_TRUE(waitForPage(sheet, kind, kWait));
-        pressSheetButton(sheet, kNext);
+        pressSheetButton(sheet, kSheetNext);
     }
     ASSERT_TRUE(waitForPage(sheet, kInstallOptions, kWait));
-    EXPECT_EQ(controlText(currentPage(sheet), 704), kEarlierDir);
+    EXPECT_EQ(controlText(currentPage(sheet), InstallOptionsPage::kPathEdit), kEarlierDir);
     pressSheetButton(sheet, IDCANCEL);
     HWND box = setup_.waitForMessageBox(kWait);
     ASSERT_TRUE(box);
@@ -454,11 +436,8 @@ TEST_F(ProgramRunning, CloseApplicationsClosesItAndInstalls) {
 }
 
 TEST_F(SecondDay, CloseApplicationsLeavesAProgramThatStaysAndEndsInUse) {
-    const char* stubborn = getenv("MOSSEL_STUBBORN");
-    ASSERT_TRUE(stubborn && *stubborn) << "MOSSEL_STUBBORN names no program";
-    std::string source = std::string("Z:") + stubborn;
-    for (char& c : source)
-        if (c == '/') c = '\\';
+    const std::string source = pathFromEnvironment("MOSSEL_STUBBORN");
+    ASSERT_FALSE(source.empty()) << "MOSSEL_STUBBORN names no program";
     installEarlier();
     const std::string program = std::string(kEarlierDir) + "\\PhoneMossel.exe";
     ASSERT_TRUE(CopyFileA(source.c_str(), program.c_str(), FALSE));

@@ -9,48 +9,26 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/common/files.h"
 #include "tests/common/folders.h"
 #include "tests/common/process_state.h"
-#include "tests/e2e/regsnap.h"
+#include "tests/common/regsnap.h"
 #include "tests/e2e/scenario.h"
 #include "tests/e2e/ui.h"
 
 namespace {
 
 const DWORD kWait = 30000;
-const int kNext = 0x3024, kFinish = 0x3025;
-
-// A build product named by an environment variable (a Unix path) as a Windows path.
-std::string builtFile(const char* variable) {
-    const char* unixPath = getenv(variable);
-    if (!unixPath || !*unixPath) return "";
-    std::string path = std::string("Z:") + unixPath;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
 
 std::string baseName(const std::string& path) {
     size_t slash = path.find_last_of('\\');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::vector<std::string> filesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        std::string name = found.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Removes a folder, waiting while the files of a program ended by force are still in use.
 void removeFolder(const std::string& folder) {
@@ -92,7 +70,7 @@ protected:
         removeInstallation();
         std::string installer = this->installer();
         ASSERT_FALSE(installer.empty()) << "no installer named (MOSSEL_SETUP...)";
-        std::string library = builtFile("MOSSEL_PLANTED_DLL");
+        std::string library = pathFromEnvironment("MOSSEL_PLANTED_DLL");
         ASSERT_FALSE(library.empty()) << "MOSSEL_PLANTED_DLL names no library";
         // A folder of its own: one a failed scenario could not remove does not stop the next.
         folder_ = std::string("C:\\mossel-plant-") +
@@ -113,7 +91,7 @@ protected:
     }
 
     std::string markerFolder() const { return folder_ + "\\markers"; }
-    std::vector<std::string> markers() const { return filesIn(markerFolder()); }
+    std::set<std::string> markers() const { return directoryListing(markerFolder()); }
 
     // Starts a program of the folder with the loader told to take a library of any planted
     // name from a file before its own built-in one (native first, as on Windows), so that a
@@ -137,12 +115,12 @@ protected:
     // From the licence page to the install options page, filling in the user's details.
     HWND walkToInstallOptions(HWND sheet) {
         if (!waitForPage(sheet, kLicence, kWait)) return nullptr;
-        pressSheetButton(sheet, kNext);
+        pressSheetButton(sheet, kSheetNext);
         if (!waitForPage(sheet, kUserDetails, kWait)) return nullptr;
         HWND page = currentPage(sheet);
-        setControlText(page, 606, "Ada Lovelace");
-        setControlText(page, 608, "ada@example.org");
-        pressSheetButton(sheet, kNext);
+        setControlText(page, UserDetailsPage::kFullNameEdit, "Ada Lovelace");
+        setControlText(page, UserDetailsPage::kEmailEdit, "ada@example.org");
+        pressSheetButton(sheet, kSheetNext);
         if (!waitForPage(sheet, kInstallOptions, kWait)) return nullptr;
         return currentPage(sheet);
     }
@@ -159,7 +137,7 @@ protected:
 // Without this the other tests could pass because nothing was planted where it counts: a
 // program with no guard, whose user32 (under Wine) imports version.dll, loads a planted one.
 TEST_F(PlantedLibraries, AreLoadedIntoAnUnguardedProgram) {
-    std::string control = builtFile("MOSSEL_UNGUARDED_PROGRAM");
+    std::string control = pathFromEnvironment("MOSSEL_UNGUARDED_PROGRAM");
     ASSERT_FALSE(control.empty()) << "MOSSEL_UNGUARDED_PROGRAM names no program";
     std::string copy = folder_ + "\\unguarded.exe";
     ASSERT_TRUE(CopyFileA(control.c_str(), copy.c_str(), FALSE));
@@ -174,7 +152,7 @@ TEST_F(PlantedLibraries, AreLoadedIntoAnUnguardedProgram) {
 
 // Opens the folder browser on the install options page, closes it and cancels the wizard.
 void browseAndCancel(SetupProcess& setup, HWND sheet, HWND page) {
-    PostMessageA(GetDlgItem(page, 705), BM_CLICK, 0, 0);  // Browse...
+    PostMessageA(GetDlgItem(page, InstallOptionsPage::kBrowse), BM_CLICK, 0, 0);  // Browse...
     HWND browser = setup.waitForFolderBrowser(kWait);
     ASSERT_TRUE(browser) << "the folder browser did not appear";
     PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
@@ -188,10 +166,10 @@ void browseAndCancel(SetupProcess& setup, HWND sheet, HWND page) {
 
 // Goes through every page and finishes with a desktop shortcut (a shell link).
 void installWithShortcut(SetupProcess& setup, HWND sheet, HWND page) {
-    setChecked(page, 701, true);
-    pressSheetButton(sheet, kNext);
+    setChecked(page, InstallOptionsPage::kDesktopIcon, true);
+    pressSheetButton(sheet, kSheetNext);
     ASSERT_TRUE(waitForPage(sheet, kProxy, kWait));
-    pressSheetButton(sheet, kFinish);
+    pressSheetButton(sheet, kSheetFinish);
     answerUntilTheEnd(setup);
 }
 
@@ -206,7 +184,7 @@ void PlantedLibraries::walkWizardAndFolderBrowser() {
     EXPECT_TRUE(page) << "the wizard did not reach the install options";
     if (page) browseAndCancel(setup, sheet, page);
     EXPECT_TRUE(setup.waitForExit(kWait));
-    EXPECT_EQ(markers(), std::vector<std::string>());
+    EXPECT_EQ(markers(), std::set<std::string>());
     EXPECT_TRUE(compareSnapshots(before_, takeSnapshot()).empty());
 }
 
@@ -218,7 +196,7 @@ void PlantedLibraries::walkWholeInstallation() {
     EXPECT_TRUE(page) << "the wizard did not reach the install options";
     if (page) installWithShortcut(setup, sheet, page);
     EXPECT_TRUE(setup.waitForExit(kWait));
-    EXPECT_EQ(markers(), std::vector<std::string>());
+    EXPECT_EQ(markers(), std::set<std::string>());
     EXPECT_TRUE(fileExists(desktopDirectory() + "\\PhoneMossel.LNK"));
     EXPECT_TRUE(fileExists(defaultInstallDir() + "\\PhoneMossel.exe"));
 }
@@ -233,7 +211,7 @@ TEST_F(PlantedLibraries, NoneIsLoadedThroughAWholeInstallation) { walkWholeInsta
 // folder stays in the search: the same setup.exe built to take that path.
 class PlantedLibrariesWithoutDefaultDirectories : public PlantedLibraries {
 protected:
-    std::string installer() const override { return builtFile("MOSSEL_SETUP_SEARCH_FALLBACK"); }
+    std::string installer() const override { return pathFromEnvironment("MOSSEL_SETUP_SEARCH_FALLBACK"); }
 };
 
 TEST_F(PlantedLibrariesWithoutDefaultDirectories, NoneIsLoadedThroughTheWizardAndTheFolderBrowser) {
@@ -357,7 +335,7 @@ bool findPart(const std::string& pe, const Damage& damage, size_t* offset, size_
             return findResource(pe, nullptr, 5, 0, offset, size);  // RT_DIALOG, the first
         case kPackedTexts: {
             // The catalogue's texts as the build packed them, compiled in as they are.
-            std::string packed = fileContent(builtFile("MOSSEL_PACKED_TEXTS"));
+            std::string packed = fileContent(pathFromEnvironment("MOSSEL_PACKED_TEXTS"));
             size_t at = packed.empty() ? std::string::npos : pe.find(packed);
             if (at == std::string::npos || pe.find(packed, at + 1) != std::string::npos) return false;
             *offset = at;
@@ -397,7 +375,7 @@ protected:
         ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
         copy_ = folder_ + "\\" + baseName(installer);
         ASSERT_TRUE(CopyFileA(installer.c_str(), copy_.c_str(), FALSE));
-        temporaryFiles_ = filesIn(tempDirectory().substr(0, tempDirectory().size() - 1));
+        temporaryFiles_ = directoryListing(tempDirectory());
         before_ = takeSnapshot();
     }
     void TearDown() override {
@@ -428,7 +406,7 @@ protected:
         EXPECT_FALSE(fileExists(windowsDirectory() + "\\PhoneMosselUninstall.exe"));
         EXPECT_FALSE(fileExists(systemDirectory() + "\\NetMossel.dll"));
         EXPECT_FALSE(fileExists(desktopDirectory() + "\\PhoneMossel.LNK"));
-        EXPECT_EQ(filesIn(tempDirectory().substr(0, tempDirectory().size() - 1)), temporaryFiles_);
+        EXPECT_EQ(directoryListing(tempDirectory()), temporaryFiles_);
     }
 
     // The one message, with the program's title and an OK button only, and no other window;
@@ -459,7 +437,7 @@ protected:
 
     const std::string folder_ = "C:\\mossel-damaged";
     std::string copy_;
-    std::vector<std::string> temporaryFiles_;
+    std::set<std::string> temporaryFiles_;
     RegistrySnapshot before_;
 };
 
@@ -530,7 +508,7 @@ class DamagedUninstaller : public SetupCopy, public ::testing::WithParamInterfac
 protected:
     void SetUp() override {
         SetupCopy::SetUp();
-        std::string uninstaller = builtFile("MOSSEL_UNINSTALLER");
+        std::string uninstaller = pathFromEnvironment("MOSSEL_UNINSTALLER");
         ASSERT_FALSE(uninstaller.empty()) << "MOSSEL_UNINSTALLER names no program";
         uninstaller_ = folder_ + "\\" + baseName(uninstaller);
         ASSERT_TRUE(CopyFileA(uninstaller.c_str(), uninstaller_.c_str(), FALSE));

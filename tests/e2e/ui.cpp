@@ -85,28 +85,22 @@ HWND findTopLevel(DWORD processId, bool (*match)(HWND)) {
     return search.found;
 }
 
-std::string className(HWND window) {
-    char name[256] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
 bool isWizard(HWND window) {
-    return className(window) == "#32770" && GetDlgItem(window, 0x3024) != nullptr;
+    return windowClass(window) == "#32770" && GetDlgItem(window, kSheetNext) != nullptr;
 }
 
 bool isMessageBox(HWND window) {
-    return className(window) == "#32770" && GetDlgItem(window, 0xFFFF) != nullptr &&
-           GetDlgItem(window, 0x3024) == nullptr &&
+    return windowClass(window) == "#32770" && GetDlgItem(window, 0xFFFF) != nullptr &&
+           GetDlgItem(window, kSheetNext) == nullptr &&
            FindWindowExA(window, nullptr, "SysTreeView32", nullptr) == nullptr;
 }
 
 bool isFolderBrowser(HWND window) {
-    return className(window) == "#32770" && GetDlgItem(window, 0x3024) == nullptr &&
+    return windowClass(window) == "#32770" && GetDlgItem(window, kSheetNext) == nullptr &&
            FindWindowExA(window, nullptr, "SysTreeView32", nullptr) != nullptr;
 }
 
-bool isBackground(HWND window) { return className(window) == "MOSSELSETUPWNDCLASS"; }
+bool isBackground(HWND window) { return windowClass(window) == "MOSSELSETUPWNDCLASS"; }
 bool isAnything(HWND) { return true; }
 
 template <typename F>
@@ -142,14 +136,6 @@ HWND SetupProcess::waitForFolderBrowser(DWORD milliseconds) {
 HWND SetupProcess::findBackground() const { return findTopLevel(id(), isBackground); }
 HWND SetupProcess::findAnyWindow() const { return findTopLevel(id(), isAnything); }
 
-std::string windowText(HWND window) {
-    char text[4096] = "";
-    SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
-std::string messageBoxText(HWND box) { return windowText(GetDlgItem(box, 0xFFFF)); }
-
 bool answerMessageBox(HWND box, int buttonId) {
     HWND button = GetDlgItem(box, buttonId);
     if (!button) return false;
@@ -164,11 +150,11 @@ HWND currentPage(HWND sheet) {
 
 PageKind pageKind(HWND page) {
     if (!page) return kNoPage;
-    if (GetDlgItem(page, 400)) return kLicence;
-    if (GetDlgItem(page, 500)) return kNotice;
-    if (GetDlgItem(page, 606)) return kUserDetails;
-    if (GetDlgItem(page, 704)) return kInstallOptions;
-    if (GetDlgItem(page, 805)) return kProxy;
+    if (GetDlgItem(page, LicencePage::kLicenceText)) return kLicence;
+    if (GetDlgItem(page, NoticePage::kNoticeText)) return kNotice;
+    if (GetDlgItem(page, UserDetailsPage::kFullNameEdit)) return kUserDetails;
+    if (GetDlgItem(page, InstallOptionsPage::kPathEdit)) return kInstallOptions;
+    if (GetDlgItem(page, ProxyPage::kHttpServer)) return kProxy;
     return kNoPage;
 }
 
@@ -180,10 +166,10 @@ bool waitForPage(HWND sheet, PageKind kind, DWORD milliseconds) {
 }
 
 void pressSheetButton(HWND sheet, int buttonId) {
-    int button = buttonId == 0x3023 ? PSBTN_BACK
-               : buttonId == 0x3024 ? PSBTN_NEXT
-               : buttonId == 0x3025 ? PSBTN_FINISH
-                                    : PSBTN_CANCEL;
+    int button = buttonId == kSheetBack     ? PSBTN_BACK
+               : buttonId == kSheetNext   ? PSBTN_NEXT
+               : buttonId == kSheetFinish ? PSBTN_FINISH
+                                          : PSBTN_CANCEL;
     PostMessageA(sheet, PSM_PRESSBUTTON, button, 0);
 }
 
@@ -203,24 +189,10 @@ void setControlText(HWND page, int id, const std::string& text) {
                  reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
 }
 
-std::string controlText(HWND page, int id) { return windowText(GetDlgItem(page, id)); }
-
-void clickControl(HWND page, int id) { SendMessageA(GetDlgItem(page, id), BM_CLICK, 0, 0); }
-
 void setChecked(HWND page, int id, bool checked) {
     HWND box = GetDlgItem(page, id);
     SendMessageA(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
-}
-
-bool isControlChecked(HWND page, int id) {
-    return SendMessageA(GetDlgItem(page, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void selectComboIndex(HWND page, int id, int index) {
-    HWND combo = GetDlgItem(page, id);
-    SendMessageA(combo, CB_SETCURSEL, index, 0);
-    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
 }
 
 void pause(DWORD milliseconds) { Sleep(milliseconds); }

@@ -5,6 +5,17 @@
 
 #include <string>
 
+// Texts, message boxes and plain control operations: tests/common/controls.h.
+#include "tests/common/controls.h"
+
+// The ids the driver's callers name: the sheet's buttons and each page's controls.
+#include "wizard/install_options_page.h"
+#include "wizard/licence_page.h"
+#include "wizard/notice_page.h"
+#include "wizard/proxy_page.h"
+#include "wizard/sheet_buttons.h"
+#include "wizard/user_details_page.h"
+
 enum PageKind { kNoPage, kLicence, kNotice, kUserDetails, kInstallOptions, kProxy };
 
 class SetupProcess {
@@ -42,8 +53,6 @@ private:
     PROCESS_INFORMATION info_ = {};
 };
 
-std::string windowText(HWND window);
-std::string messageBoxText(HWND box);
 // Presses a message-box button (IDOK, IDYES, IDNO, IDCANCEL).
 bool answerMessageBox(HWND box, int buttonId);
 // Waits until the window is gone; false on time-out.
@@ -53,19 +62,15 @@ HWND currentPage(HWND sheet);
 PageKind pageKind(HWND page);
 // Waits until the sheet shows a page of that kind; false on time-out.
 bool waitForPage(HWND sheet, PageKind kind, DWORD milliseconds);
-// Presses a sheet button: 0x3023 Back, 0x3024 Next, 0x3025 Finish, IDCANCEL. Posted, so a
-// message box that follows does not block the caller.
+// Presses a sheet button: kSheetBack, kSheetNext, kSheetFinish (wizard/sheet_buttons.h) or
+// IDCANCEL. Posted, so a message box that follows does not block the caller.
 void pressSheetButton(HWND sheet, int buttonId);
 std::string sheetButtonText(HWND sheet, int buttonId);
 bool sheetButtonVisible(HWND sheet, int buttonId);
 
 void setControlText(HWND page, int id, const std::string& text);
-std::string controlText(HWND page, int id);
-void clickControl(HWND page, int id);
 // Ticks or clears a check box and tells the page, as a click would.
 void setChecked(HWND page, int id, bool checked);
-bool isControlChecked(HWND page, int id);
-void selectComboIndex(HWND page, int id, int index);
 
 // Lets the other process settle after an action.
 void pause(DWORD milliseconds = 200);

@@ -6,11 +6,12 @@
 #include <shlobj.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/common/process_state.h"
-#include "tests/e2e/regsnap.h"
+#include "tests/common/regsnap.h"
 #include "tests/e2e/scenario.h"
 #include "tests/e2e/ui.h"
 
@@ -19,17 +20,6 @@ namespace {
 const DWORD kWait = 60000;
 const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PhoneMossel";
 const char kLog[] = "C:\\mossel-e2e\\setup.log";
-
-std::string storedString(HKEY root, const char* key, const char* name) {
-    char text[1024] = "";
-    HKEY handle;
-    if (RegOpenKeyExA(root, key, 0, KEY_READ, &handle) == ERROR_SUCCESS) {
-        DWORD size = sizeof text - 1;
-        RegQueryValueExA(handle, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
-        RegCloseKey(handle);
-    }
-    return text;
-}
 
 std::map<std::string, std::string> installedFiles() {
     std::string dir = defaultInstallDir();
@@ -91,10 +81,10 @@ TEST_F(Unattended, VerySilentInstallsWhatTheWizardInstalls) {
     for (PageKind kind : {kLicence, kUserDetails, kInstallOptions, kProxy}) {
         ASSERT_TRUE(waitForPage(sheet, kind, kWait));
         if (kind == kInstallOptions) {
-            setChecked(currentPage(sheet), 707, false);
-            setChecked(currentPage(sheet), 709, false);
+            setChecked(currentPage(sheet), InstallOptionsPage::kFirstList, false);
+            setChecked(currentPage(sheet), InstallOptionsPage::kThirdList, false);
         }
-        pressSheetButton(sheet, kind == kProxy ? 0x3025 : 0x3024);
+        pressSheetButton(sheet, kind == kProxy ? kSheetFinish : kSheetNext);
     }
     HWND box = wizard.waitForMessageBox(kWait);
     ASSERT_TRUE(box);
@@ -118,8 +108,8 @@ TEST_F(Unattended, VerySilentInstallsWhatTheWizardInstalls) {
 TEST_F(Unattended, NoListIsJoinedWithoutASwitch) {
     EXPECT_EQ(runSetup("/VERYSILENT /NOICONS /DIR=C:\\mossel-e2e\\Phone Dir"), 4);  // a blank ends /DIR
     EXPECT_EQ(runSetup("/VERYSILENT /NOICONS \"/DIR=C:\\mossel-e2e\\Phone Dir\""), 0);
-    EXPECT_EQ(storedString(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Updates",
-                           "Subscribe"), "");
+    EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Updates",
+                              "Subscribe"));
     EXPECT_TRUE(fileExists("C:\\mossel-e2e\\Phone Dir\\PhoneMossel.exe"));
     EXPECT_FALSE(fileExists(desktopDirectory() + "\\PhoneMossel.LNK"));
     removeDirectoryTree("C:\\mossel-e2e\\Phone Dir");
@@ -208,7 +198,7 @@ TEST_F(Unattended, DotsInTheInstallPathAreResolvedBeforeAnythingIsMade) {
     const std::string plain = base + "\\old\\x";
     removeDirectoryTree(base);
     ASSERT_EQ(runSetup("/VERYSILENT /NOICONS /DIR=" + plain), 0);
-    ASSERT_EQ(storedString(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation"), plain);
+    ASSERT_EQ(stringValue(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation"), plain);
     const RegistrySnapshot byPlainPath = takeSnapshot();
     const std::string program = fileContent(plain + "\\PhoneMossel.exe");
     removeInstallation();
@@ -224,16 +214,7 @@ TEST_F(Unattended, DotsInTheInstallPathAreResolvedBeforeAnythingIsMade) {
                           << "] -> [" << change.after << "]";
         EXPECT_EQ(fileContent(plain + "\\PhoneMossel.exe"), program) << typed;
         // Only the plain path's folders were made under the base.
-        std::vector<std::string> made;
-        WIN32_FIND_DATAA found;
-        HANDLE find = FindFirstFileA((base + "\\*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                if (found.cFileName[0] != '.') made.push_back(found.cFileName);
-            } while (FindNextFileA(find, &found));
-            FindClose(find);
-        }
-        EXPECT_EQ(made, std::vector<std::string>{"old"}) << typed;
+        EXPECT_EQ(directoryListing(base), std::set<std::string>{"old"}) << typed;
         removeInstallation();
         removeDirectoryTree(base);
     }
@@ -257,7 +238,7 @@ TEST_F(Unattended, InstallPathTooLongForTheFileNamesIsRefusedWithItsLimit) {
 TEST_F(Unattended, SilentRemovalTakesTheInstallationAway) {
     ASSERT_EQ(runSetup("/VERYSILENT"), 0);
     const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
-    std::string quiet = storedString(HKEY_LOCAL_MACHINE, kUninstallKey, "QuietUninstallString");
+    std::string quiet = stringValue(HKEY_LOCAL_MACHINE, kUninstallKey, "QuietUninstallString");
     ASSERT_EQ(quiet, "\"" + uninstaller + "\" /VERYSILENT " + defaultInstallDir());
     SetupProcess removal;
     ASSERT_TRUE(removal.startCommandLine(quiet));

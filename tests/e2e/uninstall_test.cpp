@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/regsnap.h"
+#include "tests/common/regsnap.h"
 #include "tests/e2e/scenario.h"
 #include "tests/e2e/ui.h"
 
@@ -20,14 +20,7 @@ const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Unin
 const char kMossels[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\explorer\\FindExtensions\\Mossels";
 
 std::string uninstallString(const char* name = "UninstallString") {
-    char text[1024] = "";
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        DWORD size = sizeof text - 1;
-        RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
-        RegCloseKey(key);
-    }
-    return text;
+    return stringValue(HKEY_LOCAL_MACHINE, kUninstallKey, name);
 }
 
 // Runs a command line as Windows would and answers its message boxes: the question with
@@ -86,7 +79,7 @@ bool installWithDefaults(const std::string& installer) {
     const PageKind pages[] = {kLicence, kUserDetails, kInstallOptions, kProxy};
     for (PageKind kind : pages) {
         if (!waitForPage(sheet, kind, kWait)) return false;
-        pressSheetButton(sheet, kind == kProxy ? 0x3025 : 0x3024);
+        pressSheetButton(sheet, kind == kProxy ? kSheetFinish : kSheetNext);
     }
     HWND box = setup.waitForMessageBox(60000);
     if (!box) return false;
@@ -305,14 +298,8 @@ TEST_F(Uninstall, RemovesTheRegisteredFolderGivenUnderAnotherName) {
         ASSERT_TRUE(installVerySilently(installer_, "/NOICONS"));
         std::string name = c.name;
         if (c.unterminated) {
-            HKEY key;
-            ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_SET_VALUE, &key),
-                      ERROR_SUCCESS);
-            EXPECT_EQ(RegSetValueExA(key, "InstallLocation", 0, REG_SZ,
-                                     reinterpret_cast<const BYTE*>(dir.data()),
-                                     static_cast<DWORD>(dir.size())),
-                      ERROR_SUCCESS);
-            RegCloseKey(key);
+            ASSERT_TRUE(setValue(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation", REG_SZ,
+                                 dir.data(), static_cast<DWORD>(dir.size())));
         }
         if (name.empty()) {
             char shortName[MAX_PATH] = "";

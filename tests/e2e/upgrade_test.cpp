@@ -12,15 +12,13 @@
 #include <set>
 #include <string>
 
-#include "tests/e2e/regsnap.h"
+#include "tests/common/regsnap.h"
 #include "tests/e2e/scenario.h"
 #include "tests/e2e/ui.h"
 
 namespace {
 
 const DWORD kWait = 60000;
-const int kNext = 0x3024, kFinish = 0x3025;
-const int kDesktopIconBox = 701, kInstallPathField = 704;
 const char kEarlierDir[] = "C:\\Apps\\Old\\Mossel";
 const char kOtherDir[] = "C:\\Apps\\New";
 const char kLog[] = "C:\\mossel-e2e\\upgrade.log";
@@ -31,17 +29,10 @@ const char kProductKey[] = "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Pho
 const char kUpdatesKey[] = "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Updates";
 const char kClassKey[] = "CLSID\\{7b2e51a4-3c9d-4f0e-a6b1-52c8d0e4f913}";
 
-std::string windowsPath(const char* unixPath) {
-    std::string path = std::string("Z:") + unixPath;
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
-
 // Version 2's file of that installed name, or "" when the build did not say where.
 std::string version2File(const std::string& name) {
-    const char* dir = getenv("MOSSEL_FILES_V2");
-    return dir && *dir ? windowsPath(dir) + "\\" + name : "";
+    const std::string dir = pathFromEnvironment("MOSSEL_FILES_V2");
+    return dir.empty() ? "" : dir + "\\" + name;
 }
 
 std::string hex(const std::string& text) {
@@ -78,13 +69,13 @@ protected:
         version1_ = installerUnderTest();
         ASSERT_FALSE(version1_.empty()) << "MOSSEL_SETUP names no installer";
         ASSERT_FALSE(standInFile("PhoneMossel.exe").empty()) << "MOSSEL_STANDINS names no folder";
-        const char* v2 = getenv("MOSSEL_SETUP_V2");
-        ASSERT_TRUE(v2 && *v2) << "MOSSEL_SETUP_V2 names no installer";
-        if (!fileExists(windowsPath(v2)) || !fileExists(version2File("PhoneMosselUninstall.exe")))
+        const std::string v2 = pathFromEnvironment("MOSSEL_SETUP_V2");
+        ASSERT_FALSE(v2.empty()) << "MOSSEL_SETUP_V2 names no installer";
+        if (!fileExists(v2) || !fileExists(version2File("PhoneMosselUninstall.exe")))
             GTEST_SKIP() << "setup.exe of version 2 was not built: " << v2;
         // A copy of its own, seen as the same family as this program.
         version2_ = runningAs9x() ? "C:\\mossel-e2e\\setup2-9x.exe" : "C:\\mossel-e2e\\setup2.exe";
-        ASSERT_TRUE(CopyFileA(windowsPath(v2).c_str(), version2_.c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA(v2.c_str(), version2_.c_str(), FALSE));
         if (runningAs9x()) {
             ASSERT_TRUE(setString(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\setup2-9x.exe",
                                   "Version", "win98"));
@@ -129,7 +120,7 @@ protected:
         for (PageKind kind : {kLicence, kUserDetails, kInstallOptions, kProxy}) {
             EXPECT_TRUE(waitForPage(sheet, kind, kWait)) << kind;
             if (kind == kInstallOptions) onOptions(currentPage(sheet));
-            pressSheetButton(sheet, kind == kProxy ? kFinish : kNext);
+            pressSheetButton(sheet, kind == kProxy ? kSheetFinish : kSheetNext);
         }
         HWND box = setup_.waitForMessageBox(kWait);
         EXPECT_TRUE(box);
@@ -175,19 +166,7 @@ protected:
                 << "changed: " << change.entry << " [" << change.before << "] -> ["
                 << change.after << "]";
         }
-        int entries = 0;
-        HKEY uninstall;
-        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
-                                0, KEY_READ, &uninstall),
-                  ERROR_SUCCESS);
-        char name[256];
-        for (DWORD i = 0; RegEnumKeyA(uninstall, i, name, sizeof name) == ERROR_SUCCESS; ++i) {
-            std::string shown;
-            if (readStringValue(uninstall, name, "DisplayName", &shown) && shown == "PhoneMossel")
-                ++entries;
-        }
-        RegCloseKey(uninstall);
-        EXPECT_EQ(entries, 1);
+        EXPECT_EQ(uninstallEntriesShowingTheProduct(), 1);
     }
 
     // The removal the entry names, then a restart: no file of either version is left.
@@ -217,7 +196,7 @@ TEST_F(Upgrade, Version2ByWizardReplacesTheFilesInTheEarlierFolder) {
     installVersion1();
     const RegistrySnapshot version1 = takeSnapshot();
     ASSERT_EQ(installVersion2ByWizard([](HWND page) {
-                  EXPECT_EQ(controlText(page, kInstallPathField), kEarlierDir);
+                  EXPECT_EQ(controlText(page, InstallOptionsPage::kPathEdit), kEarlierDir);
               }),
               0);
     expectVersion2In(kEarlierDir);
@@ -231,8 +210,8 @@ TEST_F(Upgrade, Version2VerySilentlyReplacesTheFilesInTheEarlierFolder) {
     const RegistrySnapshot version1 = takeSnapshot();
     EXPECT_EQ(run(version2_, "/VERYSILENT"), 0);
     expectVersion2In(kEarlierDir);
-    EXPECT_EQ(directoryListing(std::string(kEarlierDir) + "\\"),
-              (std::set<std::string>{".", "..", "PhoneMossel.exe", "PhoneMossel.hlp",
+    EXPECT_EQ(directoryListing(kEarlierDir),
+              (std::set<std::string>{"PhoneMossel.exe", "PhoneMossel.hlp",
                                      "PhoneMossel.cnt"}));
     EXPECT_FALSE(fileExists(defaultInstallDir()));
     expectOneEntryFor(kEarlierDir, version1);
@@ -259,13 +238,13 @@ TEST_F(Upgrade, AForeignFileKeepsTheEarlierFolderByWizard) {
     ASSERT_TRUE(writeFile(foreign, "the user's own notes"));
     const RegistrySnapshot version1 = takeSnapshot();
     ASSERT_EQ(installVersion2ByWizard([](HWND page) {
-                  EXPECT_EQ(controlText(page, kInstallPathField), kEarlierDir);
-                  setControlText(page, kInstallPathField, kOtherDir);
+                  EXPECT_EQ(controlText(page, InstallOptionsPage::kPathEdit), kEarlierDir);
+                  setControlText(page, InstallOptionsPage::kPathEdit, kOtherDir);
               }),
               0);
     expectVersion2In(kOtherDir);
-    EXPECT_EQ(directoryListing(std::string(kEarlierDir) + "\\"),
-              (std::set<std::string>{".", "..", "notes.txt"}));
+    EXPECT_EQ(directoryListing(kEarlierDir),
+              (std::set<std::string>{"notes.txt"}));
     EXPECT_EQ(fileContent(foreign), "the user's own notes");
     expectOneEntryFor(kOtherDir, version1);
 }
@@ -287,8 +266,8 @@ TEST_F(Upgrade, AFailedRunPutsTheEarlierFolderBackByteForByte) {
         ADD_FAILURE() << "changed: " << change.entry << " [" << change.before << "] -> ["
                       << change.after << "]";
     EXPECT_TRUE(fileState({kEarlierDir, kOtherDir}) == files);
-    EXPECT_EQ(directoryListing(std::string(kEarlierDir) + "\\"),
-              (std::set<std::string>{".", "..", "PhoneMossel.exe", "PhoneMossel.hlp",
+    EXPECT_EQ(directoryListing(kEarlierDir),
+              (std::set<std::string>{"PhoneMossel.exe", "PhoneMossel.hlp",
                                      "PhoneMossel.cnt"}));
     EXPECT_FALSE(fileExists(kOtherDir));
     EXPECT_TRUE(directoryListing(tempDirectory()) == temporary);
@@ -344,7 +323,7 @@ TEST_P(ShortcutKept, OverAnUpgrade) {
     DeleteFileA(link().c_str());
     if (c.wizard) {
         ASSERT_EQ(installVersion2ByWizard([&](HWND page) {
-                      EXPECT_EQ(isControlChecked(page, kDesktopIconBox), c.earlierLink);
+                      EXPECT_EQ(isControlChecked(page, InstallOptionsPage::kDesktopIcon), c.earlierLink);
                   }),
                   0);
     } else {

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "tests/common/folders.h"
+#include "tests/common/registry.h"
+#include "tests/common/regsnap.h"
 #include "tests/common/screenshot.h"
-#include "tests/e2e/regsnap.h"
 #include "tests/e2e/ui.h"
+#include "windows/progress.h"
 
 namespace {
 
@@ -117,17 +119,6 @@ void printUninstallEntry() {
     RegCloseKey(key);
 }
 
-std::string readUninstallString() {
-    char text[1024] = "";
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        DWORD size = sizeof text - 1;
-        RegQueryValueExA(key, "UninstallString", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
-        RegCloseKey(key);
-    }
-    return text;
-}
-
 // Where a shortcut leads: its target, arguments and working folder.
 void printShortcut(const std::string& path) {
     IShellLinkA* link = nullptr;
@@ -159,7 +150,9 @@ std::string storedText(HWND window) {
     return text;
 }
 
-bool isProgressDialog(HWND window) { return GetDlgItem(window, 900) && GetDlgItem(window, 901); }
+bool isProgressDialog(HWND window) {
+    return GetDlgItem(window, kProgressBarId) && GetDlgItem(window, kProgressStatusId);
+}
 
 struct Search {
     DWORD process;
@@ -245,7 +238,7 @@ void watchProgress(SetupProcess& setup, const std::string& folder) {
     std::string last;
     int seen = 0;
     for (start = GetTickCount(); IsWindow(dialog) && GetTickCount() - start < kWait; installer.slice()) {
-        std::string status = storedText(GetDlgItem(dialog, 901));
+        std::string status = storedText(GetDlgItem(dialog, kProgressStatusId));
         if (status.empty() || status == last) continue;
         printf("walkthrough: progress \"%s\"\n", status.c_str());
         last = status;
@@ -271,12 +264,12 @@ bool walkWizard(SetupProcess& setup, HWND sheet, const std::string& folder, std:
         }
         HWND window = currentPage(sheet);
         if (page.kind == kUserDetails) {
-            setControlText(window, 606, "Ada Lovelace");
-            setControlText(window, 608, "ada@example.org");
+            setControlText(window, UserDetailsPage::kFullNameEdit, "Ada Lovelace");
+            setControlText(window, UserDetailsPage::kEmailEdit, "ada@example.org");
         }
-        if (page.kind == kInstallOptions) *installDir = controlText(window, 704);
+        if (page.kind == kInstallOptions) *installDir = controlText(window, InstallOptionsPage::kPathEdit);
         shoot(folder, page.name);
-        if (page.kind != kProxy) pressSheetButton(sheet, 0x3024);
+        if (page.kind != kProxy) pressSheetButton(sheet, kSheetNext);
     }
     // The cancel question, answered No: the wizard stays.
     pressSheetButton(sheet, IDCANCEL);
@@ -288,13 +281,13 @@ bool walkWizard(SetupProcess& setup, HWND sheet, const std::string& folder, std:
     shoot(folder, "page5-cancel-question");
     answerMessageBox(box, IDNO);
     waitForClose(box, kWait);
-    pressSheetButton(sheet, 0x3025);
+    pressSheetButton(sheet, kSheetFinish);
     return true;
 }
 
 // Runs the stored removal command as Windows would, answering as a user: Yes, then OK.
 bool removeWithUninstaller(const std::string& folder) {
-    std::string command = readUninstallString();
+    std::string command = stringValue(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
     if (command.empty()) {
         fprintf(stderr, "walkthrough: no UninstallString to remove with\n");
         return false;

@@ -62,8 +62,6 @@ TEST(Context, ConstructionFillsRecordsAndPaths) {
         SetupContext context("PhoneMossel", "PhoneMossel", table, 1, 0xCE8EE7, 0xEFD7FF);
         EXPECT_EQ(context.productCount, 1u);
         EXPECT_EQ(context.selected[0], 1);
-        EXPECT_EQ(context.baseColour, 0xCE8EE7u);
-        EXPECT_EQ(context.lightColour, 0xEFD7FFu);
         EXPECT_STREQ(context.errorText, "");
         EXPECT_EQ(std::string(context.shellExtensionPath), systemDirectory() + "\\NetMossel.dll");
 

@@ -15,31 +15,20 @@ using namespace szddcases;
 
 namespace {
 
+// The toolkit's file reader and writer over bytes; a file that cannot be read is false
+// (an empty one reads as empty).
 bool readWhole(const std::string& path, Bytes* bytes)
 {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
+    if (!fileExists(path))
         return false;
-    DWORD size = GetFileSize(f, nullptr), got = 0;
-    bytes->assign(size, 0);
-    bool ok = size == 0 || (ReadFile(f, bytes->data(), size, &got, nullptr) && got == size);
-    CloseHandle(f);
-    return ok;
+    const std::string content = fileContent(path);
+    bytes->assign(content.begin(), content.end());
+    return true;
 }
 
 bool writeWhole(const std::string& path, const Bytes& bytes)
 {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool ok = bytes.empty() ||
-              (WriteFile(f, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
-               written == bytes.size());
-    CloseHandle(f);
-    return ok;
+    return writeFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
 // The expansion by the platform's library, read in 1024-byte blocks.
@@ -61,18 +50,9 @@ bool expandWithLz(const std::string& path, Bytes* out)
     return n >= 0;
 }
 
-int countTemporaryCopies()
+size_t countTemporaryCopies()
 {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((tempDirectory() + "QK*.tmp").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return 0;
-    int count = 0;
-    do
-        ++count;
-    while (FindNextFileA(search, &found));
-    FindClose(search);
-    return count;
+    return matchingFiles(tempDirectory() + "QK*.tmp").size();
 }
 
 class Expansion : public ::testing::Test {
@@ -202,7 +182,7 @@ const Standin kStandins[] = {
 
 TEST_F(Expansion, EveryPayloadResourceGivesItsStandin)
 {
-    int copiesBefore = countTemporaryCopies();
+    size_t copiesBefore = countTemporaryCopies();
     for (const Standin& s : kStandins) {
         Bytes expected, out;
         ASSERT_TRUE(readWhole(std::string(MOSSEL_STANDINS_DIR "/") + s.file, &expected)) << s.file;
@@ -253,7 +233,7 @@ TEST_F(Expansion, MissingResourceLeavesTheDestinationAlone)
 
 TEST_F(Expansion, FailedExtractionLeavesNoTemporaryCopy)
 {
-    int copiesBefore = countTemporaryCopies();
+    size_t copiesBefore = countTemporaryCopies();
     std::string nowhere = tempDirectory() + "mossel-no-such-folder\\PhoneMossel.exe";
     EXPECT_FALSE(reader_.extractResource(3000, nowhere.c_str()));
     EXPECT_FALSE(fileExists(nowhere));

@@ -7,21 +7,12 @@
 
 #include <string>
 
+#include "tests/common/folders.h"
 #include "tests/e2e/ui.h"
 
 namespace {
 
 const DWORD kWait = 60000;
-
-// A Unix path names the file through Wine's drive Z:.
-std::string windowsPath(const char* path) {
-    std::string result = path;
-    if (result.empty() || result[0] != '/') return result;
-    result = "Z:" + result;
-    for (char& c : result)
-        if (c == '/') c = '\\';
-    return result;
-}
 
 }  // namespace
 

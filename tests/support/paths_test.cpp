@@ -30,11 +30,6 @@ bool isDirectory(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void touch(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    CloseHandle(h);
-}
-
 }  // namespace
 
 TEST(AppendPathComponent, AddsOneBackslash) {
@@ -88,7 +83,7 @@ TEST(CreateDirectoryTree, DriveAloneSucceeds) {
 TEST(CreateDirectoryTree, FailsThroughAFile) {
     ScratchDir scratch;
     std::string file = scratch.path() + "\\plain";
-    touch(file);
+    ASSERT_TRUE(writeFile(file, ""));
     EXPECT_FALSE(createDirectoryTree((file + "\\sub").c_str()));
 }
 
@@ -99,9 +94,9 @@ TEST(CreateDirectoryTree, RefusesAPathLongerThanItsBuffer) {
 
 TEST(DeleteMatchingFiles, DeletesOnlyMatchingFiles) {
     ScratchDir scratch;
-    touch(scratch.path() + "\\QK1.tmp");
-    touch(scratch.path() + "\\QK2.tmp");
-    touch(scratch.path() + "\\keep.txt");
+    ASSERT_TRUE(writeFile(scratch.path() + "\\QK1.tmp", ""));
+    ASSERT_TRUE(writeFile(scratch.path() + "\\QK2.tmp", ""));
+    ASSERT_TRUE(writeFile(scratch.path() + "\\keep.txt", ""));
     CreateDirectoryA((scratch.path() + "\\QKdir.tmp").c_str(), nullptr);
     deleteMatchingFiles(scratch.path().c_str(), "QK*.tmp");
     EXPECT_FALSE(fileExists(scratch.path() + "\\QK1.tmp"));

@@ -137,16 +137,17 @@ TEST(Processes, FileHeldOpenByAnotherProcessIsTold) {
         EXPECT_TRUE(fileHeldByAnother(program.path().c_str()));
     }
     // Held without sharing (this process counts as another for the check).
-    HANDLE held = CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(fileHeldByAnother(file.c_str()));
-    CloseHandle(held);
+    {
+        HeldFile held(file);
+        ASSERT_TRUE(held.held());
+        EXPECT_TRUE(fileHeldByAnother(file.c_str()));
+    }
     // Held by one who lets others write: the check passes.
-    held = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                       nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(fileHeldByAnother(file.c_str()));
-    CloseHandle(held);
+    {
+        HeldFile held(file, FILE_SHARE_WRITE);
+        ASSERT_TRUE(held.held());
+        EXPECT_FALSE(fileHeldByAnother(file.c_str()));
+    }
     EXPECT_EQ(fileContent(file), "content");  // the check writes nothing
     removeDirectoryTree(dir);
 }

@@ -55,35 +55,28 @@ protected:
     }
 };
 
-TEST_F(SizedDrives, FreeSpaceFollowsTheSystemUpToTheCap) {
+// R: has 1000 KiB free, S: 8 GiB, more than the answer's cap; a path below a drive's root
+// answers for that drive.
+TEST_F(SizedDrives, FreeSpaceIsTheDrivesUpToTheCap) {
     struct Case {
         const char* path;
         const char* root;
+        double expected;
     };
     const Case cases[] = {
-        {"R:\\", "R:\\"},
-        {"R:\\no such folder\\deeper", "R:\\"},
-        {"S:\\", "S:\\"},
-        {"S:\\no such folder\\deeper", "S:\\"},
+        {"R:\\", "R:\\", 1000.0 * 1024},
+        {"R:\\no such folder\\deeper", "R:\\", 1000.0 * 1024},
+        {"S:\\", "S:\\", kCap},
+        {"S:\\no such folder\\deeper", "S:\\", kCap},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        double raw = rawFreeSpace(c.root);
-        ASSERT_GE(raw, 0.0);
-        EXPECT_EQ(freeDiskSpace(c.path), raw > kCap ? kCap : raw);
-    }
-}
-
-TEST_F(SizedDrives, SmallDriveAnswersItsFreeBytes) {
-    EXPECT_EQ(freeDiskSpace("R:\\"), 1000.0 * 1024);
-}
-
-TEST_F(SizedDrives, LargeDriveAnswersTheCap) {
-    if (runningAs9x()) {
-        // The 9x family's answer stops at 2 GiB, below the cap.
-        EXPECT_EQ(freeDiskSpace("S:\\"), rawFreeSpace("S:\\"));
-        EXPECT_GE(freeDiskSpace("S:\\"), 2147450880.0);
-    } else {
-        EXPECT_EQ(freeDiskSpace("S:\\"), kCap);  // 8 GiB free
+        if (runningAs9x() && c.expected == kCap) {
+            // The 9x family's answer stops at 2 GiB, below the cap.
+            EXPECT_EQ(freeDiskSpace(c.path), rawFreeSpace(c.root));
+            EXPECT_GE(freeDiskSpace(c.path), 2147450880.0);
+        } else {
+            EXPECT_EQ(freeDiskSpace(c.path), c.expected);
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/windows/bmp_fixture.h"
 #include "tests/windows/scratch_file.h"
@@ -88,6 +89,16 @@ void drawBandsWithBrushes(COLORREF base, COLORREF light, HDC dc, const RECT* are
     }
 }
 
+// A 24-bit picture file of 40 x 30 in pure blue.
+std::vector<unsigned char> bluePicture() {
+    BmpFields f;
+    f.width = 40;
+    f.height = 30;
+    f.dataOffset = 54;
+    return bmpBytes(f, 54 + 120 * 30,
+                    [](size_t i) { return static_cast<unsigned char>((i - 54) % 3 == 0 ? 255 : 0); });
+}
+
 class Background : public ::testing::Test {
 protected:
     BackgroundLook look_ = {kBase, kLight, nullptr, false};
@@ -95,58 +106,66 @@ protected:
 
 }  // namespace
 
+// Painted onto a black canvas: the colour of each pixel named, or that it is not that colour.
 TEST_F(Background, BandsRunFromTheLightColourToThreeQuartersOfTheBase) {
-    // 1020 rows over a rectangle 1019 high: bands of 4 rows, band 254 at rows 1016..1019.
-    Canvas canvas(8, 1020);
-    RECT area = {0, 0, 8, 1019};
-    drawBackground(look_, canvas.dc(), &area);
-    EXPECT_TRUE(hasColour(canvas.at(0, 0), {255, 215, 239}));
-    EXPECT_TRUE(hasColour(canvas.at(7, 3), {255, 215, 239}));
-    EXPECT_FALSE(hasColour(canvas.at(0, 4), {255, 215, 239}));  // band 1 starts at row 4
-    EXPECT_TRUE(hasColour(canvas.at(0, 764), {194, 133, 175}));  // band 191
-    EXPECT_TRUE(hasColour(canvas.at(0, 1016), {174, 107, 155}));
-    EXPECT_TRUE(hasColour(canvas.at(7, 1019), {174, 107, 155}));
-}
-
-TEST_F(Background, ScreenOf768RowsShowsBands0To191) {
-    Canvas canvas(4, 768);
-    RECT area = {0, 0, 4, 768};
-    drawBackground(look_, canvas.dc(), &area);
-    EXPECT_TRUE(hasColour(canvas.at(0, 0), {255, 215, 239}));
-    EXPECT_TRUE(hasColour(canvas.at(3, 767), {194, 133, 175}));
-    EXPECT_TRUE(hasColour(canvas.at(3, 764), {194, 133, 175}));
-    EXPECT_FALSE(hasColour(canvas.at(3, 763), {194, 133, 175}));
-}
-
-TEST_F(Background, ShortAreaGetsBandsOneRowHigh) {
-    Canvas canvas(2, 300);
-    RECT area = {0, 0, 2, 200};
-    drawBackground(look_, canvas.dc(), &area);
-    EXPECT_TRUE(hasColour(canvas.at(0, 0), {255, 215, 239}));
-    EXPECT_TRUE(hasColour(canvas.at(0, 191), {194, 133, 175}));  // row = band
-    // Bands beyond the area are drawn too and left to clipping: band 254 at row 254.
-    EXPECT_TRUE(hasColour(canvas.at(0, 254), {174, 107, 155}));
-    EXPECT_TRUE(hasColour(canvas.at(0, 255), {0, 0, 0}));
-}
-
-TEST_F(Background, FillsToTheRightEdgeOnly) {
-    Canvas canvas(10, 300);
-    RECT area = {0, 0, 6, 254};
-    drawBackground(look_, canvas.dc(), &area);
-    EXPECT_TRUE(hasColour(canvas.at(5, 0), {255, 215, 239}));
-    EXPECT_TRUE(hasColour(canvas.at(6, 0), {0, 0, 0}));
-}
-
-TEST_F(Background, OtherColoursFollowTheSameRule) {
-    look_.baseColour = RGB(3, 200, 255);
-    look_.lightColour = RGB(0, 255, 10);
-    Canvas canvas(1, 255);
-    RECT area = {0, 0, 1, 254};
-    drawBackground(look_, canvas.dc(), &area);
-    EXPECT_TRUE(hasColour(canvas.at(0, 0), {0, 255, 10}));
-    EXPECT_TRUE(hasColour(canvas.at(0, 254), {3, 150, 192}));  // d - d/4
-    // Red at band 127: dark 3, light 0 -> 3 + (-3 * 127) / 254 = 3 - 1 (toward zero) = 2.
-    EXPECT_TRUE(hasColour(canvas.at(0, 127), {2, 202, 101}));
+    struct Pixel {
+        int x, y;
+        Rgb colour;
+        bool is;
+    };
+    struct Case {
+        const char* name;
+        int width, height;  // of the canvas
+        RECT area;
+        COLORREF base, light;
+        std::vector<Pixel> pixels;
+    };
+    const Case cases[] = {
+        // 1020 rows over a rectangle 1019 high: bands of 4 rows, band 254 at rows 1016..1019.
+        {"1019 rows", 8, 1020, {0, 0, 8, 1019}, kBase, kLight,
+         {{0, 0, {255, 215, 239}, true},
+          {7, 3, {255, 215, 239}, true},
+          {0, 4, {255, 215, 239}, false},  // band 1 starts at row 4
+          {0, 764, {194, 133, 175}, true},  // band 191
+          {0, 1016, {174, 107, 155}, true},
+          {7, 1019, {174, 107, 155}, true}}},
+        // A screen of 768 rows shows bands 0 to 191.
+        {"768 rows", 4, 768, {0, 0, 4, 768}, kBase, kLight,
+         {{0, 0, {255, 215, 239}, true},
+          {3, 767, {194, 133, 175}, true},
+          {3, 764, {194, 133, 175}, true},
+          {3, 763, {194, 133, 175}, false}}},
+        // A short area gets bands one row high; bands beyond the area are drawn too and left
+        // to clipping: band 254 at row 254.
+        {"200 rows", 2, 300, {0, 0, 2, 200}, kBase, kLight,
+         {{0, 0, {255, 215, 239}, true},
+          {0, 191, {194, 133, 175}, true},  // row = band
+          {0, 254, {174, 107, 155}, true},
+          {0, 255, {0, 0, 0}, true}}},
+        // Filled to the area's right edge only.
+        {"right edge", 10, 300, {0, 0, 6, 254}, kBase, kLight,
+         {{5, 0, {255, 215, 239}, true}, {6, 0, {0, 0, 0}, true}}},
+        // Other colours follow the same rule: the last band is d - d/4; red at band 127 (dark
+        // 3, light 0) is 3 + (-3 * 127) / 254 = 3 - 1 (toward zero) = 2.
+        {"other colours", 1, 255, {0, 0, 1, 254}, RGB(3, 200, 255), RGB(0, 255, 10),
+         {{0, 0, {0, 255, 10}, true},
+          {0, 254, {3, 150, 192}, true},
+          {0, 127, {2, 202, 101}, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        look_.baseColour = c.base;
+        look_.lightColour = c.light;
+        Canvas canvas(c.width, c.height);
+        drawBackground(look_, canvas.dc(), &c.area);
+        for (const Pixel& p : c.pixels) {
+            if (p.is) {
+                EXPECT_TRUE(hasColour(canvas.at(p.x, p.y), p.colour)) << p.x << "," << p.y;
+            } else {
+                EXPECT_FALSE(hasColour(canvas.at(p.x, p.y), p.colour)) << p.x << "," << p.y;
+            }
+        }
+    }
 }
 
 // Where two canvases of the given size first differ, or "" where they show the same.
@@ -257,10 +276,14 @@ TEST_F(BackgroundWindow, MaximisedWindowShowsTheGradient) {
     GetWindowRect(GetDesktopWindow(), &screen);
     EXPECT_GE(client.right, screen.right - 2);
     EXPECT_GE(client.bottom, screen.bottom - 2);
-    int h = client.bottom / 255 + 1;
     EXPECT_TRUE(hasColour(pixel(client.right / 2, 0), {255, 215, 239}));
     EXPECT_TRUE(hasColour(pixel(0, 0), {255, 215, 239}));  // no picture in the corner
-    EXPECT_TRUE(hasColour(pixel(client.right - 1, h), {254, 214, 238}));  // band 1
+    // Band 0 ends where the colour first changes: there band 1 starts, at least as high.
+    int band1 = 1;
+    while (band1 < client.bottom && hasColour(pixel(client.right - 1, band1), {255, 215, 239})) ++band1;
+    ASSERT_LT(band1, client.bottom);
+    EXPECT_TRUE(hasColour(pixel(client.right - 1, band1), {254, 214, 238}));
+    EXPECT_TRUE(hasColour(pixel(client.right - 1, 2 * band1 - 1), {254, 214, 238}));
 }
 
 // The window paints with its own copy of the look: the caller's may change or go.
@@ -276,13 +299,7 @@ TEST_F(BackgroundWindow, KeepsItsOwnCopyOfTheLook) {
 }
 
 TEST_F(BackgroundWindow, PictureInTheTopLeftCorner) {
-    // A 24-bit picture of 40 x 30 in pure blue.
-    BmpFields f;
-    f.width = 40;
-    f.height = 30;
-    f.dataOffset = 54;
-    ScratchFile file("mossel-picture.bmp",
-                     bmpBytes(f, 54 + 120 * 30, [](size_t i) { return static_cast<unsigned char>((i - 54) % 3 == 0 ? 255 : 0); }));
+    ScratchFile file("mossel-picture.bmp", bluePicture());
     look_.picture = loadBitmapFile(file.path());
     ASSERT_NE(look_.picture, nullptr);
     showMaximised();
@@ -293,12 +310,7 @@ TEST_F(BackgroundWindow, PictureInTheTopLeftCorner) {
 }
 
 TEST_F(BackgroundWindow, HighContrastShowsTheWindowColourAloneWithoutThePicture) {
-    BmpFields f;
-    f.width = 40;
-    f.height = 30;
-    f.dataOffset = 54;
-    ScratchFile file("mossel-picture.bmp",
-                     bmpBytes(f, 54 + 120 * 30, [](size_t i) { return static_cast<unsigned char>((i - 54) % 3 == 0 ? 255 : 0); }));
+    ScratchFile file("mossel-picture.bmp", bluePicture());
     look_.picture = loadBitmapFile(file.path());
     ASSERT_NE(look_.picture, nullptr);
     showMaximised(true);

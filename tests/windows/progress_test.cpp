@@ -5,22 +5,11 @@
 
 #include <string>
 
+#include "tests/common/controls.h"
 #include "windows/background.h"
 #include "windows/progress.h"
 
 namespace {
-
-std::string windowText(HWND window) {
-    char text[256] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-std::string className(HWND window) {
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
 
 void pump() {
     MSG msg;
@@ -64,10 +53,10 @@ TEST(ProgressDialog, TemplateAndCreation) {
     HWND bar = GetDlgItem(dialog.window(), kProgressBarId);
     ASSERT_NE(status, nullptr);
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(lstrcmpiA(className(status).c_str(), "Static"), 0);
+    EXPECT_EQ(lstrcmpiA(windowClass(status).c_str(), "Static"), 0);
     EXPECT_EQ(windowText(status), "");
     EXPECT_EQ(GetWindowLongA(status, GWL_STYLE) & (SS_TYPEMASK | WS_VISIBLE), SS_LEFT | WS_VISIBLE);
-    EXPECT_EQ(lstrcmpiA(className(bar).c_str(), PROGRESS_CLASSA), 0);
+    EXPECT_EQ(lstrcmpiA(windowClass(bar).c_str(), PROGRESS_CLASSA), 0);
     EXPECT_EQ(windowText(bar), "ProgressBar1");
     EXPECT_TRUE(GetWindowLongA(bar, GWL_STYLE) & WS_VISIBLE);
     // The status line is plain text, without a border of any kind.
@@ -87,8 +76,9 @@ TEST(ProgressDialog, TemplateAndCreation) {
         EXPECT_TRUE(EqualRect(&r, &item.units)) << item.id << ": " << r.left << "," << r.top << ","
                                                 << r.right << "," << r.bottom;
     }
+    const HWND window = dialog.window();
     dialog.destroy();
-    EXPECT_EQ(dialog.window(), nullptr);
+    EXPECT_FALSE(IsWindow(window));
 }
 
 TEST(ProgressDialog, CentredByItsClientArea) {
@@ -99,8 +89,12 @@ TEST(ProgressDialog, CentredByItsClientArea) {
     GetWindowRect(GetDesktopWindow(), &desktop);
     GetClientRect(dialog.window(), &client);
     GetWindowRect(dialog.window(), &window);
-    EXPECT_EQ(window.left, (desktop.right - client.right) / 2);
-    EXPECT_EQ(window.top, (desktop.bottom - client.bottom) / 2);
+    // As much room left of the window as right of its client area's width, or one pixel
+    // more on the right where the halving rounds down; likewise above and below.
+    const LONG right = desktop.right - (window.left + client.right);
+    const LONG below = desktop.bottom - (window.top + client.bottom);
+    EXPECT_TRUE(right == window.left || right == window.left + 1) << window.left << " / " << right;
+    EXPECT_TRUE(below == window.top || below == window.top + 1) << window.top << " / " << below;
 }
 
 TEST(ProgressDialog, RangeAndSteps) {
@@ -144,14 +138,17 @@ TEST(ProgressDialog, OwnedByTheBackgroundWindow) {
     ASSERT_NE(owner, nullptr);
     ShowWindow(owner, SW_MAXIMIZE);
     pump();
+    HWND window = nullptr;
     {
         ProgressDialog dialog;
         dialog.create(owner);
         ASSERT_NE(dialog.window(), nullptr);
+        window = dialog.window();
         EXPECT_EQ(GetWindow(dialog.window(), GW_OWNER), owner);
         RECT update;
         EXPECT_FALSE(GetUpdateRect(owner, &update, FALSE));  // the owner was painted
-    }  // destroyed with the object
+    }
+    EXPECT_FALSE(IsWindow(window));  // destroyed with the object
     DestroyWindow(owner);
 }
 

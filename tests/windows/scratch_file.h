@@ -5,17 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/files.h"
+#include "tests/common/folders.h"
+
 class ScratchFile {
 public:
-    ScratchFile(const char* name, const std::vector<unsigned char>& bytes) {
-        char temp[MAX_PATH];
-        GetTempPathA(sizeof temp, temp);
-        path_ = std::string(temp) + name;
-        HANDLE h = CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        DWORD written = 0;
-        if (!bytes.empty()) WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        CloseHandle(h);
+    ScratchFile(const char* name, const std::vector<unsigned char>& bytes)
+        : path_(tempDirectory() + name) {
+        writeFile(path_, std::string(bytes.begin(), bytes.end()));
     }
     ~ScratchFile() { DeleteFileA(path_.c_str()); }
     ScratchFile(const ScratchFile&) = delete;

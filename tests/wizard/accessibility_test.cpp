@@ -15,17 +15,17 @@
 #include <vector>
 
 #include "model/catalogue.h"
+#include "tests/common/controls.h"
 #include "windows/progress.h"
 #include "wizard/install_options_page.h"
 #include "wizard/licence_page.h"
 #include "wizard/notice_page.h"
 #include "wizard/proxy_page.h"
+#include "wizard/sheet_buttons.h"
 #include "wizard/user_details_page.h"
 #include "wizard/wizard.h"
 
 namespace {
-
-enum { kBack = 0x3023, kNext = 0x3024, kFinish = 0x3025 };
 
 // Every page in the order the setup shows them: a control that marks it, and the control
 // that should have the focus when it shows (0: the sheet's Next button keeps it, as on the
@@ -41,25 +41,11 @@ const PageCase kPages[] = {
     {"notice", NoticePage::kNoticeText, 0},
     {"user details", UserDetailsPage::kCountryBox, UserDetailsPage::kFullNameEdit},
     {"install options", InstallOptionsPage::kPathEdit, InstallOptionsPage::kFirstList},
-    {"proxy", 800, 803},
+    {"proxy", ProxyPage::kIntroduction, ProxyPage::kHttpType},
 };
 const int kPageCount = sizeof kPages / sizeof kPages[0];
 
-std::string classOf(HWND window) {
-    char name[64];
-    name[0] = '\0';
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-std::string textOf(HWND window) {
-    char text[1024];
-    text[0] = '\0';
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-bool isClass(HWND window, const char* name) { return lstrcmpiA(classOf(window).c_str(), name) == 0; }
+bool isClass(HWND window, const char* name) { return lstrcmpiA(windowClass(window).c_str(), name) == 0; }
 
 // The controls that take what the user types or picks, and so need a name.
 bool isInputField(HWND window) {
@@ -87,7 +73,7 @@ bool showsMnemonic(HWND window) {
 }
 
 std::string describe(HWND window) {
-    return classOf(window) + " " + std::to_string(GetDlgCtrlID(window)) + " \"" + textOf(window) + "\"";
+    return windowClass(window) + " " + std::to_string(GetDlgCtrlID(window)) + " \"" + windowText(window) + "\"";
 }
 
 std::vector<HWND> children(HWND page) {
@@ -112,7 +98,7 @@ std::string labelProblems(HWND page) {
         HWND label = GetWindow(control, GW_HWNDPREV);
         if (!label || !isClass(label, "Static") || !IsWindowVisible(label)) {
             problems += describe(control) + " has no visible static label just before it\n";
-        } else if (!showsMnemonic(label) || mnemonicOf(textOf(label)) == 0) {
+        } else if (!showsMnemonic(label) || mnemonicOf(windowText(label)) == 0) {
             problems += describe(control) + ": its label " + describe(label) + " has no mnemonic\n";
         }
         if (!(GetWindowLongA(control, GWL_STYLE) & WS_TABSTOP)) {
@@ -128,12 +114,12 @@ std::string labelProblems(HWND page) {
 // keyboard space; returns the clashes.
 std::string mnemonicProblems(HWND sheet, HWND page) {
     std::vector<HWND> holders = children(page);
-    for (int id : {int(kBack), int(kNext), int(kFinish), IDCANCEL}) holders.push_back(GetDlgItem(sheet, id));
+    for (int id : {int(kSheetBack), int(kSheetNext), int(kSheetFinish), IDCANCEL}) holders.push_back(GetDlgItem(sheet, id));
     std::map<char, HWND> seen;
     std::string problems;
     for (HWND holder : holders) {
         if (!holder || !showsMnemonic(holder)) continue;
-        char key = mnemonicOf(textOf(holder));
+        char key = mnemonicOf(windowText(holder));
         if (!key) continue;
         if (seen.count(key)) {
             problems += std::string("Alt+") + key + " is both " + describe(seen[key]) + " and " +
@@ -167,7 +153,7 @@ HWND waitForFocus(WizardDriver& d, HWND want) {
 }
 
 std::string focusProblem(WizardDriver& d, HWND page, const PageCase& c) {
-    HWND want = c.firstField ? GetDlgItem(page, c.firstField) : GetDlgItem(d.sheet(), kNext);
+    HWND want = c.firstField ? GetDlgItem(page, c.firstField) : GetDlgItem(d.sheet(), kSheetNext);
     HWND focus = waitForFocus(d, want);
     if (focus == want) return "";
     return std::string("focus is on ") + (focus ? describe(focus) : "nothing") + ", not on " +
@@ -179,18 +165,7 @@ protected:
     // Runs the five pages of the setup (the notice page included) and calls `check` on each
     // page as it shows, walking forward with Next; the wizard is cancelled at the end.
     INT_PTR walk(const std::function<void(WizardDriver&, HWND, const PageCase&)>& check) {
-        LicencePage licence(picture, 0xEFD7FF);
-        NoticePage notice(*context, picture, 0xEFD7FF);
-        UserDetailsPage details(*context, picture, 0xEFD7FF, loaded());
-        InstallOptionsPage options(picture, 0xEFD7FF, loadedPlan());
-        ProxyPage proxy(picture, 0xEFD7FF, loaded());
-        WizardSheet sheet(nullptr, "PhoneMossel Installation");
-        for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&notice),
-                                 static_cast<WizardPage*>(&details), static_cast<WizardPage*>(&options),
-                                 static_cast<WizardPage*>(&proxy)}) {
-            sheet.addPage(page);
-        }
-        return runWizard(sheet, [&check](WizardDriver& d) {
+        return runSetupPages([&check](WizardDriver& d) {
             HWND page = nullptr;
             for (const PageCase& c : kPages) {
                 page = d.waitForPage(c.marker, page);
@@ -225,11 +200,11 @@ TEST_F(Accessibility, ProxyFieldsKeepTheirLabelsWhenEnabled) {
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&proxy);
     runWizard(sheet, [](WizardDriver& d) {
-        HWND page = d.waitForPage(800);
+        HWND page = d.waitForPage(ProxyPage::kIntroduction);
         ASSERT_TRUE(page);
-        d.selectComboEntry(803, 1);  // CERN: the address and port fields take input
+        d.selectComboEntry(ProxyPage::kHttpType, 1);  // CERN: the address and port fields take input
         d.settle();
-        EXPECT_TRUE(d.controlEnabled(805));
+        EXPECT_TRUE(d.controlEnabled(ProxyPage::kHttpServer));
         EXPECT_EQ(labelProblems(page), "");
         d.press(PSBTN_CANCEL);
         if (HWND box = d.waitForMessageBox()) d.answer(box, IDYES);
@@ -263,10 +238,10 @@ TEST_F(Accessibility, FirstFieldHasTheFocusAgainAfterBack) {
         SendMessageA(d.sheet(), WM_NEXTDLGCTL,
                      reinterpret_cast<WPARAM>(GetDlgItem(page, UserDetailsPage::kZipEdit)), TRUE);
         d.press(PSBTN_NEXT);
-        HWND options = d.waitForPage(InstallOptionsPage::kPathEdit, page);
-        ASSERT_TRUE(options);
+        HWND optionsPage = d.waitForPage(InstallOptionsPage::kPathEdit, page);
+        ASSERT_TRUE(optionsPage);
         d.press(PSBTN_BACK);
-        page = d.waitForPage(UserDetailsPage::kCountryBox, options);
+        page = d.waitForPage(UserDetailsPage::kCountryBox, optionsPage);
         ASSERT_TRUE(page);
         EXPECT_EQ(focusProblem(d, page, kPages[2]), "");
         d.press(PSBTN_CANCEL);
@@ -283,13 +258,13 @@ TEST_F(Accessibility, ProgressStatusIsAPlainStaticThatFollowsEachStep) {
     ASSERT_TRUE(progress.window());
     HWND status = GetDlgItem(progress.window(), kProgressStatusId);
     ASSERT_TRUE(status);
-    EXPECT_EQ(classOf(status), "Static");
+    EXPECT_EQ(windowClass(status), "Static");
     LONG style = GetWindowLongA(status, GWL_STYLE);
     EXPECT_EQ(style & SS_TYPEMASK, SS_LEFT);
     EXPECT_TRUE(style & WS_VISIBLE);
     // Read first in the dialog: the status comes before the bar.
     EXPECT_EQ(GetWindow(progress.window(), GW_CHILD), status);
-    EXPECT_EQ(textOf(status), "");
+    EXPECT_EQ(windowText(status), "");
     progress.setRange(9);
     const char* steps[] = {"Uncompressing PhoneMossel.exe...", "Uncompressing PhoneMossel.hlp...",
                            txtModifyingRegistry.text(), txtAddingFindMenu.text(),
@@ -298,8 +273,8 @@ TEST_F(Accessibility, ProgressStatusIsAPlainStaticThatFollowsEachStep) {
     for (const char* text : steps) {
         progress.step();
         progress.setStatus(text);
-        EXPECT_EQ(textOf(status), text);
-        EXPECT_NE(textOf(status), previous);
+        EXPECT_EQ(windowText(status), text);
+        EXPECT_NE(windowText(status), previous);
         previous = text;
     }
     progress.destroy();
@@ -309,18 +284,7 @@ TEST_F(Accessibility, ProgressStatusIsAPlainStaticThatFollowsEachStep) {
 // to field, Alt with a mnemonic presses its button, Escape asks the cancel question
 // (answered No with its key), Return finishes.
 TEST_F(Accessibility, KeyboardAloneWalksTheWizard) {
-    LicencePage licence(picture, 0xEFD7FF);
-    NoticePage notice(*context, picture, 0xEFD7FF);
-    UserDetailsPage details(*context, picture, 0xEFD7FF, loaded());
-    InstallOptionsPage options(picture, 0xEFD7FF, loadedPlan());
-    ProxyPage proxy(picture, 0xEFD7FF, loaded());
-    WizardSheet sheet(nullptr, "PhoneMossel Installation");
-    for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&notice),
-                             static_cast<WizardPage*>(&details), static_cast<WizardPage*>(&options),
-                             static_cast<WizardPage*>(&proxy)}) {
-        sheet.addPage(page);
-    }
-    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
+    INT_PTR result = runSetupPages([](WizardDriver& d) {
         // Types a key into a window of the wizard, as the user at the keyboard would.
         auto keyInto = [](HWND window, WORD vk, bool alt) {
             SetForegroundWindow(window);

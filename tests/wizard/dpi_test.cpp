@@ -13,12 +13,14 @@
 
 #include "model/catalogue.h"
 #include "support/text.h"
+#include "tests/common/controls.h"
 #include "windows/background.h"
 #include "windows/progress.h"
 #include "wizard/install_options_page.h"
 #include "wizard/licence_page.h"
 #include "wizard/notice_page.h"
 #include "wizard/proxy_page.h"
+#include "wizard/sheet_buttons.h"
 #include "wizard/user_details_page.h"
 #include "wizard/wizard.h"
 
@@ -26,20 +28,7 @@ namespace {
 
 const char kDesktopKey[] = "Control Panel\\Desktop";
 const char kChildDpiVariable[] = "MOSSEL_DPI_CHILD";
-const COLORREF kPanelColour = 0xEFD7FF;
 enum { kChildDeadlineMs = 300000 };
-
-std::string windowText(HWND window) {
-    char text[1024] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-std::string className(HWND window) {
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
 
 RECT rectIn(HWND window, HWND parent) {
     RECT r;
@@ -82,7 +71,7 @@ void expectControlsFit(HWND page, const char* pageName) {
     for (HWND control = GetWindow(page, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
         if (!IsWindowVisible(control)) continue;
         int id = GetDlgCtrlID(control);
-        std::string kind = className(control), text = windowText(control);
+        std::string kind = windowClass(control), text = windowText(control);
         SCOPED_TRACE("control " + std::to_string(id) + " " + kind + " \"" + text + "\"");
         RECT r = rectIn(control, page);
         EXPECT_TRUE(inside(r, pageClient)) << describe(r) << " not inside the page " << describe(pageClient);
@@ -132,7 +121,7 @@ void expectPageInSheet(HWND sheet, HWND page) {
     RECT sheetClient, r = rectIn(page, sheet);
     GetClientRect(sheet, &sheetClient);
     EXPECT_TRUE(inside(r, sheetClient)) << "page " << describe(r) << " sheet " << describe(sheetClient);
-    for (int id : {0x3023, 0x3024, 0x3025, IDCANCEL}) {
+    for (int id : {int(kSheetBack), int(kSheetNext), int(kSheetFinish), IDCANCEL}) {
         HWND button = GetDlgItem(sheet, id);
         if (!button || !IsWindowVisible(button)) continue;
         RECT b = rectIn(button, sheet), overlap;
@@ -194,7 +183,15 @@ void expectBackgroundPictureAtScreenScale(SetupContext& context, int dpi) {
     ASSERT_TRUE(window);
     ShowWindow(window, SW_MAXIMIZE);
     UpdateWindow(window);
-    const int w = 40 * dpi / 96, h = 30 * dpi / 96;
+    // The 40 x 30 picture's size on screen at each resolution the test runs at.
+    struct Scaled {
+        int dpi, width, height;
+    };
+    const Scaled sizes[] = {{96, 40, 30}, {120, 50, 37}, {144, 60, 45}, {192, 80, 60}};
+    int w = 0, h = 0;
+    for (const Scaled& s : sizes)
+        if (s.dpi == dpi) w = s.width, h = s.height;
+    ASSERT_GT(w, 0) << "no expected size at " << dpi << " dpi";
     HDC dc = GetDC(window);
     EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 255));
     EXPECT_EQ(GetPixel(dc, w - 2, h - 2), RGB(0, 0, 255));
@@ -241,17 +238,6 @@ TEST_F(DpiPages, EveryControlFitsItsPageAndItsText) {
     setString(HKEY_LOCAL_MACHINE, kWindowsNtKey, "RegisteredOwner", "Ann Owner");
     setString(HKEY_LOCAL_MACHINE, kWindowsNtKey, "RegisteredOrganization", "Owner Corp");
     setIeProxy(1, "http=gate.example.com:8080");
-    LicencePage licence(picture, kPanelColour);
-    NoticePage notice(*context, picture, kPanelColour);
-    UserDetailsPage details(*context, picture, kPanelColour, loaded());
-    InstallOptionsPage options(picture, kPanelColour, loadedPlan());
-    ProxyPage proxy(picture, kPanelColour, loaded());
-    WizardSheet sheet(nullptr, "PhoneMossel Installation");
-    for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&notice),
-                             static_cast<WizardPage*>(&details), static_cast<WizardPage*>(&options),
-                             static_cast<WizardPage*>(&proxy)}) {
-        sheet.addPage(page);
-    }
     struct Step {
         int control;
         const char* name;
@@ -261,7 +247,7 @@ TEST_F(DpiPages, EveryControlFitsItsPageAndItsText) {
                           {UserDetailsPage::kCountryBox, "user_details"},
                           {InstallOptionsPage::kBrowse, "install_options"},
                           {ProxyPage::kIntroduction, "proxy"}};
-    runWizard(sheet, [&](WizardDriver& d) {
+    runSetupPages([&](WizardDriver& d) {
         HWND page = nullptr;
         for (const Step& step : steps) {
             page = d.waitForPage(step.control, page);

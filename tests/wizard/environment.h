@@ -8,6 +8,8 @@
 
 #include <string.h>
 
+#include <functional>
+
 #include "actions/settings.h"
 #include "model/choices.h"
 #include "model/plan.h"
@@ -20,6 +22,8 @@ extern const char kIeAppPath[];
 extern const char kNetscapeProxy[];
 extern const char kWindowsNtKey[];
 extern const char kWindowsKey[];
+// The pages' panel colour in the setup's five pages (runSetupPages).
+extern const COLORREF kPanelColour;
 
 class PageEnvironment : public ::testing::Test {
 protected:
@@ -30,6 +34,10 @@ protected:
     SetupChoices& loaded();
     // The same, in the plan the options page edits and checks.
     InstallPlan& loadedPlan();
+    // Runs the setup's five real pages in their order (licence, notice, user details, install
+    // options, proxy) with the wizard picture, the pages loading the choices from the registry
+    // as it is now, while `script` drives them; returns the sheet's result.
+    INT_PTR runSetupPages(const std::function<void(WizardDriver&)>& script);
 
     TestContext context;
     InstallPlan plan{};

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <windows.h>
 #include <commctrl.h>
@@ -9,13 +13,14 @@
 #include "tests/wizard/harness.h"
 #include "wizard/licence_page.h"
 #include "wizard/notice_page.h"
+#include "wizard/proxy_page.h"
 #include "model/catalogue.h"
 #include "wizard/panel_page.h"
+#include "wizard/sheet_buttons.h"
 #include "wizard/wizard.h"
 
 namespace {
 
-enum { kBack = 0x3023, kNext = 0x3024, kFinish = 0x3025 };
 const char kTitle[] = "PhoneMossel Installation";
 const char kConfirm[] = "Are you sure you wish to cancel the installation?";
 
@@ -27,18 +32,18 @@ struct Buttons {
 
 void expectButtons(WizardDriver& d, const Buttons& b, const char* where) {
     SCOPED_TRACE(where);
-    EXPECT_EQ(d.buttonVisible(kBack), b.backVisible);
+    EXPECT_EQ(d.buttonVisible(kSheetBack), b.backVisible);
     if (b.backVisible) {
-        EXPECT_EQ(d.buttonEnabled(kBack), b.backEnabled);
-        EXPECT_EQ(d.buttonText(kBack), "< &Back");
+        EXPECT_EQ(d.buttonEnabled(kSheetBack), b.backEnabled);
+        EXPECT_EQ(d.buttonText(kSheetBack), "< &Back");
     }
-    EXPECT_EQ(d.buttonVisible(kNext), b.nextVisible);
+    EXPECT_EQ(d.buttonVisible(kSheetNext), b.nextVisible);
     if (b.nextVisible) {
-        EXPECT_EQ(d.buttonText(kNext), b.next);
+        EXPECT_EQ(d.buttonText(kSheetNext), b.next);
     }
-    EXPECT_EQ(d.buttonVisible(kFinish), b.finishVisible);
+    EXPECT_EQ(d.buttonVisible(kSheetFinish), b.finishVisible);
     if (b.finishVisible) {
-        EXPECT_EQ(d.buttonText(kFinish), "Finish");
+        EXPECT_EQ(d.buttonText(kSheetFinish), "Finish");
     }
     EXPECT_TRUE(d.buttonVisible(IDCANCEL));
     EXPECT_EQ(d.buttonText(IDCANCEL), b.cancel);
@@ -74,6 +79,19 @@ protected:
     TestContext context;
 };
 
+// The licence page followed by `notices` notice pages, run while `script` drives them.
+INT_PTR runLicenceAndNotices(int notices, const std::function<void(WizardDriver&)>& script) {
+    WizardSheet sheet(nullptr, kTitle);
+    LicencePage licence(nullptr, 0xEFD7FF);
+    std::vector<std::unique_ptr<NoticePage>> pages;
+    EXPECT_TRUE(sheet.addPage(&licence));
+    for (int i = 0; i < notices; ++i) {
+        pages.emplace_back(new NoticePage(nullptr, 0xEFD7FF));
+        EXPECT_TRUE(sheet.addPage(pages.back().get()));
+    }
+    return runWizard(sheet, script);
+}
+
 void walkToLastPage(WizardDriver& d, int pages) {
     HWND page = d.waitForPage(LicencePage::kLicenceText);
     ASSERT_TRUE(page);
@@ -89,52 +107,42 @@ void walkToLastPage(WizardDriver& d, int pages) {
 
 }  // namespace
 
-TEST_F(WizardFrame, ButtonsOfFivePagesAndFinish) {
-    WizardSheet sheet(nullptr, kTitle);
-    LicencePage licence(nullptr, 0xEFD7FF);
-    NoticePage n1(*context, nullptr, 0xEFD7FF), n2(*context, nullptr, 0xEFD7FF), n3(*context, nullptr, 0xEFD7FF),
-        n4(*context, nullptr, 0xEFD7FF);
-    WizardPage* pages[] = {&licence, &n1, &n2, &n3, &n4};
-    for (WizardPage* p : pages) ASSERT_TRUE(sheet.addPage(p));
-    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
-        walkToLastPage(d, 5);
-        d.press(PSBTN_BACK);
-        HWND page = d.waitForPage(NoticePage::kNoticeText);
-        expectButtons(d, kMiddleButtons, "back on page 4");
-        // Back to the licence page: its own buttons return.
-        for (int i = 0; i < 3; ++i) {
-            d.press(PSBTN_BACK);
-            page = d.waitForPage(i == 2 ? int(LicencePage::kLicenceText) : int(NoticePage::kNoticeText), page);
-        }
-        expectButtons(d, kLicenceButtons, "licence page again");
-        EXPECT_EQ(d.controlText(LicencePage::kLicenceText).substr(0, 10),
-                  std::string(txtLicence.text()).substr(0, 10));
-        walkToLastPage(d, 5);
-        d.press(PSBTN_FINISH);
-    });
-    EXPECT_GT(result, 0);
-}
-
-TEST_F(WizardFrame, FinishOnTheFourthOfFourPages) {
-    WizardSheet sheet(nullptr, kTitle);
-    LicencePage licence(nullptr, 0xEFD7FF);
-    NoticePage n1(*context, nullptr, 0xEFD7FF), n2(*context, nullptr, 0xEFD7FF), n3(*context, nullptr, 0xEFD7FF);
-    WizardPage* pages[] = {&licence, &n1, &n2, &n3};
-    for (WizardPage* p : pages) sheet.addPage(p);
-    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
-        walkToLastPage(d, 4);
-        d.press(PSBTN_FINISH);
-    });
-    EXPECT_GT(result, 0);
+// The buttons of each page on the way to Finish; with five pages also back to the first
+// page and forward again.
+TEST_F(WizardFrame, ButtonsOfEachPageAndFinishOnTheLast) {
+    struct Case {
+        int pages;
+        bool backAndForth;
+    };
+    const Case cases[] = {{5, true}, {4, false}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pages) + " pages");
+        INT_PTR result = runLicenceAndNotices(c.pages - 1, [&c](WizardDriver& d) {
+            walkToLastPage(d, c.pages);
+            if (c.backAndForth) {
+                d.press(PSBTN_BACK);
+                HWND page = d.waitForPage(NoticePage::kNoticeText);
+                expectButtons(d, kMiddleButtons, "back on the page before the last");
+                // Back to the licence page: its own buttons return.
+                for (int i = 0; i < c.pages - 2; ++i) {
+                    d.press(PSBTN_BACK);
+                    page = d.waitForPage(i == c.pages - 3 ? int(LicencePage::kLicenceText)
+                                                          : int(NoticePage::kNoticeText),
+                                         page);
+                }
+                expectButtons(d, kLicenceButtons, "licence page again");
+                EXPECT_EQ(d.controlText(LicencePage::kLicenceText).substr(0, 10),
+                          std::string(txtLicence.text()).substr(0, 10));
+                walkToLastPage(d, c.pages);
+            }
+            d.press(PSBTN_FINISH);
+        });
+        EXPECT_GT(result, 0);
+    }
 }
 
 TEST_F(WizardFrame, CancelAsksAndNoStaysYesEnds) {
-    WizardSheet sheet(nullptr, kTitle);
-    LicencePage licence(nullptr, 0xEFD7FF);
-    NoticePage notice(*context, nullptr, 0xEFD7FF);
-    sheet.addPage(&licence);
-    sheet.addPage(&notice);
-    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
+    INT_PTR result = runLicenceAndNotices(1, [](WizardDriver& d) {
         HWND page = d.waitForPage(LicencePage::kLicenceText);
         ASSERT_TRUE(page);
         d.press(PSBTN_CANCEL);  // the "&No" button of the licence page
@@ -199,7 +207,7 @@ TEST_F(WizardFrame, NamedSuccessorJumpsUnlessBlocked) {
         d.press(PSBTN_NEXT);
         page = d.waitForPage(NoticePage::kNoticeText, page);
         d.press(PSBTN_NEXT);
-        page = d.waitForPage(800, page);  // the page of template 106, not 105
+        page = d.waitForPage(ProxyPage::kIntroduction, page);  // the page of template 106, not 105
         ASSERT_TRUE(page);
         EXPECT_EQ(jumping.blockCalls.load(), 1);
         expectButtons(d, kLastButtons, "jumped to the last page");
@@ -223,8 +231,12 @@ TEST_F(WizardFrame, SheetIsCentredAndPanelShowsThePicture) {
         GetClientRect(d.sheet(), &client);
         GetWindowRect(GetDesktopWindow(), &desktop);
         GetWindowRect(d.sheet(), &frame);
-        EXPECT_EQ(frame.left, (desktop.right - client.right) / 2);
-        EXPECT_EQ(frame.top, (desktop.bottom - client.bottom) / 2);
+        // As much room left of the window as right of its client area's width, or one pixel
+        // more on the right where the halving rounds down; likewise above and below.
+        const LONG right = desktop.right - (frame.left + client.right);
+        const LONG below = desktop.bottom - (frame.top + client.bottom);
+        EXPECT_TRUE(right == frame.left || right == frame.left + 1) << frame.left << " / " << right;
+        EXPECT_TRUE(below == frame.top || below == frame.top + 1) << frame.top << " / " << below;
         d.screenshot("licence");
         // The picture is centred in the panel; without one the panel keeps the dialog colour.
         RECT panel = {0, 0, 80, 140};

@@ -10,6 +10,7 @@
 #include "wizard/licence_page.h"
 #include "wizard/notice_page.h"
 #include "wizard/proxy_page.h"
+#include "wizard/sheet_buttons.h"
 #include "wizard/user_details_page.h"
 #include "wizard/wizard.h"
 
@@ -17,15 +18,13 @@ namespace {
 
 class FullWizard : public PageEnvironment {};
 
-enum { kBack = 0x3023, kNext = 0x3024, kFinish = 0x3025 };
-
 void expectStandardButtons(WizardDriver& d, bool last) {
-    EXPECT_TRUE(d.buttonVisible(kBack));
-    EXPECT_TRUE(d.buttonEnabled(kBack));
-    EXPECT_EQ(d.buttonText(kBack), "< &Back");
-    EXPECT_EQ(d.buttonVisible(kNext), !last);
-    EXPECT_EQ(d.buttonVisible(kFinish), last);
-    EXPECT_EQ(d.buttonText(last ? kFinish : kNext), last ? "Finish" : "&Next >");
+    EXPECT_TRUE(d.buttonVisible(kSheetBack));
+    EXPECT_TRUE(d.buttonEnabled(kSheetBack));
+    EXPECT_EQ(d.buttonText(kSheetBack), "< &Back");
+    EXPECT_EQ(d.buttonVisible(kSheetNext), !last);
+    EXPECT_EQ(d.buttonVisible(kSheetFinish), last);
+    EXPECT_EQ(d.buttonText(last ? kSheetFinish : kSheetNext), last ? "Finish" : "&Next >");
     EXPECT_EQ(d.buttonText(IDCANCEL), "Cancel");
 }
 
@@ -35,24 +34,13 @@ TEST_F(FullWizard, EveryPageInTurnThenCommitAll) {
     setString(HKEY_LOCAL_MACHINE, kWindowsNtKey, "RegisteredOwner", "Ann Owner");
     setString(HKEY_LOCAL_MACHINE, kWindowsKey, "RegisteredOwner", "Ann Owner");
     setIeProxy(1, "http=gate:8080");
-    LicencePage licence(picture, 0xEFD7FF);
-    NoticePage notice(*context, picture, 0xEFD7FF);
-    UserDetailsPage details(*context, picture, 0xEFD7FF, loaded());
-    InstallOptionsPage options(picture, 0xEFD7FF, loadedPlan());
-    ProxyPage proxy(picture, 0xEFD7FF, loaded());
-    WizardSheet sheet(nullptr, "PhoneMossel Installation");
-    for (WizardPage* page : {static_cast<WizardPage*>(&licence), static_cast<WizardPage*>(&notice),
-                             static_cast<WizardPage*>(&details), static_cast<WizardPage*>(&options),
-                             static_cast<WizardPage*>(&proxy)}) {
-        sheet.addPage(page);
-    }
-    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
+    INT_PTR result = runSetupPages([](WizardDriver& d) {
         HWND page = d.waitForPage(LicencePage::kLicenceText);
         ASSERT_TRUE(page);
-        EXPECT_FALSE(d.buttonVisible(kBack));
-        EXPECT_EQ(d.buttonText(kNext), "&Yes");
+        EXPECT_FALSE(d.buttonVisible(kSheetBack));
+        EXPECT_EQ(d.buttonText(kSheetNext), "&Yes");
         EXPECT_EQ(d.buttonText(IDCANCEL), "&No");
-        EXPECT_FALSE(d.buttonVisible(kFinish));
+        EXPECT_FALSE(d.buttonVisible(kSheetFinish));
         d.screenshot("page1_licence");
         d.press(PSBTN_NEXT);
         page = d.waitForPage(NoticePage::kNoticeText, page);
@@ -73,10 +61,10 @@ TEST_F(FullWizard, EveryPageInTurnThenCommitAll) {
         d.setControlText(InstallOptionsPage::kPathEdit, "C:\\Mossel Test Target");
         d.screenshot("page4_install_options");
         d.press(PSBTN_NEXT);
-        page = d.waitForPage(800, page);
+        page = d.waitForPage(ProxyPage::kIntroduction, page);
         ASSERT_TRUE(page);
         expectStandardButtons(d, true);
-        EXPECT_EQ(d.controlText(805), "gate");
+        EXPECT_EQ(d.controlText(ProxyPage::kHttpServer), "gate");
         d.screenshot("page5_proxy");
         d.press(PSBTN_FINISH);
     });
@@ -129,7 +117,10 @@ TEST_F(FullWizard, PagesNeverReachedCommitWhatTheyLoaded) {
     });
     EXPECT_EQ(result, 0);
     // The settings are saved from the choices after an installation; pages that were never
-    // shown leave their loaded values in them.
+    // shown leave their loaded values in them. The stored ones go first, so that what is read
+    // back below is what the commit wrote from the choices.
+    deleteKeyTree(HKEY_CURRENT_USER, kUpdatesPath);
+    ASSERT_FALSE(valuePresent(HKEY_CURRENT_USER, kUpdatesPath, "username"));
     EXPECT_TRUE(commitAll(choices));
     std::string text;
     EXPECT_TRUE(readStringValue(HKEY_CURRENT_USER, kUpdatesPath, "username", &text));

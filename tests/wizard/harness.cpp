@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/controls.h"
 #include "tests/common/screenshot.h"
+#include "wizard/sheet_buttons.h"
 #include "wizard/wizard.h"
 
 const char kUpdatesPath[] = "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Updates";
@@ -70,7 +72,7 @@ bool isDialogClass(HWND window) {
 BOOL CALLBACK findTopLevel(HWND window, LPARAM parameter) {
     Found* found = reinterpret_cast<Found*>(parameter);
     if (!IsWindowVisible(window) || !isDialogClass(window)) return TRUE;
-    bool sheet = GetDlgItem(window, 0x3024) != nullptr;
+    bool sheet = GetDlgItem(window, kSheetNext) != nullptr;
     bool box = GetDlgItem(window, 0xFFFF) != nullptr && !sheet;
     if ((found->wantSheet && sheet) || (!found->wantSheet && box)) {
         found->window = window;
@@ -88,13 +90,6 @@ HWND findThreadDialog(DWORD thread, bool wantSheet) {
 BOOL CALLBACK collectWindow(HWND window, LPARAM list) {
     reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
     return TRUE;
-}
-
-std::string windowText(HWND window) {
-    char text[4096];
-    text[0] = '\0';
-    if (window) GetWindowTextA(window, text, sizeof text);
-    return text;
 }
 
 }  // namespace
@@ -195,7 +190,7 @@ HWND WizardDriver::waitForMessageBox() {
     return nullptr;
 }
 
-std::string WizardDriver::messageBoxText(HWND box) { return windowText(GetDlgItem(box, 0xFFFF)); }
+std::string WizardDriver::messageBoxText(HWND box) { return ::messageBoxText(box); }
 
 void WizardDriver::answer(HWND box, int buttonId) {
     HWND button = GetDlgItem(box, buttonId);
@@ -211,7 +206,7 @@ void WizardDriver::answer(HWND box, int buttonId) {
     settle();
 }
 
-std::string WizardDriver::controlText(int id) { return windowText(GetDlgItem(currentPage(), id)); }
+std::string WizardDriver::controlText(int id) { return ::controlText(currentPage(), id); }
 
 void WizardDriver::setControlText(int id, const char* text) {
     SendMessageA(GetDlgItem(currentPage(), id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
@@ -219,20 +214,11 @@ void WizardDriver::setControlText(int id, const char* text) {
 
 bool WizardDriver::controlEnabled(int id) { return IsWindowEnabled(GetDlgItem(currentPage(), id)) != 0; }
 
-bool WizardDriver::controlChecked(int id) {
-    return SendMessageA(GetDlgItem(currentPage(), id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
+bool WizardDriver::controlChecked(int id) { return isControlChecked(currentPage(), id); }
 
-void WizardDriver::clickControl(int id) {
-    SendMessageA(GetDlgItem(currentPage(), id), BM_CLICK, 0, 0);
-}
+void WizardDriver::clickControl(int id) { ::clickControl(currentPage(), id); }
 
-void WizardDriver::selectComboEntry(int id, int index) {
-    HWND page = currentPage();
-    HWND box = GetDlgItem(page, id);
-    SendMessageA(box, CB_SETCURSEL, index, 0);
-    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
-}
+void WizardDriver::selectComboEntry(int id, int index) { selectComboIndex(currentPage(), id, index); }
 
 int WizardDriver::comboSelection(int id) {
     return static_cast<int>(SendMessageA(GetDlgItem(currentPage(), id), CB_GETCURSEL, 0, 0));

@@ -16,6 +16,7 @@
 #include "tests/common/folders.h"
 #include "wizard/install_options_page.h"
 #include "wizard/proxy_page.h"
+#include "wizard/sheet_buttons.h"
 #include "wizard/wizard.h"
 
 namespace {
@@ -38,21 +39,6 @@ std::string installPathOf(const SetupChoices& choices) {
 // A fresh directory name under the temporary directory (not created).
 std::string scratchPath(const char* leaf) {
     return tempDirectory() + "mossel_options_" + std::to_string(GetCurrentProcessId()) + "\\" + leaf;
-}
-
-// The names in a directory, without "." and "..".
-std::set<std::string> directoryNames(const std::string& dir) {
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    std::string pattern = dir + (dir.back() == '\\' ? "*" : "\\*");
-    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        std::string name = found.cFileName;
-        if (name != "." && name != "..") names.insert(name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
 }
 
 // A directory path of exactly `length` characters below `base` (which must be shorter by
@@ -93,11 +79,8 @@ TEST_F(InstallOptions, DefaultPathFromProgramFilesDir) {
         SCOPED_TRACE(c.value ? c.value : "(none)");
         deleteValue(HKEY_LOCAL_MACHINE, kWindowsKey, "ProgramFilesDir");
         if (c.value) {
-            HKEY key;
-            ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kWindowsKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-            RegSetValueExA(key, "ProgramFilesDir", 0, c.type, reinterpret_cast<const BYTE*>(c.value),
-                           lstrlenA(c.value) + 1);
-            RegCloseKey(key);
+            ASSERT_TRUE(setValue(HKEY_LOCAL_MACHINE, kWindowsKey, "ProgramFilesDir", c.type, c.value,
+                                 lstrlenA(c.value) + 1));
         }
         InstallOptionsPage page(nullptr, 0xEFD7FF, loadedPlan());
         EXPECT_EQ(installPathOf(choices), c.expected);
@@ -146,7 +129,7 @@ TEST_F(InstallOptions, PathTestLeavesTheDiskAsItFoundIt) {
     EXPECT_TRUE(installPathAccessible((root + "\\").c_str()));
     EXPECT_TRUE(installPathAccessible((root + "\\new\\deeper").c_str()));
     EXPECT_FALSE(fileExists(root + "\\new"));
-    EXPECT_EQ(directoryNames(root), std::set<std::string>(std::begin(kept), std::end(kept)));
+    EXPECT_EQ(directoryListing(root), std::set<std::string>(std::begin(kept), std::end(kept)));
     for (const char* name : kept) {
         WIN32_FILE_ATTRIBUTE_DATA data;
         const std::string path = root + "\\" + name;
@@ -168,9 +151,9 @@ TEST_F(InstallOptions, PathTestLeavesTheDiskAsItFoundIt) {
     RemoveDirectoryA(root.c_str());
     EXPECT_FALSE(fileExists(root));
     // A bare drive whose root takes the test file; the root is as it was.
-    const std::set<std::string> rootBefore = directoryNames("C:\\");
+    const std::set<std::string> rootBefore = directoryListing("C:\\");
     EXPECT_TRUE(installPathAccessible("C:"));
-    EXPECT_EQ(directoryNames("C:\\"), rootBefore);
+    EXPECT_EQ(directoryListing("C:\\"), rootBefore);
     // A path with no room left for a test file name within 260 characters is refused untouched.
     std::string longPath = root + "\\" + std::string(259 - root.size() - 1 - 4, 'l');
     ASSERT_LE(longPath.size(), 259u);
@@ -251,7 +234,7 @@ TEST_F(InstallOptions, TooLongPathIsRefusedWithItsLimit) {
         // At the limit, with blanks in its names: accepted.
         d.setControlText(InstallOptionsPage::kPathEdit, atTheLimit.c_str());
         d.press(PSBTN_NEXT);
-        HWND next = d.waitForPage(800, page);
+        HWND next = d.waitForPage(ProxyPage::kIntroduction, page);
         ASSERT_TRUE(next);
         EXPECT_FALSE(d.messageBoxShowing());
         d.press(PSBTN_FINISH);
@@ -278,7 +261,7 @@ TEST_F(InstallOptions, DotsInThePathAreShownAndUsedPlain) {
                                          root + "/new/../old/./x"}) {
             d.setControlText(InstallOptionsPage::kPathEdit, typed.c_str());
             d.press(PSBTN_NEXT);
-            HWND next = d.waitForPage(800, page);
+            HWND next = d.waitForPage(ProxyPage::kIntroduction, page);
             ASSERT_TRUE(next) << typed;
             EXPECT_FALSE(d.messageBoxShowing()) << typed;
             d.press(PSBTN_BACK);
@@ -295,7 +278,7 @@ TEST_F(InstallOptions, DotsInThePathAreShownAndUsedPlain) {
         d.answer(box, IDOK);
         d.setControlText(InstallOptionsPage::kPathEdit, (root + "\\new\\..\\old\\x").c_str());
         d.press(PSBTN_NEXT);
-        ASSERT_TRUE(d.waitForPage(800, page));
+        ASSERT_TRUE(d.waitForPage(ProxyPage::kIntroduction, page));
         d.press(PSBTN_FINISH);
     });
     EXPECT_GT(result, 0);
@@ -357,7 +340,7 @@ TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
         d.clickControl(InstallOptionsPage::kThirdList);
         d.clickControl(InstallOptionsPage::kDesktopIcon);
         d.press(PSBTN_NEXT);
-        HWND next = d.waitForPage(800, page);
+        HWND next = d.waitForPage(ProxyPage::kIntroduction, page);
         ASSERT_TRUE(next);
         // Back leaves the typed path and the boxes as they were.
         d.press(PSBTN_BACK);
@@ -367,7 +350,7 @@ TEST_F(InstallOptions, PageFlowOptionsAndCommit) {
         EXPECT_FALSE(d.controlChecked(InstallOptionsPage::kFirstList));
         EXPECT_TRUE(d.controlChecked(InstallOptionsPage::kSecondList));
         d.press(PSBTN_NEXT);
-        ASSERT_TRUE(d.waitForPage(800, page));
+        ASSERT_TRUE(d.waitForPage(ProxyPage::kIntroduction, page));
         d.press(PSBTN_FINISH);
     });
     EXPECT_GT(result, 0);
@@ -397,7 +380,7 @@ TEST_F(InstallOptions, NoListChosenWritesNoSubscription) {
             d.clickControl(id);
         }
         d.press(PSBTN_NEXT);
-        ASSERT_TRUE(d.waitForPage(800, page));
+        ASSERT_TRUE(d.waitForPage(ProxyPage::kIntroduction, page));
         d.press(PSBTN_FINISH);
     });
     EXPECT_GT(result, 0);
@@ -434,13 +417,13 @@ TEST_F(InstallOptions, SpaceQuestionOncePerPath) {
         box = d.waitForMessageBox();
         ASSERT_TRUE(box);
         d.answer(box, IDYES);
-        HWND next = d.waitForPage(800, page);
+        HWND next = d.waitForPage(ProxyPage::kIntroduction, page);
         ASSERT_TRUE(next);
         // Not asked again for the same path...
         d.press(PSBTN_BACK);
         page = d.waitForPage(InstallOptionsPage::kPathEdit, next);
         d.press(PSBTN_NEXT);
-        next = d.waitForPage(800, page);
+        next = d.waitForPage(ProxyPage::kIntroduction, page);
         ASSERT_TRUE(next);
         EXPECT_FALSE(d.messageBoxShowing());
         // ...but again once the path text changed.
@@ -452,7 +435,7 @@ TEST_F(InstallOptions, SpaceQuestionOncePerPath) {
         ASSERT_TRUE(box);
         EXPECT_EQ(d.messageBoxText(box), kSpaceQuestion);
         d.answer(box, IDYES);
-        ASSERT_TRUE(d.waitForPage(800, page));
+        ASSERT_TRUE(d.waitForPage(ProxyPage::kIntroduction, page));
         d.press(PSBTN_FINISH);
     });
     EXPECT_GT(result, 0);
@@ -467,9 +450,9 @@ TEST_F(InstallOptions, SpaceQuestionForABareDrive) {
         freeBytes.QuadPart >= 1536000) {
         GTEST_SKIP() << "no small drive T:";
     }
-    const std::set<std::string> rootBefore = directoryNames("T:\\");
+    const std::set<std::string> rootBefore = directoryListing("T:\\");
     EXPECT_TRUE(installPathAccessible("T:"));
-    EXPECT_EQ(directoryNames("T:\\"), rootBefore);
+    EXPECT_EQ(directoryListing("T:\\"), rootBefore);
     InstallOptionsPage options(nullptr, 0xEFD7FF, loadedPlan());
     ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
@@ -484,7 +467,7 @@ TEST_F(InstallOptions, SpaceQuestionForABareDrive) {
         ASSERT_TRUE(box);
         EXPECT_EQ(d.messageBoxText(box), kSpaceQuestion);
         d.answer(box, IDYES);
-        ASSERT_TRUE(d.waitForPage(800, page));
+        ASSERT_TRUE(d.waitForPage(ProxyPage::kIntroduction, page));
         d.press(PSBTN_FINISH);
     });
     EXPECT_GT(result, 0);
@@ -496,7 +479,7 @@ namespace {
 BOOL CALLBACK findFolderBrowser(HWND window, LPARAM parameter) {
     char name[32];
     if (IsWindowVisible(window) && GetClassNameA(window, name, sizeof name) &&
-        lstrcmpA(name, "#32770") == 0 && !GetDlgItem(window, 0x3024) &&
+        lstrcmpA(name, "#32770") == 0 && !GetDlgItem(window, kSheetNext) &&
         FindWindowExA(window, nullptr, "SysTreeView32", nullptr)) {
         *reinterpret_cast<HWND*>(parameter) = window;
         return FALSE;

@@ -5,12 +5,11 @@
 
 #include <string>
 
+#include "model/proxy.h"
 #include "wizard/proxy_page.h"
 #include "wizard/wizard.h"
 
 namespace {
-
-enum { kLabel = 802, kType = 803, kAddressLabel = 804, kServer = 805, kPortLabel = 806, kPort = 807 };
 
 const char kIncomplete[] =
     "The HTTP proxy settings are incomplete. If you choose any selection other than \"None\" then "
@@ -48,6 +47,12 @@ void storeHttp(DWORD type, const char* server, DWORD port) {
 }
 
 }  // namespace
+
+TEST(ProxyPageIds, TheHttpRowsControlsAreTheTablesFirstRow) {
+    // The page finds a row's controls from its table entry; the ids the tests use are those.
+    EXPECT_EQ(kProxyRows[0].controlBase, static_cast<int>(ProxyPage::kHttpLabel));
+    EXPECT_STREQ(kProxyRows[0].protocol, "HTTP");
+}
 
 TEST_F(ProxyDetection, InternetExplorerLists) {
     struct Case {
@@ -118,7 +123,7 @@ TEST_F(ProxyDetection, StoredSettingsWinOverTheBrowser) {
 
 TEST_F(ProxyDetection, SaveStoresActiveRowsOnly) {
     loaded();  // the rows and their protocols, HTTP first and FTP second
-    choices.proxies[0] = {1, "HTTP", 802, 3, 2, "host", 3128};
+    choices.proxies[0] = {1, "HTTP", ProxyPage::kHttpLabel, 3, 2, "host", 3128};
     choices.proxies[1].type = 1;  // inactive: not stored
     setString(HKEY_CURRENT_USER, kUpdatesPath, "HTTPUseProxy", "1");
     EXPECT_TRUE(saveProxySettings(choices.proxies, kProxyRowCount));
@@ -164,27 +169,27 @@ TEST_F(ProxyPageUi, NoProxyAnywhereShowsNoneAndStoresNone) {
     ieAppPath.remove();
     ProxyPage page(picture, 0xEFD7FF, loaded());
     INT_PTR result = runProxyPage(page, [](WizardDriver& d) {
-        ASSERT_TRUE(d.waitForPage(kType));
-        EXPECT_EQ(d.controlText(kLabel), "&HTTP proxy:");
-        EXPECT_EQ(d.controlText(kAddressLabel), "&Address:");
-        EXPECT_EQ(d.controlText(kPortLabel), "&Port:");
-        ASSERT_EQ(d.comboCount(kType), 3);
-        EXPECT_EQ(d.comboEntry(kType, 0), "None");
-        EXPECT_EQ(d.comboEntry(kType, 1), "CERN");
-        EXPECT_EQ(d.comboEntry(kType, 2), "SOCKS");
-        EXPECT_EQ(d.comboSelection(kType), 0);
-        EXPECT_EQ(d.controlText(kServer), "");
-        EXPECT_EQ(d.controlText(kPort), "");
-        EXPECT_FALSE(d.controlEnabled(kServer));
-        EXPECT_FALSE(d.controlEnabled(kPort));
+        ASSERT_TRUE(d.waitForPage(ProxyPage::kHttpType));
+        EXPECT_EQ(d.controlText(ProxyPage::kHttpLabel), "&HTTP proxy:");
+        EXPECT_EQ(d.controlText(ProxyPage::kHttpAddressLabel), "&Address:");
+        EXPECT_EQ(d.controlText(ProxyPage::kHttpPortLabel), "&Port:");
+        ASSERT_EQ(d.comboCount(ProxyPage::kHttpType), 3);
+        EXPECT_EQ(d.comboEntry(ProxyPage::kHttpType, 0), "None");
+        EXPECT_EQ(d.comboEntry(ProxyPage::kHttpType, 1), "CERN");
+        EXPECT_EQ(d.comboEntry(ProxyPage::kHttpType, 2), "SOCKS");
+        EXPECT_EQ(d.comboSelection(ProxyPage::kHttpType), 0);
+        EXPECT_EQ(d.controlText(ProxyPage::kHttpServer), "");
+        EXPECT_EQ(d.controlText(ProxyPage::kHttpPort), "");
+        EXPECT_FALSE(d.controlEnabled(ProxyPage::kHttpServer));
+        EXPECT_FALSE(d.controlEnabled(ProxyPage::kHttpPort));
         // The row's layout: label, box after it; "Port:" ends where the port field begins and
         // the address field ends 16 units before "Port:".
         // Widths are the texts' in the labels' own font, in the page's dialog units.
-        int lw = d.textUnits(kLabel, "&HTTP proxy:", false);
-        int aw = d.textUnits(kAddressLabel, "&Address:", false) + 3;
-        int pw = d.textUnits(kPortLabel, "&Port:", false) + 3;
-        RECT label = d.controlPixels(kLabel), box = d.controlPixels(kType);
-        RECT server = d.controlPixels(kServer), portLabel = d.controlPixels(kPortLabel);
+        int lw = d.textUnits(ProxyPage::kHttpLabel, "&HTTP proxy:", false);
+        int aw = d.textUnits(ProxyPage::kHttpAddressLabel, "&Address:", false) + 3;
+        int pw = d.textUnits(ProxyPage::kHttpPortLabel, "&Port:", false) + 3;
+        RECT label = d.controlPixels(ProxyPage::kHttpLabel), box = d.controlPixels(ProxyPage::kHttpType);
+        RECT server = d.controlPixels(ProxyPage::kHttpServer), portLabel = d.controlPixels(ProxyPage::kHttpPortLabel);
         EXPECT_EQ(label.right - label.left, d.pagePixels(lw));
         EXPECT_EQ(box.left, d.pageLeft(lw + 92));
         EXPECT_EQ(box.right - box.left, d.pageWidth(lw + 92, 70));
@@ -193,14 +198,14 @@ TEST_F(ProxyPageUi, NoProxyAnywhereShowsNoneAndStoresNone) {
         EXPECT_EQ(portLabel.left, d.pageLeft(248 - pw));
         EXPECT_EQ(portLabel.right, d.pageLeft(248));
         d.screenshot("proxy_none");
-        d.selectComboEntry(kType, 1);
-        EXPECT_TRUE(d.controlEnabled(kServer));
-        EXPECT_TRUE(d.controlEnabled(kPort));
-        d.setControlText(kServer, "typed");
-        d.selectComboEntry(kType, 0);
-        EXPECT_FALSE(d.controlEnabled(kServer));
-        EXPECT_EQ(d.controlText(kServer), "typed");  // the text stays
-        d.setControlText(kServer, "");
+        d.selectComboEntry(ProxyPage::kHttpType, 1);
+        EXPECT_TRUE(d.controlEnabled(ProxyPage::kHttpServer));
+        EXPECT_TRUE(d.controlEnabled(ProxyPage::kHttpPort));
+        d.setControlText(ProxyPage::kHttpServer, "typed");
+        d.selectComboEntry(ProxyPage::kHttpType, 0);
+        EXPECT_FALSE(d.controlEnabled(ProxyPage::kHttpServer));
+        EXPECT_EQ(d.controlText(ProxyPage::kHttpServer), "typed");  // the text stays
+        d.setControlText(ProxyPage::kHttpServer, "");
         d.press(PSBTN_FINISH);
         EXPECT_FALSE(d.messageBoxShowing());
     });
@@ -218,10 +223,10 @@ TEST_F(ProxyPageUi, IncompleteProxyStaysAndEmptyOneCountsAsNone) {
     ieAppPath.remove();
     ProxyPage page(nullptr, 0xEFD7FF, loaded());
     INT_PTR result = runProxyPage(page, [](WizardDriver& d) {
-        HWND current = d.waitForPage(kType);
+        HWND current = d.waitForPage(ProxyPage::kHttpType);
         ASSERT_TRUE(current);
-        d.selectComboEntry(kType, 1);
-        d.setControlText(kServer, "gate");
+        d.selectComboEntry(ProxyPage::kHttpType, 1);
+        d.setControlText(ProxyPage::kHttpServer, "gate");
         d.press(PSBTN_FINISH);
         HWND box = d.waitForMessageBox();
         ASSERT_TRUE(box);
@@ -230,16 +235,16 @@ TEST_F(ProxyPageUi, IncompleteProxyStaysAndEmptyOneCountsAsNone) {
         d.answer(box, IDOK);
         EXPECT_EQ(d.currentPage(), current);
         // A port alone is just as incomplete.
-        d.setControlText(kServer, "");
-        d.setControlText(kPort, "8080");
+        d.setControlText(ProxyPage::kHttpServer, "");
+        d.setControlText(ProxyPage::kHttpPort, "8080");
         d.press(PSBTN_FINISH);
         box = d.waitForMessageBox();
         ASSERT_TRUE(box);
         EXPECT_EQ(d.messageBoxText(box), kIncomplete);
         d.answer(box, IDOK);
         // SOCKS with neither: finishes, stored as none.
-        d.selectComboEntry(kType, 2);
-        d.setControlText(kPort, "");
+        d.selectComboEntry(ProxyPage::kHttpType, 2);
+        d.setControlText(ProxyPage::kHttpPort, "");
         d.press(PSBTN_FINISH);
     });
     EXPECT_GT(result, 0);
@@ -251,33 +256,17 @@ TEST_F(ProxyPageUi, IncompleteProxyStaysAndEmptyOneCountsAsNone) {
     EXPECT_EQ(type, 0u);
 }
 
-TEST_F(ProxyPageUi, LettersInThePortReadAsZero) {
-    ieAppPath.remove();
-    ProxyPage page(nullptr, 0xEFD7FF, loaded());
-    INT_PTR result = runProxyPage(page, [](WizardDriver& d) {
-        ASSERT_TRUE(d.waitForPage(kType));
-        d.selectComboEntry(kType, 2);
-        d.setControlText(kServer, "socks.example");
-        d.setControlText(kPort, "abc");
-        d.press(PSBTN_FINISH);
-    });
-    EXPECT_GT(result, 0);
-    EXPECT_EQ(choices.proxies[0].type, 2);
-    EXPECT_STREQ(choices.proxies[0].server, "socks.example");
-    EXPECT_EQ(choices.proxies[0].port, 0);
-}
-
 TEST_F(ProxyPageUi, DifferenceFromTheBrowserIsQuestioned) {
     setIeProxy(1, "http=gate:8080");
     ProxyPage page(nullptr, 0xEFD7FF, loaded());
     INT_PTR result = runProxyPage(page, [](WizardDriver& d) {
-        HWND current = d.waitForPage(kType);
+        HWND current = d.waitForPage(ProxyPage::kHttpType);
         ASSERT_TRUE(current);
-        EXPECT_EQ(d.comboSelection(kType), 1);
-        EXPECT_EQ(d.controlText(kServer), "gate");
-        EXPECT_EQ(d.controlText(kPort), "8080");
-        EXPECT_TRUE(d.controlEnabled(kServer));
-        d.setControlText(kServer, "Gate");  // only the case differs
+        EXPECT_EQ(d.comboSelection(ProxyPage::kHttpType), 1);
+        EXPECT_EQ(d.controlText(ProxyPage::kHttpServer), "gate");
+        EXPECT_EQ(d.controlText(ProxyPage::kHttpPort), "8080");
+        EXPECT_TRUE(d.controlEnabled(ProxyPage::kHttpServer));
+        d.setControlText(ProxyPage::kHttpServer, "Gate");  // only the case differs
         d.press(PSBTN_FINISH);
         HWND box = d.waitForMessageBox();
         ASSERT_TRUE(box);
@@ -285,7 +274,7 @@ TEST_F(ProxyPageUi, DifferenceFromTheBrowserIsQuestioned) {
         d.answer(box, IDNO);
         EXPECT_EQ(d.currentPage(), current);
         // Yes finishes with the user's values, without the completeness check.
-        d.setControlText(kPort, "");
+        d.setControlText(ProxyPage::kHttpPort, "");
         d.press(PSBTN_FINISH);
         box = d.waitForMessageBox();
         ASSERT_TRUE(box);
@@ -298,36 +287,66 @@ TEST_F(ProxyPageUi, DifferenceFromTheBrowserIsQuestioned) {
     EXPECT_EQ(choices.proxies[0].port, -1);
 }
 
-TEST_F(ProxyPageUi, BrowserWithoutProxyQuestionsAChosenProxy) {
-    ProxyPage page(nullptr, 0xEFD7FF, loaded());  // Internet Explorer installed, no proxy
-    ASSERT_TRUE(choices.browser.known);
-    INT_PTR result = runProxyPage(page, [](WizardDriver& d) {
-        ASSERT_TRUE(d.waitForPage(kType));
-        d.selectComboEntry(kType, 1);
-        d.setControlText(kServer, "gate");
-        d.setControlText(kPort, "80");
-        d.press(PSBTN_FINISH);
-        HWND box = d.waitForMessageBox();
-        ASSERT_TRUE(box);
-        EXPECT_EQ(d.messageBoxText(box), kDiffers);
-        d.answer(box, IDYES);
-    });
-    EXPECT_GT(result, 0);
-}
-
-TEST_F(ProxyPageUi, StoredSettingsAreNeverQuestioned) {
-    setIeProxy(1, "http=gate:8080");
-    storeHttp(1, "stored", 3128);
-    ProxyPage page(nullptr, 0xEFD7FF, loaded());
-    INT_PTR result = runProxyPage(page, [](WizardDriver& d) {
-        ASSERT_TRUE(d.waitForPage(kType));
-        EXPECT_EQ(d.controlText(kServer), "stored");
-        EXPECT_EQ(d.controlText(kPort), "3128");
-        d.selectComboEntry(kType, 2);
-        d.setControlText(kServer, "other");
-        d.press(PSBTN_FINISH);
-    });
-    EXPECT_GT(result, 0);
-    EXPECT_EQ(choices.proxies[0].type, 2);
-    EXPECT_STREQ(choices.proxies[0].server, "other");
+// A row typed on the page and finished: whether the difference from the browser is asked
+// (answered Yes), and what the choices hold after.
+TEST_F(ProxyPageUi, TypedRowsFinishWithOrWithoutTheQuestion) {
+    enum Before { kNoBrowser, kBrowserWithoutProxy, kStoredBesideTheBrowsers };
+    struct Case {
+        const char* name;
+        Before before;
+        int type;
+        const char* server;
+        const char* port;  // nullptr: the field is left as the page showed it
+        bool questioned;
+        int storedType;
+        const char* storedServer;
+        int storedPort;
+    };
+    const Case cases[] = {
+        // Letters in the port read as zero.
+        {"letters in the port", kNoBrowser, 2, "socks.example", "abc", false, 2, "socks.example", 0},
+        // A browser without a proxy questions a chosen one.
+        {"browser without proxy", kBrowserWithoutProxy, 1, "gate", "80", true, 1, "gate", 80},
+        // Stored settings are never questioned, whatever the browser has.
+        {"stored settings", kStoredBesideTheBrowsers, 2, "other", nullptr, false, 2, "other", 3128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        deleteKeyTree(HKEY_CURRENT_USER, kUpdatesPath);
+        deleteValue(HKEY_CURRENT_USER, kIeSettings, "ProxyEnable");
+        deleteValue(HKEY_CURRENT_USER, kIeSettings, "ProxyServer");
+        setString(HKEY_LOCAL_MACHINE, kIeAppPath, "", "C:\\Program Files\\Internet Explorer\\iexplore.exe");
+        if (c.before == kNoBrowser) ieAppPath.remove();
+        if (c.before == kStoredBesideTheBrowsers) {
+            setIeProxy(1, "http=gate:8080");
+            storeHttp(1, "stored", 3128);
+        }
+        ProxyPage page(nullptr, 0xEFD7FF, loaded());
+        if (c.before != kStoredBesideTheBrowsers) {
+            EXPECT_EQ(choices.browser.known != 0, c.before == kBrowserWithoutProxy);
+        }
+        INT_PTR result = runProxyPage(page, [&c](WizardDriver& d) {
+            ASSERT_TRUE(d.waitForPage(ProxyPage::kHttpType));
+            if (c.before == kStoredBesideTheBrowsers) {
+                EXPECT_EQ(d.controlText(ProxyPage::kHttpServer), "stored");
+                EXPECT_EQ(d.controlText(ProxyPage::kHttpPort), "3128");
+            }
+            d.selectComboEntry(ProxyPage::kHttpType, c.type);
+            d.setControlText(ProxyPage::kHttpServer, c.server);
+            if (c.port) d.setControlText(ProxyPage::kHttpPort, c.port);
+            d.press(PSBTN_FINISH);
+            if (c.questioned) {
+                HWND box = d.waitForMessageBox();
+                ASSERT_TRUE(box);
+                EXPECT_EQ(d.messageBoxText(box), kDiffers);
+                d.answer(box, IDYES);
+            } else {
+                EXPECT_FALSE(d.messageBoxShowing());
+            }
+        });
+        EXPECT_GT(result, 0);
+        EXPECT_EQ(choices.proxies[0].type, c.storedType);
+        EXPECT_STREQ(choices.proxies[0].server, c.storedServer);
+        EXPECT_EQ(choices.proxies[0].port, c.storedPort);
+    }
 }

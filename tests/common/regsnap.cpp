@@ -1,6 +1,8 @@
-#include "tests/e2e/regsnap.h"
+#include "tests/common/regsnap.h"
 
 #include <stdio.h>
+
+#include "tests/common/registry.h"
 
 namespace {
 
@@ -43,17 +45,9 @@ void walk(HKEY root, const std::string& rootName, const std::string& path,
         if (status != ERROR_SUCCESS) break;
         snapshot[valueEntry(name, valueName)] = typedData(type, data.data(), size);
     }
-    std::vector<std::string> subkeys;
-    char subkey[1024];
-    for (DWORD i = 0;; ++i) {
-        DWORD length = sizeof subkey;
-        if (RegEnumKeyExA(key, i, subkey, &length, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-            break;
-        subkeys.push_back(subkey);
-    }
     RegCloseKey(key);
-    for (const std::string& s : subkeys) walk(root, rootName, path.empty() ? s : path + "\\" + s, snapshot);
+    for (const std::string& s : subkeyNames(root, path))
+        walk(root, rootName, path.empty() ? s : path + "\\" + s, snapshot);
 }
 
 }  // namespace
