@@ -80,13 +80,14 @@ protected:
 };
 
 // The licence page followed by `notices` notice pages, run while `script` drives them.
-INT_PTR runLicenceAndNotices(int notices, const std::function<void(WizardDriver&)>& script) {
+INT_PTR runLicenceAndNotices(const SetupContext& context, int notices,
+                             const std::function<void(WizardDriver&)>& script) {
     WizardSheet sheet(nullptr, kTitle);
     LicencePage licence(nullptr, 0xEFD7FF);
     std::vector<std::unique_ptr<NoticePage>> pages;
     EXPECT_TRUE(sheet.addPage(&licence));
     for (int i = 0; i < notices; ++i) {
-        pages.emplace_back(new NoticePage(nullptr, 0xEFD7FF));
+        pages.emplace_back(new NoticePage(context, nullptr, 0xEFD7FF));
         EXPECT_TRUE(sheet.addPage(pages.back().get()));
     }
     return runWizard(sheet, script);
@@ -117,7 +118,7 @@ TEST_F(WizardFrame, ButtonsOfEachPageAndFinishOnTheLast) {
     const Case cases[] = {{5, true}, {4, false}, {2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.pages) + " pages");
-        INT_PTR result = runLicenceAndNotices(c.pages - 1, [&c](WizardDriver& d) {
+        INT_PTR result = runLicenceAndNotices(*context, c.pages - 1, [&c](WizardDriver& d) {
             walkToLastPage(d, c.pages);
             if (c.backAndForth) {
                 d.press(PSBTN_BACK);
@@ -142,7 +143,7 @@ TEST_F(WizardFrame, ButtonsOfEachPageAndFinishOnTheLast) {
 }
 
 TEST_F(WizardFrame, CancelAsksAndNoStaysYesEnds) {
-    INT_PTR result = runLicenceAndNotices(1, [](WizardDriver& d) {
+    INT_PTR result = runLicenceAndNotices(*context, 1, [](WizardDriver& d) {
         HWND page = d.waitForPage(LicencePage::kLicenceText);
         ASSERT_TRUE(page);
         d.press(PSBTN_CANCEL);  // the "&No" button of the licence page
