@@ -84,9 +84,15 @@ InstallOutcome installProducts(SetupContext& context, const SetupChoices& choice
 
     // Every change goes through the journal, which keeps what it replaces: a failure puts
     // back exactly what the run changed, an earlier installation included.
+    // It is kept on disk, so that a run stopped from outside is undone at the next start.
     Journal journal;
+    char journalPath[kPathCapacity];
+    if (!Journal::pathFor(context.displayName, journalPath, sizeof journalPath) ||
+        !journal.keepOnDisk(journalPath, context.displayName)) {
+        context.setError(txtCannotCopy.text(), journalPath);
+        return kInstallFailed;
+    }
     if (!copyProductFiles(context, progress, &journal)) return rollBack(context, journal);
-    if (earlierFolder) leaveEarlierFolder(context, earlierFolder, journal);
     progress.step();
     progress.setStatus(txtModifyingRegistry.text());
     if (!commitAll(choices, &journal) || !registerProductEntries(context, &journal) ||
@@ -109,6 +115,8 @@ InstallOutcome installProducts(SetupContext& context, const SetupChoices& choice
     if (!writeUninstallEntries(context, &journal)) return registryFailed(context, journal);
     cancelPendingDeletions(context, &journal);
     if (journal.failed()) return registryFailed(context, journal);
+    // Last, with the new installation registered: until here the earlier one is whole.
+    if (earlierFolder) leaveEarlierFolder(context, earlierFolder, journal);
     progress.step();
     progress.setStatus(txtSetupComplete.text());
     journal.commit();

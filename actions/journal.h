@@ -9,6 +9,7 @@
 
 #include <stddef.h>
 
+#include "actions/journal_rules.h"
 #include "registry/regkey.h"
 
 // A growable heap block of bytes.
@@ -24,6 +25,7 @@ public:
     const unsigned char* data() const { return data_; }
     size_t size() const { return size_; }
     void clear() { size_ = 0; }
+    void shrink(size_t count) { size_ -= count < size_ ? count : size_; }
 
 private:
     unsigned char* data_;
@@ -33,10 +35,36 @@ private:
 
 struct JournalRecord;
 
+// What the recovery of a journal left by an earlier run found and did.
+enum JournalRecovery {
+    kJournalNone,           // no journal: nothing to do
+    kJournalRolledBack,     // an interrupted run was undone
+    kJournalCommitFinished, // a complete run had only its copies left: deleted
+    kJournalLeftForeign,    // a file there is not our journal: never replayed, left alone
+    kJournalLeftNewer,      // a later setup's journal: left to it
+    kJournalStoppedDamaged, // damaged before its end: replayed back to the damage, kept aside
+};
+
 class Journal final : public RegChangeRecorder {
 public:
     Journal() : failed_(false), allPutBack_(true), report_(nullptr), reportCapacity_(0) {}
     ~Journal();  // forgets what is left, deleting the copies, as commit()
+
+    // Makes the journal durable: from now on every record reaches the file `path` (a new
+    // file, never an existing one) before the change it covers, and the copies aside go
+    // into the file's folder. `owner` names the product whose recovery may replay it. False
+    // (nothing written) when the file cannot be made.
+    bool keepOnDisk(const char* path, const char* owner);
+    // Where the durable journal of `owner` lives: a file in the Windows folder, which only
+    // administrators can write to on the NT family and which the 9x family has as well.
+    static bool pathFor(const char* owner, char* buffer, size_t capacity);
+    // Looks for a journal left at `path` by a run that was stopped, and finishes it: an
+    // unfinished run is replayed backwards (its copies deleted), a committed one has its
+    // copies deleted; then the file goes. A foreign or newer file stays untouched; a
+    // damaged one is replayed back to the damage and renamed with ".damaged". `reason`
+    // receives a sentence for the log (files not put back, where the damage is).
+    static JournalRecovery recover(const char* path, const char* owner, char* reason,
+                                   size_t capacity);
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
@@ -76,9 +104,15 @@ private:
     bool append(const JournalRecord& record);  // the same, marking the journal failed
     bool refuse();
     bool copyAside(const char* path);
+    bool flush();                               // what was written reaches the disk
+    void finish(JournalTag how);                // commits or ends a rollback
     static void undo(const JournalRecord& record, void* self);
 
     ByteList records_;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    bool unflushed_ = false;
+    char path_[MAX_PATH] = "";
+    char copyFolder_[MAX_PATH] = "";
     bool failed_;
     // During rollBack.
     bool allPutBack_;

@@ -24,18 +24,34 @@ bool Journal::fileDeleting(const char* path) {
     return !(attributes & FILE_ATTRIBUTE_DIRECTORY) && copyAside(path);
 }
 
-// The old content waits in a temporary file of ours until the run has ended.
+// The old content waits in a file of ours until the run has ended: beside the journal when
+// it is kept on disk, else in the temporary folder. The copy is writable whatever the
+// original was (its attributes are in the record), so that it can always be deleted, and a
+// read-only original is made writable once the record is safe, so that it can be replaced.
 bool Journal::copyAside(const char* path) {
     char temp[kPathCapacity], copy[kPathCapacity] = "";
-    DWORD n = GetTempPathA(sizeof temp, temp);
+    DWORD n = copyFolder_[0] ? 1 : GetTempPathA(sizeof temp, temp);
+    if (copyFolder_[0] && !copyText(temp, sizeof temp, copyFolder_)) return false;
     if (n == 0 || n >= sizeof temp || !GetTempFileNameA(temp, "QK", 0, copy)) return false;
+    DWORD attributes = fileAttributes(path);
     JournalRecord r = journalRecordOf(kJournalFileReplaced, 0, path);
+    r.type = attributes;
     r.name = copy;
     r.nameSize = static_cast<uint32_t>(lstrlenA(copy) + 1);
-    if (!CopyFileA(path, copy, FALSE) || !store(r)) {
+    bool kept = CopyFileA(path, copy, FALSE) != 0;
+    if (kept) SetFileAttributesA(copy, FILE_ATTRIBUTE_NORMAL);
+    if (kept && file_ != INVALID_HANDLE_VALUE) {
+        // The copy reaches the disk before the record that names it.
+        HANDLE written = CreateFileA(copy, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        kept = written != INVALID_HANDLE_VALUE && FlushFileBuffers(written);
+        if (written != INVALID_HANDLE_VALUE) CloseHandle(written);
+    }
+    if (!kept || !store(r)) {
         DeleteFileA(copy);
         return false;
     }
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY);
     return true;
 }
 
@@ -72,11 +88,9 @@ bool Journal::directoryCreating(const char* path) {
 
 // ---- replay ----
 
-namespace {
-
 // Whether two files hold the same bytes (a file that was never overwritten need not be
 // put back, even when it is held open).
-bool sameContent(const char* a, const char* b) {
+bool sameFileContent(const char* a, const char* b) {
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     HANDLE fa = CreateFileA(a, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
     HANDLE fb = CreateFileA(b, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -97,10 +111,17 @@ bool sameContent(const char* a, const char* b) {
     return same;
 }
 
-}  // namespace
-
-bool putFileBack(const char* copy, const char* path) {
-    if (!CopyFileA(copy, path, FALSE) && !sameContent(copy, path)) return false;
-    DeleteFileA(copy);
+bool putFileBack(const char* copy, const char* path, unsigned long attributes) {
+    // Over whatever is there now, read-only or not; then with its own attributes again.
+    DWORD now = fileAttributes(path);
+    if (now != INVALID_FILE_ATTRIBUTES && (now & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesA(path, now & ~FILE_ATTRIBUTE_READONLY);
+    if (!CopyFileA(copy, path, FALSE) && !sameFileContent(copy, path)) return false;
+    if (attributes && attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesA(path, attributes);
     return true;
+}
+
+void deleteCopyAside(const char* copy) {
+    if (!DeleteFileA(copy) && SetFileAttributesA(copy, FILE_ATTRIBUTE_NORMAL)) DeleteFileA(copy);
 }

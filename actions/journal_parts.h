@@ -12,5 +12,10 @@ JournalRecord journalRecordOf(JournalTag tag, unsigned char root, const char* pa
 // Puts back the registry's prior state that `record` (a value, a key created or a key
 // deleted) keeps.
 void undoRegistryChange(const JournalRecord& record);
-// Puts `copy` back at `path` and deletes it; false (the copy staying) when it cannot.
-bool putFileBack(const char* copy, const char* path);
+// Puts `copy` back at `path` with the file attributes `attributes` (0: as the copy has
+// them); the copy stays. False when it cannot (the copy staying all the more).
+bool putFileBack(const char* copy, const char* path, unsigned long attributes);
+// Whether two files hold the same bytes.
+bool sameFileContent(const char* a, const char* b);
+// Deletes a copy aside, read-only or not.
+void deleteCopyAside(const char* copy);

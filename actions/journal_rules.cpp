@@ -1,5 +1,6 @@
 #include "actions/journal_rules.h"
 
+#include "payload/checksum.h"
 #include "support/bytes.h"
 
 namespace {
@@ -24,6 +25,8 @@ bool knownTag(unsigned char tag) {
     case kJournalFileReplaced:
     case kJournalDirCreated:
     case kJournalDirRemoved:
+    case kJournalCommitted:
+    case kJournalUndone:
         return true;
     default:
         return false;
@@ -108,6 +111,139 @@ bool replayJournal(const unsigned char* data, size_t size, JournalUndo undo, voi
         JournalRecord record;
         size_t start;
         if (!decodeJournalRecordBefore(data, end, &record, &start)) return false;
+        undo(record, cookie);
+        end = start;
+    }
+    return true;
+}
+
+// ---- the journal on disk ----
+
+namespace {
+
+const unsigned char kMagic[8] = {'M', 'O', 'S', 'S', 'E', 'L', 'J', 0x1a};
+enum { kMaxOwner = 256 };
+
+size_t ownerLength(const char* owner) {
+    size_t n = 0;
+    while (n <= kMaxOwner && owner[n]) ++n;
+    return n;
+}
+
+// The entry that starts at `start`, whole and checked, within `end`; its size in `*size`.
+bool entryAt(const unsigned char* data, size_t start, size_t end, JournalRecord* r,
+             size_t* size) {
+    if (end - start < kJournalEntryOverhead) return false;
+    uint32_t length = getNumber(data + start);
+    if (length > end - start - kJournalEntryOverhead) return false;
+    const unsigned char* tail = data + start + 4 + length;
+    if (getNumber(tail + 4) != length ||
+        crc32Update(0, data + start, 4 + static_cast<size_t>(length)) != getNumber(tail))
+        return false;
+    size_t recordStart;
+    if (!decodeJournalRecordBefore(data + start + 4, length, r, &recordStart) || recordStart != 0)
+        return false;
+    *size = kJournalEntryOverhead + length;
+    return true;
+}
+
+}  // namespace
+
+size_t journalHeaderSize(const char* owner) {
+    size_t n = ownerLength(owner);
+    return n > kMaxOwner ? 0 : sizeof kMagic + 4 + 4 + n + 4;
+}
+
+bool encodeJournalHeader(const char* owner, unsigned char* out, size_t capacity) {
+    size_t size = journalHeaderSize(owner);
+    if (size == 0 || size > capacity) return false;
+    size_t n = ownerLength(owner);
+    copyBytes(out, kMagic, sizeof kMagic);
+    putNumber(out + 8, kJournalFormatVersion);
+    putNumber(out + 12, static_cast<uint32_t>(n));
+    copyBytes(out + 16, owner, n);
+    putNumber(out + 16 + n, crc32Update(0, out, 16 + n));
+    return true;
+}
+
+size_t journalEntrySize(size_t recordSize) {
+    return recordSize > 0xFFFFFFFFu - kJournalEntryOverhead ? 0 : recordSize + kJournalEntryOverhead;
+}
+
+bool frameJournalEntry(const unsigned char* record, size_t recordSize, unsigned char* out,
+                       size_t capacity) {
+    size_t size = journalEntrySize(recordSize);
+    if (size == 0 || size > capacity) return false;
+    putNumber(out, static_cast<uint32_t>(recordSize));
+    copyBytes(out + 4, record, recordSize);
+    putNumber(out + 4 + recordSize, crc32Update(0, out, 4 + recordSize));
+    putNumber(out + 8 + recordSize, static_cast<uint32_t>(recordSize));
+    return true;
+}
+
+bool journalEntryBefore(const unsigned char* data, size_t floor, size_t end, JournalRecord* r,
+                        size_t* start) {
+    if (end < floor || end - floor < kJournalEntryOverhead) return false;
+    uint32_t length = getNumber(data + end - 4);
+    if (length > end - floor - kJournalEntryOverhead) return false;
+    size_t from = end - kJournalEntryOverhead - length, size;
+    if (!entryAt(data, from, end, r, &size) || size != end - from) return false;
+    *start = from;
+    return true;
+}
+
+JournalFileView readJournalFile(const unsigned char* data, size_t size, const char* owner) {
+    JournalFileView v = {};
+    v.state = kJournalFileForeign;
+    size_t n = ownerLength(owner);
+    if (n > kMaxOwner || size < 16 || compareBytes(data, kMagic, sizeof kMagic) != 0) return v;
+    uint32_t ownerSize = getNumber(data + 12);
+    if (ownerSize > size - 16 || size - 16 - ownerSize < 4) return v;
+    size_t first = 16 + ownerSize;
+    if (crc32Update(0, data, first) != getNumber(data + first)) return v;
+    if (getNumber(data + 8) > kJournalFormatVersion) {
+        v.state = kJournalFileNewer;
+        return v;
+    }
+    if (getNumber(data + 8) != kJournalFormatVersion || ownerSize != n ||
+        compareBytes(data + 16, owner, n) != 0)
+        return v;
+    v.state = kJournalFileOurs;
+    first += 4;
+    // Forwards as far as the entries are whole.
+    size_t at = first, entrySize;
+    JournalRecord r;
+    while (at < size && entryAt(data, at, size, &r, &entrySize)) {
+        v.lastTag = r.tag;
+        at += entrySize;
+    }
+    v.replayFrom = first;
+    v.replayTo = at;
+    if (at == size) return v;
+    size_t start;
+    if (!journalEntryBefore(data, at, size, &r, &start)) {
+        // Nothing whole ends the file: the last write was cut short.
+        v.tornTail = true;
+        return v;
+    }
+    // Whole entries end the file after a damaged one: those are replayed, backwards, and no
+    // further.
+    v.damaged = true;
+    v.damagedAt = at;
+    v.lastTag = r.tag;
+    v.replayTo = size;
+    size_t end = start;
+    while (journalEntryBefore(data, at, end, &r, &start)) end = start;
+    v.replayFrom = end;
+    return v;
+}
+
+bool replayJournalEntries(const unsigned char* data, size_t from, size_t to, JournalUndo undo,
+                          void* cookie) {
+    for (size_t end = to; end > from;) {
+        JournalRecord record;
+        size_t start;
+        if (!journalEntryBefore(data, from, end, &record, &start)) return false;
         undo(record, cookie);
         end = start;
     }

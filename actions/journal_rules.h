@@ -17,6 +17,8 @@ enum JournalTag : unsigned char {
     kJournalFileReplaced = 'R', // a file copied aside first: name holds where
     kJournalDirCreated = 'M',   // a folder level that did not exist
     kJournalDirRemoved = 'X',   // an empty folder about to be removed
+    kJournalCommitted = 'C',    // the run is complete: what remains is deleting the copies
+    kJournalUndone = 'U',       // every record was replayed: what remains is the same
 };
 
 enum JournalFlag : unsigned char {
@@ -54,3 +56,49 @@ bool decodeJournalRecordBefore(const unsigned char* data, size_t end, JournalRec
 // read; false at the first damaged record (nothing before it is visited).
 typedef void (*JournalUndo)(const JournalRecord& record, void* cookie);
 bool replayJournal(const unsigned char* data, size_t size, JournalUndo undo, void* cookie);
+
+// ---- the journal on disk ----
+//
+// A header: the magic "MOSSELJ\x1a" (8 bytes), the format version (4), the owner's name
+// counted (4 + bytes, no terminator), and a CRC-32 of all that (4). Then one entry per
+// record: the record's length (4), the record, a CRC-32 of length and record (4), and the
+// length again (4), so that entries are found from either end and each checks itself.
+enum { kJournalFormatVersion = 1, kJournalEntryOverhead = 12 };
+
+// Bytes of the header for `owner`; 0 when too long.
+size_t journalHeaderSize(const char* owner);
+bool encodeJournalHeader(const char* owner, unsigned char* out, size_t capacity);
+// Bytes of the entry framing a record of `recordSize` bytes; 0 when too long.
+size_t journalEntrySize(size_t recordSize);
+bool frameJournalEntry(const unsigned char* record, size_t recordSize, unsigned char* out,
+                       size_t capacity);
+
+enum JournalFileState {
+    kJournalFileOurs,     // replayable (see the view's fields for what)
+    kJournalFileForeign,  // not a journal, or another owner's, or its header is damaged
+    kJournalFileNewer,    // a journal of a later format: left to the setup that wrote it
+};
+
+struct JournalFileView {
+    JournalFileState state;
+    // The entries in [replayFrom, replayTo) are whole: replayed from the last.
+    size_t replayFrom, replayTo;
+    // The last entry was cut short or does not match its checksum (a power cut during its
+    // write): dropped, since its change was never made.
+    bool tornTail;
+    // An entry before the last is damaged (at `damagedAt`): only the whole entries after it
+    // are replayed, and the recovery stops there.
+    bool damaged;
+    size_t damagedAt;
+    // The tag of the last whole entry (kJournalCommitted, kJournalUndone, ...), 0 for none.
+    unsigned char lastTag;
+};
+
+// Reads a journal file's bytes. Never reads outside [data, data + size).
+JournalFileView readJournalFile(const unsigned char* data, size_t size, const char* owner);
+// The whole entry that ends at `end`, not reaching below `floor`; false when there is none.
+bool journalEntryBefore(const unsigned char* data, size_t floor, size_t end,
+                        JournalRecord* record, size_t* start);
+// Calls `undo` for the entries of [from, to), the last first; false at a damaged one.
+bool replayJournalEntries(const unsigned char* data, size_t from, size_t to, JournalUndo undo,
+                          void* cookie);

@@ -2,6 +2,7 @@
 
 #include "actions/install.h"
 #include "actions/installer.h"
+#include "actions/recovery.h"
 #include "model/catalogue.h"
 #include "model/choices.h"
 #include "model/earlier_installation.h"
@@ -124,6 +125,12 @@ int SetupDriver::prepare(const CommandLine& line, SetupLock& lock, InstallPlan& 
         report(txtAnotherSetup.text(), MB_OK | MB_ICONEXCLAMATION, true);  // all but very silent
         return kExitAnotherSetup;
     }
+    // Before anything else: a run that was stopped from outside is finished first.
+    char recovered[3072];
+    int leftAlone = recoverInterruptedRun(context_, recovered, sizeof recovered);
+    if (recovered[0])
+        report(recovered, MB_OK | (leftAlone ? MB_ICONEXCLAMATION : MB_ICONASTERISK), false);
+    if (leftAlone) return leftAlone;
     closeApplications_ = line.closeApplications;
     if (int refused = checkEarlierVersion(line.allowDowngrade)) return refused;
 

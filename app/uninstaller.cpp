@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "actions/recovery.h"
 #include "actions/removal.h"
 #include "actions/shortcut.h"
 #include "actions/uninstallentry.h"
@@ -146,6 +147,10 @@ int runUninstaller(const char* tail) {
             MessageBoxA(nullptr, txtAnotherSetup.text(), title, MB_OK | MB_ICONEXCLAMATION);
         return kExitAnotherSetup;
     }
+    // Before anything else: a run that was stopped from outside is finished first.
+    int leftAlone = recoverInterruptedRun(context, message, sizeof message);
+    if (message[0]) tell(message, MB_OK | (leftAlone ? MB_ICONEXCLAMATION : MB_ICONASTERISK));
+    if (leftAlone) return leftAlone;
 
     char dir[kPathCapacity];
     if (!installDirFromCommandLine(line.rest, dir, sizeof dir)) {

@@ -79,6 +79,8 @@ SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
 SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop;
 SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
     txtInUseStop, txtAnotherProgram, txtAskingToClose;
+SetupString txtInterruptedUndone, txtInterruptedDamaged, txtInterruptedNewer,
+    txtInterruptedForeign;
 
 CountryEntry countryTable[kCountryRows];
 

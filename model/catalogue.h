@@ -59,6 +59,9 @@ extern SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtL
 // Group 6: a second installation (another setup, an earlier version, a program in use).
 extern SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
     txtInUseStop, txtAnotherProgram, txtAskingToClose;
+// Group 7: a run stopped from outside, found at the next start.
+extern SetupString txtInterruptedUndone, txtInterruptedDamaged, txtInterruptedNewer,
+    txtInterruptedForeign;
 
 struct CountryEntry {
     const char* matchName;    // plain English name, compared with the locale's country

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "actions/journal_rules.h"
+#include "payload/checksum.h"
 
 namespace {
 
@@ -169,4 +170,135 @@ TEST(JournalRecordsTest, ReplayStopsAtDamageAndGoesNoFurther) {
     Visits visits;
     EXPECT_FALSE(replayJournal(bytesOf(journal), journal.size(), Visits::undo, &visits));
     EXPECT_EQ(visits.paths, (std::vector<std::string>{"C:\\Tools", "C:\\Tools\\PhoneMossel.exe"}));
+}
+
+// ---- the journal on disk ----
+
+namespace {
+
+const char kOwner[] = "PhoneMossel";
+
+std::string header(const char* owner = kOwner) {
+    std::string bytes(journalHeaderSize(owner), '\0');
+    EXPECT_TRUE(encodeJournalHeader(owner, reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size()));
+    return bytes;
+}
+
+std::string entry(const Item& item) {
+    std::string record = encode(item);
+    std::string bytes(journalEntrySize(record.size()), '\0');
+    EXPECT_TRUE(frameJournalEntry(bytesOf(record), record.size(),
+                                  reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size()));
+    return bytes;
+}
+
+const Item kCommitted = {kJournalCommitted, 0, 0, 0, z(""), "", ""};
+
+// The view of exactly these bytes and the paths a replay of it visits.
+struct Reading {
+    JournalFileView view;
+    std::vector<std::string> replayed;
+};
+
+Reading read(const std::string& bytes) {
+    std::vector<unsigned char> exact(bytes.begin(), bytes.end());
+    Reading r;
+    r.view = readJournalFile(exact.data(), exact.size(), kOwner);
+    Visits visits;
+    if (r.view.state == kJournalFileOurs)
+        EXPECT_TRUE(replayJournalEntries(exact.data(), r.view.replayFrom, r.view.replayTo,
+                                         Visits::undo, &visits));
+    r.replayed = visits.paths;
+    return r;
+}
+
+std::vector<std::string> pathsOf(std::initializer_list<int> items) {
+    std::vector<std::string> paths;
+    for (int i : items) paths.push_back(kItems[i].path.substr(0, kItems[i].path.size() - 1));
+    return paths;
+}
+
+}  // namespace
+
+TEST(JournalFileTest, WholeEntriesAreReplayedFromTheLastAndTheEndMarkIsSeen) {
+    std::string journal = header() + entry(kItems[8]) + entry(kItems[6]) + entry(kItems[7]);
+    Reading r = read(journal);
+    EXPECT_EQ(r.view.state, kJournalFileOurs);
+    EXPECT_FALSE(r.view.tornTail);
+    EXPECT_FALSE(r.view.damaged);
+    EXPECT_EQ(r.view.lastTag, kJournalFileReplaced);
+    EXPECT_EQ(r.replayed, pathsOf({7, 6, 8}));
+
+    Reading committed = read(journal + entry(kCommitted));
+    EXPECT_EQ(committed.view.lastTag, kJournalCommitted);
+
+    Reading empty = read(header());
+    EXPECT_EQ(empty.view.state, kJournalFileOurs);
+    EXPECT_EQ(empty.view.lastTag, 0);
+    EXPECT_TRUE(empty.replayed.empty());
+}
+
+TEST(JournalFileTest, ATornLastEntryIsDroppedAtEveryLength) {
+    // A power cut leaves any prefix of the last entry, or its length with bytes not yet
+    // written (zeros): the entries before it are replayed, the torn one never.
+    const std::string before = header() + entry(kItems[8]) + entry(kItems[6]);
+    const std::string last = entry(kItems[7]);
+    for (size_t cut = 1; cut < last.size(); ++cut) {
+        for (bool zeros : {false, true}) {
+            std::string torn = last.substr(0, cut);
+            if (zeros) torn += std::string(last.size() - cut, '\0');
+            if (torn == last) continue;  // the missing bytes were zeros anyway: it is whole
+            Reading r = read(before + torn);
+            EXPECT_EQ(r.view.state, kJournalFileOurs) << cut;
+            EXPECT_TRUE(r.view.tornTail) << cut;
+            EXPECT_FALSE(r.view.damaged) << cut;
+            EXPECT_EQ(r.view.lastTag, kJournalFileCreated) << cut;
+            EXPECT_EQ(r.replayed, pathsOf({6, 8})) << cut << " zeros " << zeros;
+        }
+    }
+}
+
+TEST(JournalFileTest, DamageBeforeTheLastEntryStopsTheReplayThere) {
+    std::string first = entry(kItems[8]), second = entry(kItems[6]);
+    const std::string third = entry(kItems[7]), fourth = entry(kItems[9]);
+    // Every single byte of the second entry changed in turn: the third and fourth are
+    // replayed, the second and first never.
+    for (size_t at = 0; at < second.size(); ++at) {
+        std::string damaged = second;
+        damaged[at] ^= 0x41;
+        std::string journal = header() + first + damaged + third + fourth;
+        Reading r = read(journal);
+        ASSERT_EQ(r.view.state, kJournalFileOurs) << at;
+        EXPECT_TRUE(r.view.damaged) << at;
+        EXPECT_EQ(r.view.damagedAt, header().size() + first.size()) << at;
+        EXPECT_EQ(r.view.lastTag, kJournalDirRemoved) << at;
+        EXPECT_EQ(r.replayed, pathsOf({9, 7})) << at;
+    }
+}
+
+TEST(JournalFileTest, ForeignOthersAndNewerJournalsAreNeverReplayed) {
+    std::string body = entry(kItems[6]);
+    std::string newer = header();
+    newer[8] = static_cast<char>(kJournalFormatVersion + 1);
+    // The header's checksum made again over the changed version, as a later setup writes it.
+    const size_t covered = newer.size() - 4;
+    uint32_t crc = crc32Update(0, newer.data(), covered);
+    for (int i = 0; i < 4; ++i) newer[covered + i] = static_cast<char>(crc >> (8 * i));
+    EXPECT_EQ(read(newer + body).view.state, kJournalFileNewer);
+
+    std::string badHeader = header();
+    badHeader[17] ^= 1;  // a letter of the owner, under the header's checksum
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"another product's", header("WebMossel") + body},
+        {"a damaged header", badHeader + body},
+        {"a text file", "[boot loader]\r\ntimeout=30\r\n"},
+        {"empty", ""},
+        {"only the magic", header().substr(0, 8)},
+        {"the records alone", body},
+    };
+    for (const Case& c : cases) EXPECT_EQ(read(c.bytes).view.state, kJournalFileForeign) << c.what;
 }
