@@ -33,6 +33,28 @@ namespace {
 
 enum { kSentenceCapacity = 1024 };
 
+#ifdef MOSSEL_STOP_POINTS
+// Only in the test build of setup.exe: ends the process at once, as a power cut or End task
+// would, at the stop point that MOSSEL_STOP_AT numbers (0 the first: before and after each
+// write of the journal, and between the steps of its end). Exit code 99.
+void stopPoint() {
+    static long next = 0, stopAt = -2;
+    if (stopAt == -2) {
+        char text[24];
+        DWORD n = GetEnvironmentVariableA("MOSSEL_STOP_AT", text, sizeof text);
+        stopAt = -1;
+        if (n > 0 && n < sizeof text) {
+            stopAt = 0;
+            for (DWORD i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i)
+                stopAt = stopAt * 10 + (text[i] - '0');
+        }
+    }
+    if (next++ == stopAt) TerminateProcess(GetCurrentProcess(), 99);
+}
+#else
+inline void stopPoint() {}
+#endif
+
 }  // namespace
 
 JournalRecord journalRecordOf(JournalTag tag, unsigned char root, const char* path) {
@@ -46,6 +68,13 @@ JournalRecord journalRecordOf(JournalTag tag, unsigned char root, const char* pa
 
 Journal::~Journal() { commit(); }
 
+bool journalCopyName(const char* journalPath, unsigned long index, char* buffer,
+                     size_t capacity) {
+    char number[16];
+    wsprintfA(number, ".%lu", index);
+    return copyText(buffer, capacity, journalPath) && appendText(buffer, capacity, number);
+}
+
 bool Journal::pathFor(const char* owner, char* buffer, size_t capacity) {
     char folder[MAX_PATH];
     UINT n = GetWindowsDirectoryA(folder, sizeof folder);
@@ -58,13 +87,8 @@ bool Journal::keepOnDisk(const char* path, const char* owner) {
     unsigned char header[512];
     if (file_ != INVALID_HANDLE_VALUE || headerSize == 0 || headerSize > sizeof header ||
         !encodeJournalHeader(owner, header, sizeof header) ||
-        !copyText(path_, sizeof path_, path) || !copyText(copyFolder_, sizeof copyFolder_, path))
+        !copyText(path_, sizeof path_, path))
         return false;
-    char* slash = nullptr;
-    for (char* p = copyFolder_; *p; p = CharNextA(p))
-        if (*p == '\\') slash = p;
-    if (!slash) return false;
-    *slash = '\0';
     // Never an existing file: whatever is there is someone else's, or a journal to recover.
     file_ = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -80,11 +104,7 @@ bool Journal::keepOnDisk(const char* path, const char* owner) {
     return true;
 }
 
-bool Journal::flush() {
-    if (!unflushed_) return true;
-    unflushed_ = false;
-    return FlushFileBuffers(file_) != 0;
-}
+
 
 bool Journal::refuse() {
     failed_ = true;
@@ -97,6 +117,7 @@ bool Journal::store(const JournalRecord& record) {
     if (!room) return false;
     encodeJournalRecord(record, room, size);
     if (file_ == INVALID_HANDLE_VALUE) return true;
+    stopPoint();
     // On disk before the change it covers; a record that does not get there whole is cut
     // off again, so that the file stays a sequence of whole entries.
     size_t entrySize = journalEntrySize(size);
@@ -108,6 +129,7 @@ bool Journal::store(const JournalRecord& record) {
                   WriteFile(file_, entry, static_cast<DWORD>(entrySize), &written, nullptr) &&
                   written == entrySize && FlushFileBuffers(file_);
     heapFree(entry);
+    if (stored) ++entries_;
     if (!stored) {
         if (end.QuadPart) {
             SetFilePointerEx(file_, end, nullptr, FILE_BEGIN);
@@ -115,6 +137,7 @@ bool Journal::store(const JournalRecord& record) {
         }
         records_.shrink(size);
     }
+    stopPoint();
     return stored;
 }
 
@@ -124,6 +147,7 @@ bool Journal::append(const JournalRecord& record) { return store(record) || refu
 
 void Journal::undo(const JournalRecord& r, void* cookie) {
     Journal& self = *static_cast<Journal*>(cookie);
+    if (self.recovering_) stopPoint();
     const char* path = static_cast<const char*>(r.path);
     switch (r.tag) {
     case kJournalValue:
@@ -183,6 +207,37 @@ void deleteCopyUndone(const JournalRecord& r, void*) {
     if (sameFileContent(copy, static_cast<const char*>(r.path))) deleteCopyAside(copy);
 }
 
+void countEntry(const JournalRecord&, void* count) { ++*static_cast<unsigned long*>(count); }
+
+// The copies of a damaged journal, kept with it under its new name, so that the next
+// journal's copies never take their names.
+void keepCopiesAside(const char* path, const char* aside) {
+    char pattern[MAX_PATH], folder[MAX_PATH];
+    if (!copyText(pattern, sizeof pattern, path) || !appendText(pattern, sizeof pattern, ".*") ||
+        !copyText(folder, sizeof folder, path))
+        return;
+    char* name = folder;
+    for (char* p = folder; *p; p = CharNextA(p))
+        if (*p == '\\') name = p + 1;
+    *name = '\0';
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    size_t stem = lstrlenA(path) - (name - folder);
+    do {
+        const char* suffix = found.cFileName + stem;
+        if (lstrlenA(found.cFileName) <= static_cast<int>(stem) + 1 || *suffix != '.') continue;
+        bool digits = true;
+        for (const char* d = suffix + 1; *d; ++d) digits = digits && *d >= '0' && *d <= '9';
+        char from[MAX_PATH], to[MAX_PATH];
+        if (digits && copyText(from, sizeof from, folder) &&
+            appendText(from, sizeof from, found.cFileName) && copyText(to, sizeof to, aside) &&
+            appendText(to, sizeof to, suffix))
+            MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
 // Appends the end mark to a journal file and lets it reach the disk.
 bool markJournal(HANDLE file, JournalTag how) {
     JournalRecord r = journalRecordOf(how, 0, "");
@@ -202,11 +257,16 @@ bool markJournal(HANDLE file, JournalTag how) {
 // One step: the end mark reaches the disk, and from then on a recovery only finishes what
 // follows (the copies and the file going), whichever way the run ended.
 void Journal::finish(JournalTag how) {
-    if (file_ != INVALID_HANDLE_VALUE) markJournal(file_, how);
+    if (file_ != INVALID_HANDLE_VALUE) {
+        stopPoint();
+        markJournal(file_, how);
+        stopPoint();
+    }
     replayJournal(records_.data(), records_.size(),
                   how == kJournalCommitted ? deleteCopyCommitted : deleteCopyUndone, nullptr);
     records_.clear();
     if (file_ != INVALID_HANDLE_VALUE) {
+        stopPoint();
         CloseHandle(file_);
         file_ = INVALID_HANDLE_VALUE;
         DeleteFileA(path_);
@@ -240,26 +300,41 @@ JournalRecovery Journal::recover(const char* path, const char* owner, char* reas
     } else if (view.lastTag == kJournalCommitted) {
         outcome = kJournalCommitFinished;
         replayJournalEntries(data, view.replayFrom, view.replayTo, deleteCopyCommitted, nullptr);
+        stopPoint();
     } else {
         Journal replay;  // for its report; holds no records of its own
+        replay.recovering_ = true;
         replay.report_ = reason;
         replay.reportCapacity_ = capacity;
+        if (!view.damaged) {
+            // A copy made just before a stop, whose record never reached the disk, carries
+            // the number the next record would have had.
+            unsigned long whole = 0;
+            replayJournalEntries(data, view.replayFrom, view.replayTo, countEntry, &whole);
+            char orphan[MAX_PATH];
+            if (journalCopyName(path, whole, orphan, sizeof orphan)) deleteCopyAside(orphan);
+        }
         if (view.lastTag != kJournalUndone)
             replayJournalEntries(data, view.replayFrom, view.replayTo, undo, &replay);
         if (view.damaged) {
             outcome = kJournalStoppedDamaged;
         } else {
             // Replayed: a recovery stopped from here on only deletes the copies again.
+            stopPoint();
             markJournal(file, kJournalUndone);
+            stopPoint();
             replayJournalEntries(data, view.replayFrom, view.replayTo, deleteCopyUndone, nullptr);
+            stopPoint();
         }
     }
     CloseHandle(file);
     heapFree(data);
     if (outcome == kJournalStoppedDamaged) {
         char aside[MAX_PATH] = "";
-        if (copyText(aside, sizeof aside, path) && appendText(aside, sizeof aside, ".damaged"))
+        if (copyText(aside, sizeof aside, path) && appendText(aside, sizeof aside, ".damaged")) {
             MoveFileExA(path, aside, MOVEFILE_REPLACE_EXISTING);
+            keepCopiesAside(path, aside);
+        }
         char sentence[kSentenceCapacity];
         wsprintfA(sentence, ". The journal %s is damaged at byte %lu; it was replayed back to there and kept as %s",
                   path, static_cast<unsigned long>(view.damagedAt), aside);

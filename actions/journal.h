@@ -52,7 +52,8 @@ public:
 
     // Makes the journal durable: from now on every record reaches the file `path` (a new
     // file, never an existing one) before the change it covers, and the copies aside go
-    // into the file's folder. `owner` names the product whose recovery may replay it. False
+    // beside it, named after it and the number of the record to come ("<path>.<n>"), so
+    // that a recovery finds one made just before a stop, whose record never got written. `owner` names the product whose recovery may replay it. False
     // (nothing written) when the file cannot be made.
     bool keepOnDisk(const char* path, const char* owner);
     // Where the durable journal of `owner` lives: a file in the Windows folder, which only
@@ -104,15 +105,14 @@ private:
     bool append(const JournalRecord& record);  // the same, marking the journal failed
     bool refuse();
     bool copyAside(const char* path);
-    bool flush();                               // what was written reaches the disk
     void finish(JournalTag how);                // commits or ends a rollback
     static void undo(const JournalRecord& record, void* self);
 
     ByteList records_;
     HANDLE file_ = INVALID_HANDLE_VALUE;
-    bool unflushed_ = false;
+    bool recovering_ = false;  // replaying a journal found on disk
     char path_[MAX_PATH] = "";
-    char copyFolder_[MAX_PATH] = "";
+    unsigned long entries_ = 0;  // records written, which also number the copies aside
     bool failed_;
     // During rollBack.
     bool allPutBack_;

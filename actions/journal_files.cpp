@@ -25,14 +25,17 @@ bool Journal::fileDeleting(const char* path) {
 }
 
 // The old content waits in a file of ours until the run has ended: beside the journal when
-// it is kept on disk, else in the temporary folder. The copy is writable whatever the
+// it is kept on disk, else in a "QK" file of the temporary folder. The copy is writable whatever the
 // original was (its attributes are in the record), so that it can always be deleted, and a
 // read-only original is made writable once the record is safe, so that it can be replaced.
 bool Journal::copyAside(const char* path) {
     char temp[kPathCapacity], copy[kPathCapacity] = "";
-    DWORD n = copyFolder_[0] ? 1 : GetTempPathA(sizeof temp, temp);
-    if (copyFolder_[0] && !copyText(temp, sizeof temp, copyFolder_)) return false;
-    if (n == 0 || n >= sizeof temp || !GetTempFileNameA(temp, "QK", 0, copy)) return false;
+    if (file_ != INVALID_HANDLE_VALUE) {
+        if (!journalCopyName(path_, entries_, copy, sizeof copy)) return false;
+    } else {
+        DWORD n = GetTempPathA(sizeof temp, temp);
+        if (n == 0 || n >= sizeof temp || !GetTempFileNameA(temp, "QK", 0, copy)) return false;
+    }
     DWORD attributes = fileAttributes(path);
     JournalRecord r = journalRecordOf(kJournalFileReplaced, 0, path);
     r.type = attributes;

@@ -19,3 +19,6 @@ bool putFileBack(const char* copy, const char* path, unsigned long attributes);
 bool sameFileContent(const char* a, const char* b);
 // Deletes a copy aside, read-only or not.
 void deleteCopyAside(const char* copy);
+// The name of the copy aside made before record number `index` of the journal at
+// `journalPath`: "<journalPath>.<index>". False when it does not fit.
+bool journalCopyName(const char* journalPath, unsigned long index, char* buffer, size_t capacity);

@@ -70,7 +70,10 @@ protected:
                 DeleteFileA(copy.c_str());
     }
 
-    static std::vector<std::string> copies() { return matchingFiles(tempDirectory() + "QK*.tmp"); }
+    // The copies aside wait beside the journal, in the Windows folder.
+    static std::vector<std::string> copies() {
+        return matchingFiles(windowsDirectory() + "\\PhoneMossel.jnl.*");
+    }
 
     // An earlier installation whose files differ from this payload, as an older version's.
     void installEarlier() {

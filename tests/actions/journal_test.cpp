@@ -2,6 +2,7 @@
 // exactly, and what the run did not make stays whoever put it there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -256,4 +257,71 @@ TEST_F(JournalTest, DeletedFilesAndRemovedFoldersComeBackOnRollback) {
     holder.release();
     for (const auto& file : ours) EXPECT_EQ(fileContent(file.first), file.second) << file.first;
     removeDirectoryTree(root);
+}
+
+namespace {
+
+// The copies aside of a journal, in memory (the temporary folder's "QK" files) or on disk
+// (numbered after the journal's file).
+std::vector<std::string> copiesOf(const std::string& journalFile) {
+    return journalFile.empty() ? matchingFiles(tempDirectory() + "QK*.tmp")
+                               : matchingFiles(journalFile + ".*");
+}
+
+DWORD attributesOf(const std::string& path) { return GetFileAttributesA(path.c_str()); }
+
+}  // namespace
+
+// A read-only file of the earlier installation: replaced, deleted, put back with its
+// attributes; its copy aside, read-only as Windows copies it (Wine drops the attribute, so
+// the test sets it), still goes after the commit and after the rollback.
+TEST_F(JournalTest, AReadOnlyFileIsReplacedAndPutBackWithItsAttributesAndNoCopyStays) {
+    const std::string dir = scratchDirectory("mossel-journal-readonly");
+    const std::string file = dir + "\\PhoneMossel.hlp";
+    const std::string journalFile = dir + "\\PhoneMossel.jnl";
+    const DWORD readOnly = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE;
+    for (bool onDisk : {false, true}) {
+        for (bool deleting : {false, true}) {
+            for (bool rollBack : {false, true}) {
+                SCOPED_TRACE(std::string(onDisk ? "on disk, " : "in memory, ") +
+                             (deleting ? "deleted, " : "replaced, ") +
+                             (rollBack ? "rolled back" : "committed"));
+                SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+                ASSERT_TRUE(writeFile(file, "earlier help"));
+                ASSERT_TRUE(SetFileAttributesA(file.c_str(), readOnly));
+                const std::vector<std::string> before = copiesOf(onDisk ? journalFile : "");
+                {
+                    Journal journal;
+                    if (onDisk) ASSERT_TRUE(journal.keepOnDisk(journalFile.c_str(), "PhoneMossel"));
+                    if (deleting) {
+                        ASSERT_TRUE(journal.fileDeleting(file.c_str()));
+                        EXPECT_TRUE(DeleteFileA(file.c_str()));
+                    } else {
+                        ASSERT_TRUE(journal.fileChanging(file.c_str()));
+                        EXPECT_TRUE(writeFile(file, "new help"));
+                    }
+                    std::vector<std::string> made = copiesOf(onDisk ? journalFile : "");
+                    std::vector<std::string> added;
+                    for (const std::string& c : made)
+                        if (c != journalFile &&
+                            std::find(before.begin(), before.end(), c) == before.end())
+                            added.push_back(c);
+                    ASSERT_EQ(added.size(), 1u);
+                    EXPECT_FALSE(attributesOf(added[0]) & FILE_ATTRIBUTE_READONLY);
+                    ASSERT_TRUE(SetFileAttributesA(added[0].c_str(), FILE_ATTRIBUTE_READONLY));
+                    if (rollBack) {
+                        EXPECT_TRUE(journal.rollBack(nullptr, 0));
+                        EXPECT_EQ(fileContent(file), "earlier help");
+                        EXPECT_TRUE(attributesOf(file) & FILE_ATTRIBUTE_READONLY);
+                    } else {
+                        journal.commit();
+                    }
+                    EXPECT_FALSE(fileExists(added[0]));
+                }
+                EXPECT_FALSE(fileExists(journalFile));
+            }
+        }
+    }
+    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    removeDirectoryTree(dir);
 }
