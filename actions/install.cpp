@@ -86,12 +86,14 @@ InstallOutcome installProducts(SetupContext& context, const SetupChoices& choice
     // back exactly what the run changed, an earlier installation included.
     // It is kept on disk, so that a run stopped from outside is undone at the next start.
     Journal journal;
-    char journalPath[kPathCapacity];
+#ifndef MOSSEL_JOURNAL_IN_MEMORY  // defined only for the benchmark's comparison build
+    char journalPath[kPathCapacity] = "";
     if (!Journal::pathFor(context.displayName, journalPath, sizeof journalPath) ||
         !journal.keepOnDisk(journalPath, context.displayName)) {
         context.setError(txtCannotCopy.text(), journalPath);
         return kInstallFailed;
     }
+#endif
     if (!copyProductFiles(context, progress, &journal)) return rollBack(context, journal);
     progress.step();
     progress.setStatus(txtModifyingRegistry.text());

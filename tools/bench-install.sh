@@ -31,6 +31,9 @@ cmake -S "$here/.." -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$here/../cmake/mingw-i686
 start=$(date +%s.%N)
 cmake --build "$tree" --target setup -- -j "${JOBS:-2}" >/dev/null
 built=$(date +%s.%N)
+# The same installation with the journal in memory only: what keeping it on disk costs.
+cmake --build "$tree" --target setup_memory_journal -- -j "${JOBS:-2}" >/dev/null
+memory_setup=$tree/tests/e2e/setup_memory_journal.exe
 
 winpath() { echo "Z:$1" | tr / '\\'; }
 drive_c=$WINEPREFIX/drive_c
@@ -44,7 +47,7 @@ seconds() { python3 -c "import sys; print('%.2f' % (float(sys.argv[2]) - float(s
 # what any installation costs before its files: Wine starting a GUI program and the work
 # that does not grow with the payload.
 best() { if [ -z "$1" ] || python3 -c "import sys; sys.exit(not float(sys.argv[2]) < float(sys.argv[1]))" "$1" "$2"; then echo "$2"; else echo "$1"; fi; }
-best_install= best_copy= best_small=
+best_install= best_copy= best_small= best_memory=
 for round in 1 2 3 4 5; do
   clean
   mkdir -p "$drive_c/mossel-bench"
@@ -60,6 +63,12 @@ for round in 1 2 3 4 5; do
   "$WINE" "$(winpath "$build/cross/setup.exe")" /VERYSILENT "/DIR=$target" >/dev/null 2>&1 ||
     { echo "bench-install: the stand-ins' installation failed"; exit 1; }
   t5=$(date +%s.%N)
+  clean
+  t6=$(date +%s.%N)
+  "$WINE" "$(winpath "$memory_setup")" /VERYSILENT "/DIR=$target" >/dev/null 2>&1 ||
+    { echo "bench-install: the installation with the journal in memory failed"; exit 1; }
+  t7=$(date +%s.%N)
+  best_memory=$(best "$best_memory" "$(seconds "$t6" "$t7")")
   best_copy=$(best "$best_copy" "$(seconds "$t0" "$t1")")
   best_install=$(best "$best_install" "$(seconds "$t2" "$t3")")
   best_small=$(best "$best_small" "$(seconds "$t4" "$t5")")
@@ -74,3 +83,5 @@ printf 'very silent installation under Wine: %s s (best of 5)\n' "$best_install"
 printf 'copying the expanded files (floor):  %s s (best of 5)\n' "$best_copy"
 printf 'the stand-ins, very silently:        %s s (best of 5; start and fixed work)\n' "$best_small"
 python3 -c "import sys; print('installation / floor: %.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$best_install" "$best_copy"
+printf 'the same, journal in memory only:   %s s (best of 5)\n' "$best_memory"
+python3 -c "import sys; print('journal on disk / in memory: %.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$best_install" "$best_memory"

@@ -325,3 +325,117 @@ TEST_F(JournalTest, AReadOnlyFileIsReplacedAndPutBackWithItsAttributesAndNoCopyS
     SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     removeDirectoryTree(dir);
 }
+
+namespace {
+
+// A journal file as a stopped run leaves it, built record by record.
+class JournalBytes {
+public:
+    explicit JournalBytes(const char* owner = "PhoneMossel") {
+        bytes_.resize(journalHeaderSize(owner));
+        encodeJournalHeader(owner, reinterpret_cast<unsigned char*>(&bytes_[0]), bytes_.size());
+    }
+    JournalBytes& add(JournalTag tag, unsigned char root, const std::string& path,
+                      const std::string& name = "", uint32_t type = 0) {
+        JournalRecord r = {};
+        r.tag = tag;
+        r.root = root;
+        r.type = type;
+        std::string p = path + '\0', n = name.empty() ? "" : name + '\0';
+        if (tag == kJournalValue && name.empty()) n = std::string(1, '\0');
+        r.path = p.data();
+        r.pathSize = static_cast<uint32_t>(p.size());
+        r.name = n.data();
+        r.nameSize = static_cast<uint32_t>(n.size());
+        std::string record(journalRecordSize(r), '\0');
+        encodeJournalRecord(r, reinterpret_cast<unsigned char*>(&record[0]), record.size());
+        std::string entry(journalEntrySize(record.size()), '\0');
+        frameJournalEntry(reinterpret_cast<const unsigned char*>(record.data()), record.size(),
+                          reinterpret_cast<unsigned char*>(&entry[0]), entry.size());
+        bytes_ += entry;
+        return *this;
+    }
+    std::string bytes_;
+};
+
+}  // namespace
+
+// What a stopped run left, finished at the next start: undone, or its commit completed;
+// a foreign or newer file is never replayed; a damaged one is replayed back to the damage
+// and kept aside; and a recovery run twice ends the same.
+TEST_F(JournalTest, AJournalLeftOnDiskIsFinishedAtTheNextStart) {
+    const std::string dir = scratchDirectory("mossel-journal-recover");
+    const std::string journalFile = dir + "\\PhoneMossel.jnl";
+    const std::string key = std::string(kScratch) + "\\Made";
+    const std::string file = dir + "\\PhoneMossel.exe", copy = journalFile + ".2";
+    const JournalBytes unfinished = JournalBytes()
+        .add(kJournalKeyCreated, 0, kScratch)
+        .add(kJournalKeyCreated, 0, key)
+        .add(kJournalFileReplaced, 0, file, copy)
+        .add(kJournalValue, 0, key, "Name");
+    std::string torn = unfinished.bytes_ + JournalBytes().add(kJournalValue, 0, key, "Other")
+                                               .bytes_.substr(journalHeaderSize("PhoneMossel"), 9);
+    // The third record damaged: the fourth is replayed (the value goes), nothing before it.
+    std::string damaged = unfinished.bytes_;
+    damaged[JournalBytes().add(kJournalKeyCreated, 0, kScratch).add(kJournalKeyCreated, 0, key)
+                .bytes_.size() + 6] ^= 1;
+    JournalBytes committed = unfinished;
+    committed.add(kJournalCommitted, 0, "");
+    JournalBytes foreignOwner("WebMossel");
+    foreignOwner.add(kJournalKeyCreated, 0, kScratch);
+    std::string newer = JournalBytes().bytes_;
+    newer[8] = 2;
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        JournalRecovery outcome;
+        bool undone;        // the run's key and value gone, the file put back
+        bool journalGone;   // else the file stays as it was
+    };
+    const Case cases[] = {
+        {"unfinished", unfinished.bytes_, kJournalRolledBack, true, true},
+        {"torn last record", torn, kJournalRolledBack, true, true},
+        {"committed", committed.bytes_, kJournalCommitFinished, false, true},
+        {"damaged third record", damaged, kJournalStoppedDamaged, false, true},
+        {"another product's", foreignOwner.bytes_, kJournalLeftForeign, false, false},
+        {"a text", "[boot]\r\n", kJournalLeftForeign, false, false},
+        {"a later format", newer, kJournalLeftNewer, false, false},
+    };
+    for (const Case& c : cases) {
+        for (int runs : {1, 2}) {
+            SCOPED_TRACE(std::string(c.what) + (runs == 2 ? ", recovered twice" : ""));
+            // The run's changes: a key with a value, a file replaced (its copy beside the
+            // journal), and a copy whose record never got written (number 4).
+            ASSERT_TRUE(setString(HKEY_CURRENT_USER, key, "Name", "the run's"));
+            ASSERT_TRUE(writeFile(file, "the run's program"));
+            ASSERT_TRUE(writeFile(copy, "earlier program"));
+            ASSERT_TRUE(writeFile(journalFile + ".4", "an orphan copy"));
+            ASSERT_TRUE(writeFile(journalFile, c.bytes));
+            char reason[512];
+            for (int i = 0; i < runs; ++i) {
+                JournalRecovery outcome = Journal::recover(journalFile.c_str(), "PhoneMossel",
+                                                           reason, sizeof reason);
+                EXPECT_EQ(outcome, i == 0 || !c.journalGone ? c.outcome : kJournalNone);
+            }
+            EXPECT_EQ(keyExists(HKEY_CURRENT_USER, kScratch), !c.undone);
+            EXPECT_EQ(fileContent(file), c.undone ? "earlier program" : "the run's program");
+            EXPECT_EQ(fileExists(journalFile), !c.journalGone);
+            if (!c.journalGone) EXPECT_EQ(fileContent(journalFile), c.bytes);
+            if (c.outcome == kJournalStoppedDamaged) {
+                // Kept aside with its copies, whose names the next journal may take.
+                EXPECT_EQ(fileContent(journalFile + ".damaged"), c.bytes);
+                EXPECT_EQ(fileContent(journalFile + ".damaged.2"), "earlier program");
+                EXPECT_FALSE(fileExists(copy));
+                EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, key, "Name"));
+                EXPECT_NE(std::string(reason).find("damaged"), std::string::npos) << reason;
+            } else {
+                EXPECT_EQ(fileExists(copy), !c.undone && c.outcome != kJournalCommitFinished);
+                EXPECT_EQ(fileExists(journalFile + ".4"), !c.undone);
+            }
+            deleteKeyTree(HKEY_CURRENT_USER, kScratch);
+            for (const std::string& f : matchingFiles(dir + "\\*")) DeleteFileA(f.c_str());
+        }
+    }
+    removeDirectoryTree(dir);
+}
