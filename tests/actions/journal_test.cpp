@@ -11,6 +11,7 @@
 #include "actions/pending.h"
 #include "actions/registration.h"
 #include "actions/removal.h"
+#include "payload/checksum.h"
 #include "registry/regkey.h"
 #include "support/paths.h"
 #include "tests/actions/actiontest.h"
@@ -383,8 +384,11 @@ TEST_F(JournalTest, AJournalLeftOnDiskIsFinishedAtTheNextStart) {
     committed.add(kJournalCommitted, 0, "");
     JournalBytes foreignOwner("WebMossel");
     foreignOwner.add(kJournalKeyCreated, 0, kScratch);
+    // A later format, its header checksum made again as a later setup writes it.
     std::string newer = JournalBytes().bytes_;
-    newer[8] = 2;
+    newer[8] = kJournalFormatVersion + 1;
+    const uint32_t crc = crc32Update(0, newer.data(), newer.size() - 4);
+    for (int i = 0; i < 4; ++i) newer[newer.size() - 4 + i] = static_cast<char>(crc >> (8 * i));
 
     struct Case {
         const char* what;
@@ -412,10 +416,10 @@ TEST_F(JournalTest, AJournalLeftOnDiskIsFinishedAtTheNextStart) {
             ASSERT_TRUE(writeFile(copy, "earlier program"));
             ASSERT_TRUE(writeFile(journalFile + ".4", "an orphan copy"));
             ASSERT_TRUE(writeFile(journalFile, c.bytes));
-            char reason[512];
+            char reason[512], again[512];
             for (int i = 0; i < runs; ++i) {
                 JournalRecovery outcome = Journal::recover(journalFile.c_str(), "PhoneMossel",
-                                                           reason, sizeof reason);
+                                                           i == 0 ? reason : again, sizeof reason);
                 EXPECT_EQ(outcome, i == 0 || !c.journalGone ? c.outcome : kJournalNone);
             }
             EXPECT_EQ(keyExists(HKEY_CURRENT_USER, kScratch), !c.undone);
