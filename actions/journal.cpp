@@ -4,6 +4,7 @@
 #include "actions/removal.h"
 #include "model/catalogue.h"
 #include "support/paths.h"
+#include "support/paths_rules.h"
 #include "support/text.h"
 
 // ---- ByteList ----
@@ -217,8 +218,9 @@ void keepCopiesAside(const char* path, const char* aside) {
         !copyText(folder, sizeof folder, path))
         return;
     char* name = folder;
-    for (char* p = folder; *p; p = CharNextA(p))
-        if (*p == '\\') name = p + 1;
+    for (const char* sep = findSeparator(folder, isLeadByte); sep;
+         sep = findSeparator(sep + 1, isLeadByte))
+        name = const_cast<char*>(sep) + 1;
     *name = '\0';
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern, &found);
