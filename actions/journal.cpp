@@ -123,17 +123,18 @@ bool Journal::store(const JournalRecord& record) {
     // off again, so that the file stays a sequence of whole entries.
     size_t entrySize = journalEntrySize(size);
     unsigned char* entry = entrySize ? static_cast<unsigned char*>(heapAlloc(entrySize)) : nullptr;
-    LARGE_INTEGER zero = {}, end = {};
+    // The plain calls: the 9x family has no SetFilePointerEx, and a journal stays small.
+    DWORD end = SetFilePointer(file_, 0, nullptr, FILE_CURRENT);
     DWORD written = 0;
     bool stored = entry && frameJournalEntry(room, size, entry, entrySize) &&
-                  SetFilePointerEx(file_, zero, &end, FILE_CURRENT) &&
+                  end != INVALID_SET_FILE_POINTER &&
                   WriteFile(file_, entry, static_cast<DWORD>(entrySize), &written, nullptr) &&
                   written == entrySize && FlushFileBuffers(file_);
     heapFree(entry);
     if (stored) ++entries_;
     if (!stored) {
-        if (end.QuadPart) {
-            SetFilePointerEx(file_, end, nullptr, FILE_BEGIN);
+        if (end != INVALID_SET_FILE_POINTER) {
+            SetFilePointer(file_, static_cast<LONG>(end), nullptr, FILE_BEGIN);
             SetEndOfFile(file_);
         }
         records_.shrink(size);
@@ -208,6 +209,12 @@ void deleteCopyUndone(const JournalRecord& r, void*) {
     if (sameFileContent(copy, static_cast<const char*>(r.path))) deleteCopyAside(copy);
 }
 
+// MoveFileEx is missing on the 9x family.
+void moveReplacing(const char* from, const char* to) {
+    DeleteFileA(to);
+    MoveFileA(from, to);
+}
+
 void countEntry(const JournalRecord&, void* count) { ++*static_cast<unsigned long*>(count); }
 
 // The copies of a damaged journal, kept with it under its new name, so that the next
@@ -235,7 +242,7 @@ void keepCopiesAside(const char* path, const char* aside) {
         if (digits && copyText(from, sizeof from, folder) &&
             appendText(from, sizeof from, found.cFileName) && copyText(to, sizeof to, aside) &&
             appendText(to, sizeof to, suffix))
-            MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING);
+            moveReplacing(from, to);
     } while (FindNextFileA(search, &found));
     FindClose(search);
 }
@@ -246,10 +253,9 @@ bool markJournal(HANDLE file, JournalTag how) {
     unsigned char record[64], entry[64 + kJournalEntryOverhead];
     size_t size = journalRecordSize(r);
     DWORD written = 0;
-    LARGE_INTEGER zero = {};
     return encodeJournalRecord(r, record, sizeof record) &&
            frameJournalEntry(record, size, entry, sizeof entry) &&
-           SetFilePointerEx(file, zero, nullptr, FILE_END) &&
+           SetFilePointer(file, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER &&
            WriteFile(file, entry, static_cast<DWORD>(journalEntrySize(size)), &written, nullptr) &&
            written == journalEntrySize(size) && FlushFileBuffers(file);
 }
@@ -284,12 +290,11 @@ JournalRecovery Journal::recover(const char* path, const char* owner, char* reas
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return fileAttributes(path) == INVALID_FILE_ATTRIBUTES ? kJournalNone : kJournalLeftForeign;
-    LARGE_INTEGER size = {};
+    DWORD high = 0, size = GetFileSize(file, &high), read = 0;
     unsigned char* data = nullptr;
-    DWORD read = 0;
-    bool loaded = GetFileSizeEx(file, &size) && size.QuadPart < 0x40000000 &&
-                  (data = static_cast<unsigned char*>(heapAlloc(size.LowPart + 1))) != nullptr &&
-                  ReadFile(file, data, size.LowPart, &read, nullptr) && read == size.LowPart;
+    bool loaded = size != INVALID_FILE_SIZE && high == 0 && size < 0x40000000 &&
+                  (data = static_cast<unsigned char*>(heapAlloc(size + 1))) != nullptr &&
+                  ReadFile(file, data, size, &read, nullptr) && read == size;
     if (!loaded) {
         CloseHandle(file);
         heapFree(data);
@@ -334,7 +339,7 @@ JournalRecovery Journal::recover(const char* path, const char* owner, char* reas
     if (outcome == kJournalStoppedDamaged) {
         char aside[MAX_PATH] = "";
         if (copyText(aside, sizeof aside, path) && appendText(aside, sizeof aside, ".damaged")) {
-            MoveFileExA(path, aside, MOVEFILE_REPLACE_EXISTING);
+            moveReplacing(path, aside);
             keepCopiesAside(path, aside);
         }
         char sentence[kSentenceCapacity];

@@ -263,6 +263,21 @@ protected:
     std::string setup_, stopping_;
 };
 
+// The real setup.exe ended from outside (TerminateProcess, as End task or kill -9) at the
+// moment a condition first holds, then recovered by the next start.
+struct KillMoment {
+    const char* what;
+    bool (*reached)();
+};
+
+bool journalThere() { return fileExists(windowsDirectory() + "\\PhoneMossel.jnl"); }
+bool programCopied() { return fileExists(std::string(kOtherDir) + "\\PhoneMossel.exe"); }
+bool entryWritten() {
+    return keyExists(HKEY_LOCAL_MACHINE,
+                     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PhoneMossel") &&
+           fileExists(std::string(kOtherDir) + "\\PhoneMossel.hlp");
+}
+
 // Every point of a fresh installation on the NT family; a sample elsewhere, so that the
 // whole test run stays short (the points are alike in kind: a record, its change).
 long strideOf(long ntStride) { return runningAs9x() ? ntStride + 2 : ntStride; }
@@ -282,3 +297,41 @@ TEST_F(StopPoints, AnInstallationIntoAnotherFolderStoppedAnywhereEndsWhole) {
 }
 
 }  // namespace
+
+TEST_F(StopPoints, EndedFromOutsideAtAFewMomentsEndsWhole) {
+    installEarlier();
+    const std::string arguments = std::string("/VERYSILENT /DIR=") + kOtherDir;
+    const MachineState before = currentState();
+    ASSERT_EQ(runSetup(setup_, arguments, -1), 0u);
+    const MachineState after = currentState();
+    restore(before);
+    const KillMoment moments[] = {{"the journal begun", journalThere},
+                                  {"the program copied", programCopied},
+                                  {"the entry written", entryWritten}};
+    int killed = 0;
+    for (const KillMoment& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        SetupProcess setup;
+        ASSERT_TRUE(setup.startCommandLine("\"" + setup_ + "\" " + arguments));
+        // Polled as fast as the test can: the moment may pass in a millisecond.
+        DWORD start = GetTickCount();
+        while (setup.running() && !moment.reached() && GetTickCount() - start < kDeadline) {
+        }
+        const bool wasKilled = setup.running();
+        if (wasKilled) {
+            setup.terminate();
+            ++killed;
+        }
+        EXPECT_TRUE(setup.waitForExit(kDeadline));
+        EXPECT_EQ(runSetup(setup_, "/VERYSILENT /DIR=relative", -1), 4u);
+        MachineState now = currentState();
+        std::string fromBefore = differences(before, now), fromAfter = differences(after, now);
+        EXPECT_TRUE(fromBefore.empty() || fromAfter.empty())
+            << "neither:\nagainst before\n" << fromBefore << "against after\n" << fromAfter;
+        printf("ended from outside at %s: %s, then %s\n", moment.what,
+               wasKilled ? "killed" : "finished first",
+               fromBefore.empty() ? "as before" : (fromAfter.empty() ? "as after" : "neither"));
+        if (!fromBefore.empty()) restore(before);
+    }
+    printf("%d of %zu runs killed before they ended\n", killed, sizeof moments / sizeof moments[0]);
+}
