@@ -111,6 +111,14 @@ int SetupDriver::run() {
         report(message, MB_OK | MB_ICONHAND, true);
         return kExitBadCommandLine;
     }
+    // A log that was asked for and cannot be written would leave the run's outcome
+    // recorded nowhere: nothing is done.
+    if (log.failed()) {
+        char message[1024];
+        expandMessageInto(message, sizeof message, txtLogNotWritable.text(), line.logFile);
+        report(message, MB_OK | MB_ICONHAND, true);
+        return kExitBadCommandLine;
+    }
     SetupLock lock;
     InstallPlan plan;
     int code = prepare(line, lock, plan);

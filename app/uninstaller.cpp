@@ -138,6 +138,11 @@ int runUninstaller(const char* tail) {
         if (line.ui != UiVerySilent) MessageBoxA(nullptr, message, title, MB_OK | MB_ICONHAND);
         return kExitBadCommandLine;
     }
+    if (log.failed()) {
+        expandMessageInto(message, sizeof message, txtLogNotWritable.text(), line.logFile);
+        if (line.ui != UiVerySilent) MessageBoxA(nullptr, message, title, MB_OK | MB_ICONHAND);
+        return kExitBadCommandLine;
+    }
 
     // Never beside a setup or another removal: held until this removal ends.
     SetupLock lock;

@@ -55,7 +55,8 @@ extern SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirecto
     txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete,
     txtUninstallNotRegistered;
 // Group 5: unattended installation and its log.
-extern SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop;
+extern SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop,
+    txtLogNotWritable;
 // Group 6: a second installation (another setup, an earlier version, a program in use).
 extern SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
     txtInUseStop, txtAnotherProgram, txtAskingToClose;
