@@ -79,7 +79,7 @@ SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
 SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop,
     txtLogNotWritable;
 SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
-    txtInUseStop, txtAnotherProgram, txtAskingToClose;
+    txtInUseStop, txtAnotherProgram, txtThatProgram, txtAskingToClose;
 
 CountryEntry countryTable[kCountryRows];
 

@@ -59,7 +59,7 @@ extern SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtL
     txtLogNotWritable;
 // Group 6: a second installation (another setup, an earlier version, a program in use).
 extern SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
-    txtInUseStop, txtAnotherProgram, txtAskingToClose;
+    txtInUseStop, txtAnotherProgram, txtThatProgram, txtAskingToClose;
 
 struct CountryEntry {
     const char* matchName;    // plain English name, compared with the locale's country
