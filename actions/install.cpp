@@ -115,10 +115,13 @@ InstallOutcome installProducts(SetupContext& context, const SetupChoices& choice
     if (!registerFindMenuExtension(context, &journal)) return registryFailed(context, journal);
     notifyTaskbar();
     if (!writeUninstallEntries(context, &journal)) return registryFailed(context, journal);
-    cancelPendingDeletions(context, &journal);
-    if (journal.failed()) return registryFailed(context, journal);
+    if (!cancelPendingDeletions(context, &journal) || journal.failed())
+        return registryFailed(context, journal);
     // Last, with the new installation registered: until here the earlier one is whole.
-    if (earlierFolder) leaveEarlierFolder(context, earlierFolder, journal);
+    if (earlierFolder) {
+        leaveEarlierFolder(context, earlierFolder, journal);
+        if (journal.failed()) return registryFailed(context, journal);
+    }
     progress.step();
     progress.setStatus(txtSetupComplete.text());
     journal.commit();

@@ -1,13 +1,13 @@
 #include "actions/pending.h"
 
 #include <windows.h>
-#include <shlwapi.h>
 
 #include "actions/pending_rules.h"
 #include "actions/journal.h"
 #include "actions/removal.h"
 #include "model/context.h"
 #include "registry/regkey.h"
+#include "support/bytes.h"
 #include "support/paths.h"
 #include "support/system.h"
 #include "support/text.h"
@@ -16,26 +16,32 @@ const char kSessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session M
 const char kFileRenameOperationsKey[] =
     "System\\CurrentControlSet\\Control\\Session Manager\\FileRenameOperations";
 
-static bool candidateMatches(const char* candidate, const char* text, bool useShortPaths) {
-    if (!candidate) return false;
-    if (!useShortPaths) return StrStrA(text, candidate) != nullptr;
+// A "wininit.ini" path names a candidate when it is the candidate's short path or the
+// candidate itself, whole (blanks at the end aside), letter case ignored.
+static bool candidateMatches(const char* candidate, const char* text) {
+    if (!candidate || !candidate[0]) return false;
+    int length = lstrlenA(text);
+    while (length > 0 && isSpace(text[length - 1])) --length;
     char shortPath[kPathCapacity];
     DWORD n = GetShortPathNameA(candidate, shortPath, sizeof shortPath);
-    if (n == 0 || n >= sizeof shortPath) return false;
-    return StrCmpNA(text, shortPath, static_cast<int>(n)) == 0;
+    const char* forms[2] = {candidate, n != 0 && n < sizeof shortPath ? shortPath : nullptr};
+    for (const char* form : forms)
+        if (form && lstrlenA(form) == length && compareNoCase(text, form, length) == 0)
+            return true;
+    return false;
 }
 
-bool namesInstalledFile(SetupContext& context, const char* text, bool useShortPaths) {
+bool namesInstalledFile(SetupContext& context, const char* text) {
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (context.selected[i] &&
-            candidateMatches(pathOrNull(context.products[i].uninstallerPath), text, useShortPaths))
+            candidateMatches(pathOrNull(context.products[i].uninstallerPath), text))
             return true;
     }
-    return candidateMatches(context.shellExtensionPath, text, useShortPaths);
+    return candidateMatches(context.shellExtensionPath, text);
 }
 
 static bool matchesShortPath(const char* path, void* context) {
-    return namesInstalledFile(*static_cast<SetupContext*>(context), path, true);
+    return namesInstalledFile(*static_cast<SetupContext*>(context), path);
 }
 
 // Reads a whole file; the caller frees the block. Null when it cannot be read.
@@ -51,32 +57,42 @@ static char* readWholeFile(HANDLE file, DWORD* size) {
     return data;
 }
 
-static void cancelInWininit(SetupContext& context, Journal* journal) {
+static bool cancelInWininit(SetupContext& context, Journal* journal) {
     // Its content as it was is kept before the file is opened without sharing.
     char path[kPathCapacity];
     UINT n = GetWindowsDirectoryA(path, sizeof path);
-    if (journal && n != 0 && n < sizeof path &&
-        appendPathComponent(path, sizeof path, "wininit.ini") &&
-        fileAttributes(path) != INVALID_FILE_ATTRIBUTES && !journal->fileChanging(path))
-        return;
+    bool exists = n != 0 && n < sizeof path &&
+                  appendPathComponent(path, sizeof path, "wininit.ini") &&
+                  fileAttributes(path) != INVALID_FILE_ATTRIBUTES;
+    if (journal && exists && !journal->fileChanging(path)) return false;
     HANDLE file = openWininit(OPEN_EXISTING);
-    if (file == INVALID_HANDLE_VALUE) return;
+    if (file == INVALID_HANDLE_VALUE) return !exists;
     DWORD size = 0;
     char* data = readWholeFile(file, &size);
+    bool done = data != nullptr;
     // Blanked lines keep their length, so the file is written back over itself.
     if (data && blankPendingDeletionLines(data, size, matchesShortPath, &context) > 0) {
         DWORD written = 0;
-        SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-        WriteFile(file, data, size, &written, nullptr);
+        done = SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 &&
+               WriteFile(file, data, size, &written, nullptr) && written == size;
     }
     heapFree(data);
     CloseHandle(file);
+    return done;
 }
 
-// The candidates as UTF-16, for comparing with what the NT family stores.
+static bool sameUnits(const wchar_t* a, const wchar_t* b) {
+    for (; *a == *b; ++a, ++b)
+        if (*a == 0) return true;
+    return false;
+}
+
+// The forms under which our files may have been scheduled, as UTF-16: each path as the
+// context holds it and its short form.
 struct WideCandidates {
-    enum { kMax = 8 };
+    enum { kMax = 16 };
     wchar_t paths[kMax][kPathCapacity];
+    const char16_t* list[kMax];
     unsigned count;
 
     explicit WideCandidates(const SetupContext& context) : count(0) {
@@ -85,26 +101,55 @@ struct WideCandidates {
         add(context.shellExtensionPath);
     }
     void add(const char* path) {
-        if (path && count < kMax &&
-            MultiByteToWideChar(CP_ACP, 0, path, -1, paths[count], kPathCapacity) > 0)
+        if (!path || count >= kMax ||
+            MultiByteToWideChar(CP_ACP, 0, path, -1, paths[count], kPathCapacity) <= 0)
+            return;
+        const wchar_t* full = paths[count];
+        list[count] = reinterpret_cast<const char16_t*>(paths[count]);
+        ++count;
+        if (count >= kMax) return;
+        // Looked up: the 9x family, which never comes here, need not have it.
+        typedef DWORD(WINAPI * ShortForm)(LPCWSTR, LPWSTR, DWORD);
+        ShortForm shortForm = reinterpret_cast<ShortForm>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetShortPathNameW")));
+        DWORD n = shortForm ? shortForm(full, paths[count], kPathCapacity) : 0;
+        if (n != 0 && n < kPathCapacity && !sameUnits(full, paths[count])) {
+            list[count] = reinterpret_cast<const char16_t*>(paths[count]);
             ++count;
+        }
     }
-    bool named(const wchar_t* text) const {
-        for (unsigned i = 0; i < count; ++i)
-            if (containsWide(reinterpret_cast<const char16_t*>(text),
-                             reinterpret_cast<const char16_t*>(paths[i])))
-                return true;
-        return false;
+    bool named(const wchar_t* source, const wchar_t* destination) const {
+        return isOwnPendingDeletion(reinterpret_cast<const char16_t*>(source),
+                                    reinterpret_cast<const char16_t*>(destination), list, count);
     }
-    static bool matches(const char16_t* text, void* self) {
-        return static_cast<WideCandidates*>(self)->named(reinterpret_cast<const wchar_t*>(text));
+    static bool matches(const char16_t* source, const char16_t* destination, void* self) {
+        return static_cast<WideCandidates*>(self)->named(
+            reinterpret_cast<const wchar_t*>(source), reinterpret_cast<const wchar_t*>(destination));
     }
 };
 
+// The whole REG_MULTI_SZ value, whatever its size: another program may let it grow
+// meanwhile, so the size is asked again until a read fits. Null when it cannot be read.
+static char16_t* readWholeMultiString(RegKey& key, const wchar_t* name, DWORD* size) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        DWORD type = 0, needed = 0;
+        if (!key.valueSizeWide(name, &type, &needed)) return nullptr;
+        DWORD capacity = needed + 2 * sizeof(char16_t);
+        char16_t* data = static_cast<char16_t*>(heapAlloc(capacity));
+        if (!data) return nullptr;
+        fillBytes(data, 0, capacity);
+        *size = capacity;
+        if (key.readMultiStringWide(name, data, size)) return data;
+        heapFree(data);
+    }
+    return nullptr;
+}
+
 // Other programs' entries are read and written in UTF-16, so that names and paths with any
 // characters stay exactly as they were. Keys are only opened for writing when something of
-// ours is there to remove: looking must not create them.
-static void cancelInSessionManager(SetupContext& context, Journal* journal) {
+// ours is there to remove: looking must not create them. False when something of ours was
+// there and could not be removed, or the pending operations could not be read or written.
+static bool cancelInSessionManager(SetupContext& context, Journal* journal) {
     WideCandidates candidates(context);
     RegKey key(journal);
     if (key.open(HKEY_LOCAL_MACHINE, kFileRenameOperationsKey, true)) {
@@ -113,34 +158,37 @@ static void cancelInSessionManager(SetupContext& context, Journal* journal) {
         // The values move up as ours go; every index is looked at once more at most.
         for (DWORD index = 0, guard = 0; guard < 100000 && key.enumValueNameWide(index, name, 1024);
              ++guard) {
-            bool removed = candidates.named(name) &&
-                           (writer.isOpen() ||
-                            writer.open(HKEY_LOCAL_MACHINE, kFileRenameOperationsKey, false)) &&
-                           writer.removeValueWide(name);
-            if (!removed) ++index;
+            // Only the names count here: each is the path of a file to delete.
+            if (!candidates.named(name, L"")) {
+                ++index;
+                continue;
+            }
+            if (!(writer.isOpen() || writer.open(HKEY_LOCAL_MACHINE, kFileRenameOperationsKey, false)) ||
+                !writer.removeValueWide(name))
+                return false;
         }
     }
 
     if (!key.open(HKEY_LOCAL_MACHINE, kSessionManagerKey, true) ||
         !key.valueExistsWide(L"PendingFileRenameOperations"))
-        return;
-    char16_t* data = static_cast<char16_t*>(heapAlloc(kPendingRenameCapacityWide));
-    DWORD size = kPendingRenameCapacityWide;
-    if (data && key.readMultiStringWide(L"PendingFileRenameOperations", data, &size)) {
-        size_t units = size / 2;
-        if (removePendingRenamePairsWide(data, &units, WideCandidates::matches, &candidates) > 0 &&
-            key.open(HKEY_LOCAL_MACHINE, kSessionManagerKey, false))
-            key.writeMultiStringWide(L"PendingFileRenameOperations", data,
-                                     static_cast<DWORD>(units * 2));
-    }
+        return true;
+    DWORD type = 0, size = 0;
+    if (key.valueSizeWide(L"PendingFileRenameOperations", &type, &size) && type != REG_MULTI_SZ)
+        return true;  // not a list of operations: the session manager performs nothing of it
+    char16_t* data = readWholeMultiString(key, L"PendingFileRenameOperations", &size);
+    if (!data) return false;
+    bool done = true;
+    size_t units = size / 2;
+    if (removePendingRenamePairsWide(data, &units, WideCandidates::matches, &candidates) > 0)
+        done = key.open(HKEY_LOCAL_MACHINE, kSessionManagerKey, false) &&
+               key.writeMultiStringWide(L"PendingFileRenameOperations", data,
+                                        static_cast<DWORD>(units * 2));
     heapFree(data);
     key.close();
+    return done;
 }
 
-void cancelPendingDeletions(SetupContext& context, Journal* journal) {
-    if (isWindows9x()) {
-        cancelInWininit(context, journal);
-    } else {
-        cancelInSessionManager(context, journal);
-    }
+bool cancelPendingDeletions(SetupContext& context, Journal* journal) {
+    return isWindows9x() ? cancelInWininit(context, journal)
+                         : cancelInSessionManager(context, journal);
 }

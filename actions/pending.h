@@ -7,11 +7,15 @@ class SetupContext;
 // Removes every pending deletion naming a selected product's uninstaller or the shell
 // extension: "NUL=" lines of "wininit.ini" on the 9x family (blanked in place), the
 // "FileRenameOperations" values and "PendingFileRenameOperations" pairs on the NT family.
-// With a journal, each change is recorded first ("wininit.ini" is copied aside).
-void cancelPendingDeletions(SetupContext& context, Journal* journal = nullptr);
-// True when `text` names a candidate file: begins with its short path (useShortPaths) or
-// contains its full path; letter case counts.
-bool namesInstalledFile(SetupContext& context, const char* text, bool useShortPaths);
+// Only our own deletions go, each matched exactly: other programs' renames and deletions of
+// other files stay. With a journal, each change is recorded first ("wininit.ini" is copied
+// aside). The lists are read whole, whatever their size; false when one cannot be read or
+// written (or its change recorded), so that the run fails instead of leaving a deletion of
+// a fresh file behind.
+bool cancelPendingDeletions(SetupContext& context, Journal* journal = nullptr);
+// True when a "wininit.ini" path is a candidate file's short path or the candidate itself,
+// whole, letter case ignored.
+bool namesInstalledFile(SetupContext& context, const char* text);
 
 extern const char kSessionManagerKey[];      // HKLM ...\Control\Session Manager
 extern const char kFileRenameOperationsKey[];  // ... \FileRenameOperations

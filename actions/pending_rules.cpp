@@ -72,6 +72,15 @@ static bool terminatedLength(const Char* data, size_t size, size_t offset, size_
     return false;
 }
 
+static bool pairMatches(PathMatcher matches, const char* source, const char*, void* cookie) {
+    return matches(source, cookie);
+}
+
+static bool pairMatches(WidePairMatcher matches, const char16_t* source,
+                        const char16_t* destination, void* cookie) {
+    return matches(source, destination, cookie);
+}
+
 template <typename Char, typename Matcher>
 static size_t removePairs(Char* data, size_t* size, Matcher matches, void* cookie) {
     size_t removed = 0;
@@ -82,7 +91,7 @@ static size_t removePairs(Char* data, size_t* size, Matcher matches, void* cooki
         size_t target = pair + sourceLength + 1;
         if (!terminatedLength(data, *size, target, &targetLength)) break;
         size_t pairEnd = target + targetLength + 1;
-        if (matches(data + pair, cookie)) {
+        if (pairMatches(matches, data + pair, data + target, cookie)) {
             moveBytes(data + pair, data + pairEnd, (*size - pairEnd) * sizeof(Char));
             *size -= pairEnd - pair;
             ++removed;
@@ -97,16 +106,44 @@ size_t removePendingRenamePairs(char* data, size_t* size, PathMatcher matches, v
     return removePairs(data, size, matches, cookie);
 }
 
-size_t removePendingRenamePairsWide(char16_t* data, size_t* units, WidePathMatcher matches,
+size_t removePendingRenamePairsWide(char16_t* data, size_t* units, WidePairMatcher matches,
                                     void* cookie) {
     return removePairs(data, units, matches, cookie);
 }
 
-bool containsWide(const char16_t* text, const char16_t* part) {
-    for (;; ++text) {
-        size_t i = 0;
-        while (part[i] && text[i] == part[i]) ++i;
-        if (part[i] == 0) return true;
-        if (*text == 0) return false;
+static char16_t foldCase(char16_t c) {
+    if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 0x20);
+    if (c < 0xE0) return c;
+    if (c <= 0xFE) return c == 0xF7 ? c : static_cast<char16_t>(c - 0x20);  // Latin-1
+    if (c == 0xFF) return 0x178;
+    if (c >= 0x100 && c <= 0x17F) {
+        // Latin Extended-A: capital and small alternate, even first up to U+0137, odd first
+        // from U+0139 to U+0148, even first again from U+014A to U+0177, odd from U+0179.
+        if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x178 || c == 0x17F) return c;
+        bool oddSmall = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+        if (oddSmall) return static_cast<char16_t>(c & 1 ? c - 1 : c);
+        return static_cast<char16_t>(c & 1 ? c : c - 1);
     }
+    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<char16_t>(c - 0x20);  // Greek
+    if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 0x20);  // Cyrillic
+    if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);
+    return c;
+}
+
+bool samePathIgnoringCase(const char16_t* a, const char16_t* b) {
+    for (;; ++a, ++b) {
+        if (foldCase(*a) != foldCase(*b)) return false;
+        if (*a == 0) return true;
+    }
+}
+
+bool isOwnPendingDeletion(const char16_t* source, const char16_t* destination,
+                          const char16_t* const* candidates, size_t count) {
+    if (destination[0] != 0) return false;
+    if (source[0] != u'\\' || source[1] != u'?' || source[2] != u'?' || source[3] != u'\\')
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        if (candidates[i] && candidates[i][0] && samePathIgnoringCase(source + 4, candidates[i]))
+            return true;
+    return false;
 }

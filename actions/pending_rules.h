@@ -6,13 +6,14 @@
 
 // Decides whether a path names one of the installed files; `cookie` is the caller's.
 typedef bool (*PathMatcher)(const char* path, void* cookie);
-// The same for UTF-16 paths, as the NT family keeps its pending operations.
-typedef bool (*WidePathMatcher)(const char16_t* path, void* cookie);
+// Decides whether a UTF-16 pending operation (source, destination), as the NT family keeps
+// them, is one of ours.
+typedef bool (*WidePairMatcher)(const char16_t* source, const char16_t* destination,
+                                void* cookie);
 
 enum {
     kWininitLineCapacity = 1024,      // a "wininit.ini" line is read into this many bytes
-    kPendingRenameCapacity = 16384,   // bytes of "PendingFileRenameOperations" examined
-    kPendingRenameCapacityWide = 2 * kPendingRenameCapacity,  // the same read in UTF-16
+    kPendingRenameCapacity = 16384,   // bytes of ANSI rename pairs a test walk examines
 };
 
 // Turns every temporary key "QK<hex digit>" that starts a line (after blanks) into "NUL",
@@ -34,8 +35,18 @@ const char* deletionLinePath(const char* line);
 // at an empty source, the end of the data, or a pair not terminated within the data.
 // Returns the pairs removed.
 size_t removePendingRenamePairs(char* data, size_t* size, PathMatcher matches, void* cookie);
-// The same over UTF-16 data of *units 16-bit units: exactly the stored characters stay.
-size_t removePendingRenamePairsWide(char16_t* data, size_t* units, WidePathMatcher matches,
+// The same over UTF-16 data of *units 16-bit units, each pair judged by its source and its
+// destination: exactly the stored characters of the rest stay.
+size_t removePendingRenamePairsWide(char16_t* data, size_t* units, WidePairMatcher matches,
                                     void* cookie);
-// Whether `text` contains `part` (letter case counts); an empty part is in every text.
-bool containsWide(const char16_t* text, const char16_t* part);
+
+// Whether two UTF-16 paths are equal ignoring letter case, as file names compare: ASCII,
+// Latin-1, Latin Extended-A, Greek and Cyrillic letters fold to their capitals; any other
+// unit must be equal.
+bool samePathIgnoringCase(const char16_t* a, const char16_t* b);
+// Whether a pending operation is one of our own deletions: the destination is empty and the
+// source is "\??\" followed by exactly one of the `count` candidate paths (the forms under
+// which our files may have been scheduled), letter case ignored. A path that merely contains
+// or begins with a candidate, or a rename onto another file, is another program's.
+bool isOwnPendingDeletion(const char16_t* source, const char16_t* destination,
+                          const char16_t* const* candidates, size_t count);

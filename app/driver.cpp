@@ -112,6 +112,14 @@ int SetupDriver::run() {
         report(message, MB_OK | MB_ICONHAND, true);
         return kExitBadCommandLine;
     }
+    // A log that was asked for and cannot be written would leave the run's outcome
+    // recorded nowhere: nothing is done.
+    if (log.failed()) {
+        char message[1024];
+        expandMessageInto(message, sizeof message, txtLogNotWritable.text(), line.logFile);
+        report(message, MB_OK | MB_ICONHAND, true);
+        return kExitBadCommandLine;
+    }
     SetupLock lock;
     InstallPlan plan;
     int code = prepare(line, lock, plan);
@@ -294,12 +302,13 @@ int SetupDriver::waitUntilFilesFree(const char* installPath, const char* earlier
             continue;  // looks again: it may stay, or another file may be held
         }
         const char* by = inUse.program.count() ? inUse.program.path() : txtAnotherProgram.text();
+        const char* whom = inUse.program.count() ? inUse.program.path() : txtThatProgram.text();
         if (ui_ != UiFull) {
             expandMessageInto(message, sizeof message, txtInUseStop.text(), inUse.file, by);
             log_->line(message);
             return kExitInUse;
         }
-        expandMessageInto(message, sizeof message, txtInUseRetry.text(), inUse.file, by);
+        expandMessageInto(message, sizeof message, txtInUseRetry.text(), inUse.file, by, whom);
         log_->line(message);
         if (MessageBoxA(background_, message, title_,
                         MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)

@@ -29,14 +29,39 @@ extern "C" int __cdecl atexit(ExitFunction function) {
 
 namespace {
 
+typedef DWORD(WINAPI* ModuleNameCall)(HMODULE, LPWSTR, DWORD);
+typedef HANDLE(WINAPI* OpenFileCall)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD,
+                                     HANDLE);
+
+// The program's own file, opened for reading. By its UTF-16 name, so that a folder outside
+// the ANSI code page (a user's Downloads under a Cyrillic or Chinese name) is found: its
+// ANSI name would hold "?" for those characters. The 9x family has only the ANSI calls.
+HANDLE openOwnFile() {
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    ModuleNameCall moduleName =
+        reinterpret_cast<ModuleNameCall>(reinterpret_cast<void*>(GetProcAddress(kernel, "GetModuleFileNameW")));
+    OpenFileCall openFile =
+        reinterpret_cast<OpenFileCall>(reinterpret_cast<void*>(GetProcAddress(kernel, "CreateFileW")));
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    if (moduleName && openFile) {
+        static wchar_t wide[32768];  // the longest path the system names; not on the stack
+        DWORD length = moduleName(nullptr, wide, sizeof wide / sizeof wide[0]);
+        if (length != 0 && length < sizeof wide / sizeof wide[0])
+            return openFile(wide, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+        if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return INVALID_HANDLE_VALUE;
+    }
+    char path[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (length == 0 || length >= sizeof path) return INVALID_HANDLE_VALUE;
+    return CreateFileA(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
 // The file as it lies on disk, mapped and checked whole: a damaged download is refused
 // before the catalogue expands its packed texts or a dialog template is read.
 bool ownFileIntact() {
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (length == 0 || length >= sizeof path) return false;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = openOwnFile();
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD high = 0;
     DWORD size = GetFileSize(file, &high);

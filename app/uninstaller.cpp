@@ -49,7 +49,8 @@ static bool fitsIn(DWORD length, size_t capacity) { return length != 0 && length
 
 bool plainFolder(const char* folder, char* buffer, size_t capacity) {
     char full[kPathCapacity];
-    if (!plainPath(folder, full, sizeof full)) return false;
+    // A relative name would be taken from whatever folder the program was started in.
+    if (!isAbsolutePath(folder) || !plainPath(folder, full, sizeof full)) return false;
     // Windows 95 and NT 4 have no long form: there the full form stands, and sameFolder
     // falls back on the short forms.
     typedef DWORD(WINAPI * PathForm)(LPCSTR, LPSTR, DWORD);
@@ -138,6 +139,11 @@ int runUninstaller(const char* tail) {
         if (line.ui != UiVerySilent) MessageBoxA(nullptr, message, title, MB_OK | MB_ICONHAND);
         return kExitBadCommandLine;
     }
+    if (log.failed()) {
+        expandMessageInto(message, sizeof message, txtLogNotWritable.text(), line.logFile);
+        if (line.ui != UiVerySilent) MessageBoxA(nullptr, message, title, MB_OK | MB_ICONHAND);
+        return kExitBadCommandLine;
+    }
 
     // Never beside a setup or another removal: held until this removal ends.
     SetupLock lock;
@@ -157,6 +163,15 @@ int runUninstaller(const char* tail) {
         expandMessageInto(message, sizeof message, txtUninstallNoDirectory.text(), context.displayName);
         tell(message, MB_OK | MB_ICONHAND);
         return kExitFailed;
+    }
+    // A relative or drive-relative folder ("C:", "C:x", "x", "\\x") would name whatever the
+    // current folder is, and delete a user's own files of our names there: it names no
+    // installation.
+    if (!isAbsolutePath(dir)) {
+        expandMessageInto(message, sizeof message, txtUninstallNotInstalled.text(),
+                          context.displayName, dir);
+        tell(message, MB_OK | MB_ICONHAND);
+        return kExitNotInstalledHere;
     }
     char program[kPathCapacity];
     if (!copyText(program, sizeof program, dir) ||

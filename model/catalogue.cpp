@@ -76,9 +76,10 @@ SetupString txtBack, txtNext, txtFinish, txtCancel, txtConfirmCancel;
 SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
     txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete,
     txtUninstallNotRegistered;
-SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop;
+SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop,
+    txtLogNotWritable;
 SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
-    txtInUseStop, txtAnotherProgram, txtAskingToClose;
+    txtInUseStop, txtAnotherProgram, txtThatProgram, txtAskingToClose;
 SetupString txtInterruptedUndone, txtInterruptedDamaged, txtInterruptedNewer,
     txtInterruptedForeign;
 

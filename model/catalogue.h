@@ -55,10 +55,11 @@ extern SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirecto
     txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete,
     txtUninstallNotRegistered;
 // Group 5: unattended installation and its log.
-extern SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop;
+extern SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop,
+    txtLogNotWritable;
 // Group 6: a second installation (another setup, an earlier version, a program in use).
 extern SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
-    txtInUseStop, txtAnotherProgram, txtAskingToClose;
+    txtInUseStop, txtAnotherProgram, txtThatProgram, txtAskingToClose;
 // Group 7: a run stopped from outside, found at the next start.
 extern SetupString txtInterruptedUndone, txtInterruptedDamaged, txtInterruptedNewer,
     txtInterruptedForeign;

@@ -15,6 +15,7 @@
     X(kExitInUse, 7)          /* a file to replace is in use; nothing was changed */         \
     X(kExitAnotherSetup, 8)   /* another setup or removal is running; nothing was changed */ \
     X(kExitDowngrade, 9)      /* a newer version is installed; nothing was changed */        \
+    X(kExitNotInstalledHere, 11) /* removal: not there, not registered, or not absolute */    \
     X(kExitNewerJournal, 12)  /* a newer setup's interrupted run is left to it; no change */  \
     X(kExitMissingLibrary, 126)  /* ERROR_MOD_NOT_FOUND, before any window */                \
     X(kExitMissingFunction, 127) /* ERROR_PROC_NOT_FOUND, before any window */

@@ -225,6 +225,12 @@ bool RegKey::valueExistsWide(const wchar_t* name) {
            RegQueryValueExW(handle_, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
+bool RegKey::valueSizeWide(const wchar_t* name, DWORD* type, DWORD* size) {
+    *type = 0;
+    *size = 0;
+    return handle_ && RegQueryValueExW(handle_, name, nullptr, type, nullptr, size) == ERROR_SUCCESS;
+}
+
 bool RegKey::readMultiStringWide(const wchar_t* name, void* data, DWORD* size) {
     if (!handle_) return false;
     DWORD type = 0;

@@ -76,6 +76,8 @@ public:
     bool enumValueNameWide(DWORD index, wchar_t* name, DWORD capacity);
     bool removeValueWide(const wchar_t* name);
     bool valueExistsWide(const wchar_t* name);
+    // The type and size in bytes of a value; false when it is absent or cannot be asked.
+    bool valueSizeWide(const wchar_t* name, DWORD* type, DWORD* size);
     // Exactly the stored bytes of a REG_MULTI_SZ value; *size: in the capacity, out the bytes.
     bool readMultiStringWide(const wchar_t* name, void* data, DWORD* size);
     bool writeMultiStringWide(const wchar_t* name, const void* data, DWORD size);

@@ -6,10 +6,12 @@ class SetupLog {
 public:
     // Opens the file and empties it, or creates it; a null or empty path logs nothing. A
     // relative path is taken from the current folder, once, here. Setup may run elevated
-    // and be given a folder others can write to, so the log never goes through a link: when
-    // a folder on the way is a reparse point (a junction, a folder link), or the file is one
-    // or has more than one name (a hard link), the file is left as it is and nothing is
-    // logged.
+    // and be given a folder others can write to, so the log never goes through a link: the
+    // file is opened once, without following a final link, and that handle is checked;
+    // when its final path is not the path asked for (a folder on the way is a junction or
+    // a folder link), or the file is a reparse point or has more than one name (a hard
+    // link), the file is left as it is (one just created is deleted again) and nothing is
+    // logged. failed() then tells the caller, as it does for a log that cannot be opened.
     explicit SetupLog(const char* path);
     ~SetupLog();
     SetupLog(const SetupLog&) = delete;
@@ -18,9 +20,12 @@ public:
     // Writes the text and a line end; CR LF inside the text become blanks.
     void line(const char* text);
     bool open() const { return file_ != INVALID_HANDLE_VALUE; }
+    // Whether a log was asked for and cannot be written.
+    bool failed() const { return failed_; }
 
 private:
     HANDLE file_;
+    bool failed_;
 };
 
 // Whether a file opened as the log (without following a reparse point) may be written:

@@ -25,6 +25,14 @@ bool endsWithSeparator(const char* text, LeadByteTest isLead) {
     return last && *last == '\\';
 }
 
+static bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool isAbsolutePath(const char* path) {
+    if (isPathSeparator(path[0])) return isPathSeparator(path[1]);
+    bool letter = (path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z');
+    return letter && path[1] == ':' && isPathSeparator(path[2]);
+}
+
 static char foldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 static bool matchFrom(const char* name, const char* pattern) {

@@ -17,6 +17,10 @@ const char* lastSeparator(const char* text, LeadByteTest isLead);
 // Whether the last character of `text` is a "\".
 bool endsWithSeparator(const char* text, LeadByteTest isLead);
 
+// Whether a path is absolute: a drive letter, ":" and a separator ("C:\\x", "C:/x"), or two
+// leading separators ("\\\\server\\share"). "C:", "C:x", "x" and "\\x" depend on a current
+// folder and are not.
+bool isAbsolutePath(const char* path);
 // Whether a file name matches a pattern of "*" (any run) and "?" (one character), ASCII
 // letters compared without case. "*.*" matches every name, also one without a dot.
 bool wildcardMatches(const char* name, const char* pattern);

@@ -38,3 +38,9 @@ FreeSpaceQuestion freeSpaceQuestionFor(const char* path, char root[4]) {
     if (path[0] == '\\' && path[1] == '\\') return NetworkPath;
     return AskCurrentDrive;
 }
+
+SetupLockRoute setupLockRoute(bool nineXFamily, bool version5OrLater, bool namespaceCalls,
+                              bool namespaceFailed) {
+    if (nineXFamily || !version5OrLater) return LockPlainName;
+    return namespaceCalls && !namespaceFailed ? LockPrivateNamespace : LockGlobalName;
+}

@@ -29,3 +29,19 @@ enum FreeSpaceQuestion {
 // "\\..." longer than two characters is a network path, anything else (also "X:") the
 // current drive. `root` has room for 4 bytes.
 FreeSpaceQuestion freeSpaceQuestionFor(const char* path, char root[4]);
+
+enum SetupLockRoute {
+    LockPlainName,         // the 9x family and NT 4: no namespaces at all
+    LockGlobalName,        // "Global\": seen by setups in every session
+    LockPrivateNamespace,  // a private namespace bounded by the Administrators group
+};
+// Where the one-setup lock lives. A global name can be made first by any local program,
+// which would hold every installation off; a private namespace whose boundary is the
+// Administrators group cannot be made by an unprivileged one. So: the private namespace
+// where the system offers its calls (`namespaceCalls`: CreateBoundaryDescriptorW,
+// AddSIDToBoundaryDescriptor, CreatePrivateNamespaceW and OpenPrivateNamespaceW, from
+// Vista on), the global name elsewhere on the NT family from 5.0, the plain name before.
+// A namespace that cannot be made or opened after all takes the global name
+// (`namespaceFailed`).
+SetupLockRoute setupLockRoute(bool nineXFamily, bool version5OrLater, bool namespaceCalls,
+                              bool namespaceFailed);

@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the three walks over reboot-time deletion data.
+// Feeds arbitrary bytes to the four walks over reboot-time deletion data.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -8,6 +8,11 @@
 #include "actions/pending_rules.h"
 
 static bool matchEvery(const char* path, void*) { return path[0] == 'C'; }
+
+static bool ownDeletion(const char16_t* source, const char16_t* destination, void*) {
+    static const char16_t* const candidates[] = {u"C:\\W\\N.dll", u"C:\\\u0401"};
+    return isOwnPendingDeletion(source, destination, candidates, 2);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     // Exact-size copies, so the sanitizer sees any access past the data.
@@ -23,5 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     size_t length = data.size();
     removePendingRenamePairs(data.data(), &length, matchEvery, nullptr);
     if (length > size) __builtin_trap();
+
+    std::vector<char16_t> wide(size / 2);
+    if (!wide.empty()) memcpy(wide.data(), bytes, wide.size() * 2);
+    size_t units = wide.size();
+    removePendingRenamePairsWide(wide.data(), &units, ownDeletion, nullptr);
+    if (units > wide.size()) __builtin_trap();
     return 0;
 }

@@ -194,8 +194,10 @@ std::u16string widePairs(std::initializer_list<const char16_t*> texts) {
     return data;
 }
 
-bool containsPart(const char16_t* path, void* part) {
-    return containsWide(path, static_cast<const char16_t*>(part));
+// Our deletions of the one candidate path `cookie`.
+bool ownDeletion(const char16_t* source, const char16_t* destination, void* cookie) {
+    const char16_t* candidates[] = {static_cast<const char16_t*>(cookie)};
+    return isOwnPendingDeletion(source, destination, candidates, 1);
 }
 
 }  // namespace
@@ -207,7 +209,7 @@ TEST(RenamePairs, WideDataKeepsEveryOtherCharacterExactly) {
                                    u"\\??\\D:\\\u65e5\u672c\\x", u"\\??\\D:\\\u65e5\u672c\\y"});
     size_t units = in.size();
     const char16_t ours[] = u"C:\\windows\\PhoneMosselUninstall.exe";
-    EXPECT_EQ(removePendingRenamePairsWide(&in[0], &units, containsPart,
+    EXPECT_EQ(removePendingRenamePairsWide(&in[0], &units, ownDeletion,
                                            const_cast<char16_t*>(ours)),
               1u);
     EXPECT_EQ(in.substr(0, units),
@@ -215,10 +217,51 @@ TEST(RenamePairs, WideDataKeepsEveryOtherCharacterExactly) {
                          u"\\??\\D:\\\u65e5\u672c\\y"}));
 }
 
-TEST(RenamePairs, WideContainment) {
-    EXPECT_TRUE(containsWide(u"\\??\\C:\\a\\b.exe", u"C:\\a\\b.exe"));
-    EXPECT_FALSE(containsWide(u"\\??\\c:\\a\\b.exe", u"C:\\a\\b.exe"));  // letter case counts
-    EXPECT_FALSE(containsWide(u"C:\\a", u"C:\\a\\b"));
-    EXPECT_TRUE(containsWide(u"anything", u""));
-    EXPECT_FALSE(containsWide(u"", u"x"));
+TEST(RenamePairs, OwnDeletionsAreMatchedWholeWithAnEmptyDestination) {
+    const char16_t* const candidates[] = {u"C:\\WINDOWS\\system32\\NetMossel.dll",
+                                          u"C:\\WINDOWS\\SYSTEM32\\NETMOS~1.DLL",
+                                          u"C:\\\u0417\u0430\u0433\\\u0141\u00f3d\u017a\u00ff.exe"};
+    struct Case { const char16_t* source; const char16_t* destination; bool ours; };
+    const Case cases[] = {
+        {u"\\??\\C:\\WINDOWS\\system32\\NetMossel.dll", u"", true},
+        {u"\\??\\c:\\windows\\SYSTEM32\\netmossel.DLL", u"", true},       // letter case
+        {u"\\??\\C:\\WINDOWS\\SYSTEM32\\NETMOS~1.DLL", u"", true},        // short form
+        {u"\\??\\c:\\\u0437\u0410\u0413\\\u0142\u00d3D\u0179\u0178.EXE", u"", true},  // beyond ASCII
+        // Another program's update of the shared extension: a rename onto ours.
+        {u"\\??\\C:\\WINDOWS\\system32\\NetMossel.dll.new",
+         u"\\??\\C:\\WINDOWS\\system32\\NetMossel.dll", false},
+        {u"\\??\\C:\\WINDOWS\\system32\\NetMossel.dll", u"\\??\\C:\\x.dll", false},  // a move
+        {u"\\??\\C:\\WINDOWS\\system32\\NetMossel.dll.new", u"", false},  // a prefix
+        {u"\\??\\D:\\C:\\WINDOWS\\system32\\NetMossel.dll", u"", false},  // contained
+        {u"C:\\WINDOWS\\system32\\NetMossel.dll", u"", false},  // without the prefix
+        {u"\\??\\C:\\WINDOWS\\system32\\NetMossel.dl", u"", false},
+        {u"\\??\\", u"", false},
+        {u"", u"", false},
+        {u"\\??\\C:\\\u0417\u0430\u0433\\\u0141\u00f3d\u017b\u00ff.exe", u"", false},  // another letter
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isOwnPendingDeletion(c.source, c.destination, candidates, 3), c.ours)
+            << "case " << (&c - cases);
+    // No candidates, or empty ones, match nothing.
+    const char16_t* const empty[] = {u""};
+    EXPECT_FALSE(isOwnPendingDeletion(u"\\??\\", u"", empty, 1));
+    EXPECT_FALSE(isOwnPendingDeletion(u"\\??\\C:\\a", u"", candidates, 0));
+}
+
+TEST(RenamePairs, CaseFoldingKeepsOtherCharactersApart) {
+    struct Case { const char16_t* a; const char16_t* b; bool same; };
+    const Case cases[] = {
+        {u"abc", u"ABC", true},
+        {u"\u00e9\u00e0", u"\u00c9\u00c0", true},
+        {u"\u00f7", u"\u00d7", false},         // division and multiplication signs
+        {u"\u0101\u013a\u017e", u"\u0100\u0139\u017d", true},
+        {u"\u0131", u"I", false},               // dotless i stays itself
+        {u"\u03b1\u03c9", u"\u0391\u03a9", true},
+        {u"\u044f\u0451", u"\u042f\u0401", true},
+        {u"\u65e5", u"\u65e5", true},
+        {u"a", u"ab", false},
+        {u"", u"", true},
+        {u"[", u"{", false},                    // not letters: no fold
+    };
+    for (const Case& c : cases) EXPECT_EQ(samePathIgnoringCase(c.a, c.b), c.same) << (&c - cases);
 }

@@ -225,20 +225,30 @@ TEST_F(RemovalTest, WebProductClearsItsBrowserSearchPage) {
 // Cancelling: the fresh copies' scheduled deletions go, everything else stays.
 class PendingTest : public RemovalTest {};
 
-TEST_F(PendingTest, NamesInstalledFileByShortPrefixOrFullContainment) {
+TEST_F(PendingTest, NamesInstalledFileWholeInShortOrLongFormIgnoringCase) {
     writeFile(uninstaller, "u");
     writeFile(extension, "e");
     TestContext context(installDir);
     const std::string shortUninstaller = shortPath(uninstaller);
     ASSERT_FALSE(shortUninstaller.empty());
-    EXPECT_TRUE(namesInstalledFile(*context, shortUninstaller.c_str(), true));
-    EXPECT_TRUE(namesInstalledFile(*context, shortPath(extension).c_str(), true));
-    EXPECT_FALSE(namesInstalledFile(*context, ("D:" + shortUninstaller).c_str(), true));
-    EXPECT_TRUE(namesInstalledFile(*context, ("\\??\\" + uninstaller).c_str(), false));
-    EXPECT_FALSE(namesInstalledFile(*context, CharUpperA(&("\\??\\" + uninstaller)[0]), false));
+    std::string upper = uninstaller;
+    CharUpperA(&upper[0]);
+    struct Case { std::string text; bool named; };
+    const Case cases[] = {
+        {shortUninstaller, true},
+        {shortPath(extension), true},
+        {uninstaller, true},
+        {upper, true},
+        {shortUninstaller + "  ", true},           // blanks before the line end
+        {"D:" + shortUninstaller, false},          // our path inside another
+        {shortUninstaller + ".new", false},        // our path as a prefix
+        {extension + ".old", false},
+        {"\\??\\" + uninstaller, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(namesInstalledFile(*context, c.text.c_str()), c.named) << c.text;
     context->selected[0] = 0;  // an unselected product's uninstaller is no candidate
-    EXPECT_FALSE(namesInstalledFile(*context, ("\\??\\" + uninstaller).c_str(), false));
-    EXPECT_TRUE(namesInstalledFile(*context, ("\\??\\" + extension).c_str(), false));
+    EXPECT_FALSE(namesInstalledFile(*context, uninstaller.c_str()));
+    EXPECT_TRUE(namesInstalledFile(*context, extension.c_str()));
 }
 
 TEST_F(PendingTest, WininitLinesNamingTheFreshFilesAreBlankedInPlace) {
@@ -270,42 +280,53 @@ TEST_F(PendingTest, WininitMissingOrWithoutMatchesIsLeftAlone) {
     EXPECT_EQ(fileContent(wininitPath()), ini);
 }
 
-TEST_F(PendingTest, SessionManagerPairsNamingTheFreshFilesAreRemoved) {
+TEST_F(PendingTest, OnlyOurOwnDeletionsAreRemovedEachMatchedExactly) {
     if (runningAs9x()) GTEST_SKIP() << "the NT family keeps its deletions in the registry";
+    writeFile(uninstaller, "u");
+    writeFile(extension, "e");
     const std::string u = "\\??\\" + uninstaller;
+    const std::string e = "\\??\\" + extension;
     std::string upper = u;
     CharUpperA(&upper[0]);
-    setPendingRenameData(pairs({"\\??\\C:\\a.tmp", "", u, "", "\\??\\C:\\c.tmp", "",
-                                "\\??\\" + extension, "\\??\\C:\\moved.dll", upper, ""}));
+    const std::string shortExtension = "\\??\\" + shortPath(extension);
+    // Another program's update of the shared extension: its new file renamed onto ours.
+    const std::string update = e + ".new";
+    setPendingRenameData(pairs({"\\??\\C:\\a.tmp", "", u, "", update, e, "\\??\\D:" + uninstaller,
+                                "", e, "\\??\\C:\\moved.dll", upper, "", u + ".old", "",
+                                shortExtension, ""}));
     deleteKeyTree(HKEY_LOCAL_MACHINE, kRenames);
     TestContext context(installDir);
-    cancelPendingDeletions(*context);
-    EXPECT_EQ(pendingRenameData(), pairs({"\\??\\C:\\a.tmp", "", "\\??\\C:\\c.tmp", "", upper, ""}));
+    EXPECT_TRUE(cancelPendingDeletions(*context));
+    EXPECT_EQ(pendingRenameData(),
+              pairs({"\\??\\C:\\a.tmp", "", update, e, "\\??\\D:" + uninstaller, "", e,
+                     "\\??\\C:\\moved.dll", u + ".old", ""}));
     // Looking for rename operations does not make their key.
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kRenames));
     deleteKeyTree(HKEY_LOCAL_MACHINE, kRenames);
 }
 
-TEST_F(PendingTest, SessionManagerValueLeftUntouchedWithoutMatchOrWhenOversized) {
+TEST_F(PendingTest, SessionManagerValueIsReadWholeWhateverItsSize) {
     if (runningAs9x()) GTEST_SKIP() << "the NT family keeps its deletions in the registry";
     TestContext context(installDir);
     const std::string u = "\\??\\" + uninstaller;
-    // Longer than the 16,384 bytes examined: left as it is, match included.
-    std::string big = pairs({"\\??\\C:\\" + std::string(16400, 'b'), "", u, ""});
+    // 400 other programs' deletions ahead of ours, over 32 KiB, and some after it.
+    std::string others, after;
+    for (int i = 0; i < 400; ++i) {
+        std::string entry = "\\??\\C:\\Program Files\\Vendor" + std::to_string(i) +
+                            "\\Updates\\pending-" + std::to_string(i) + ".tmp";
+        others.append(entry).push_back('\0');
+        others.push_back('\0');
+    }
+    for (int i = 0; i < 3; ++i) after.append("\\??\\C:\\z" + std::to_string(i) + ".tmp").append(2, '\0');
+    const std::string big = others + u + std::string(2, '\0') + after + std::string(1, '\0');
+    ASSERT_GT(big.size() * sizeof(wchar_t), 32768u);  // stored in UTF-16
     setPendingRenameData(big);
-    cancelPendingDeletions(*context);
-    EXPECT_EQ(pendingRenameData(), big);
-    // Exactly 16,384 bytes, the match at the very end: removed, nothing beyond touched.
-    std::string filler = "\\??\\C:\\" + std::string(16384 - 7 - 2 - u.size() - 3, 'f');
-    std::string exact = pairs({filler, "", u, ""});
-    ASSERT_EQ(exact.size(), 16384u);
-    setPendingRenameData(exact);
-    cancelPendingDeletions(*context);
-    EXPECT_EQ(pendingRenameData(), pairs({filler, ""}));
+    EXPECT_TRUE(cancelPendingDeletions(*context));
+    EXPECT_EQ(pendingRenameData(), others + after + std::string(1, '\0'));
     // Malformed: an unterminated last string stops the walk; the value stays.
     std::string open = pairs({"\\??\\C:\\a", ""}).substr(0, 11) + u;
     setPendingRenameData(open);
-    cancelPendingDeletions(*context);
+    EXPECT_TRUE(cancelPendingDeletions(*context));
     EXPECT_EQ(pendingRenameData().substr(0, open.size()), open);
     deleteKeyTree(HKEY_LOCAL_MACHINE, kRenames);
 }
@@ -361,7 +382,7 @@ void setPendingWide(const std::wstring& data) {
 }
 
 std::wstring pendingWide() {
-    std::wstring data(20000, L'\0');
+    std::wstring data(100000, L'\0');
     HKEY k;
     DWORD size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManagerW, 0, KEY_READ, &k) != ERROR_SUCCESS)
@@ -409,11 +430,12 @@ TEST_F(PendingTest, RenameOperationNamesOutsideTheCodePageEndTheScan) {
     HKEY k;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRenames, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               &k, nullptr), ERROR_SUCCESS);
-    // A name that holds our uninstaller's path and a character the ANSI code page lacks,
-    // and another program's name of that kind.
-    const std::wstring ours = L"\\??\\" + widen(uninstaller) + L"\u4e2d";
+    // Our uninstaller's deletion beside names with characters the ANSI code page lacks:
+    // another program's, and one that holds our uninstaller's path and more.
+    const std::wstring ours = L"\\??\\" + widen(uninstaller);
+    const std::wstring longer = ours + L"\u4e2d";
     const std::wstring theirs = L"\\??\\C:\\\u4e2d\u6587.tmp";
-    for (const std::wstring& name : {ours, theirs})
+    for (const std::wstring& name : {theirs, longer, ours})
         RegSetValueExW(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), 2);
     RegCloseKey(k);
     TestContext context(installDir);
@@ -427,8 +449,9 @@ TEST_F(PendingTest, RenameOperationNamesOutsideTheCodePageEndTheScan) {
               ERROR_SUCCESS);
     EXPECT_EQ(RegQueryValueExW(k, ours.c_str(), nullptr, nullptr, nullptr, nullptr),
               ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(RegQueryValueExW(k, theirs.c_str(), nullptr, nullptr, nullptr, nullptr),
-              ERROR_SUCCESS);
+    for (const std::wstring& name : {theirs, longer})
+        EXPECT_EQ(RegQueryValueExW(k, name.c_str(), nullptr, nullptr, nullptr, nullptr),
+                  ERROR_SUCCESS);
     RegCloseKey(k);
     deleteKeyTree(HKEY_LOCAL_MACHINE, kRenames);
 }

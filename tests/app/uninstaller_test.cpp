@@ -78,12 +78,19 @@ TEST(Uninstaller, SameFolderUnderEveryNameOfIt) {
         EXPECT_EQ(sameFolder(c.name.c_str(), dir.c_str()), c.same) << c.name;
         EXPECT_EQ(sameFolder(dir.c_str(), c.name.c_str()), c.same) << c.name;
     }
-    // A relative name is taken from the current folder.
+    // A relative or drive-relative name is never taken from the current folder, not even
+    // when the current folder is the one compared with.
     char current[MAX_PATH];
     ASSERT_TRUE(GetCurrentDirectoryA(sizeof current, current));
-    ASSERT_TRUE(SetCurrentDirectoryA(root.c_str()));
-    EXPECT_TRUE(sameFolder("Phone Mossel Folder", dir.c_str()));
-    EXPECT_TRUE(sameFolder(".\\other\\..\\Phone Mossel Folder\\", dir.c_str()));
+    ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+    const std::string drive = dir.substr(0, 2);
+    for (const std::string& relative :
+         {std::string("."), std::string("..\\Phone Mossel Folder"), drive,
+          drive + "." , dir.substr(2)}) {
+        EXPECT_FALSE(sameFolder(relative.c_str(), dir.c_str())) << relative;
+        EXPECT_FALSE(sameFolder(dir.c_str(), relative.c_str())) << relative;
+        EXPECT_FALSE(sameFolder(relative.c_str(), relative.c_str())) << relative;
+    }
     SetCurrentDirectoryA(current);
     removeDirectoryTree(root);
 }
@@ -103,7 +110,8 @@ TEST(Uninstaller, PlainFolderIsAbsoluteWithoutClosingSeparator) {
         ASSERT_TRUE(plainFolder(c.name, plain, sizeof plain)) << c.name;
         EXPECT_STREQ(plain, c.plain) << c.name;
     }
-    EXPECT_FALSE(plainFolder("", plain, sizeof plain));
+    for (const char* relative : {"", "C:", "C:x", "x", "\\x", "."})
+        EXPECT_FALSE(plainFolder(relative, plain, sizeof plain)) << relative;
     // A form that does not fit the buffer is refused, never cut.
     char small[8];
     EXPECT_FALSE(plainFolder("C:\\a\\b\\c\\d", small, sizeof small));

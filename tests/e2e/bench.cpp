@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     printf("start to first window, message box only: %8.1f ms\n", b);
     printf("start to first window, setup.exe:        %8.1f ms (%+.1f%%)\n", f,
            b > 0 ? 100.0 * (f - b) / b : 0.0);
+    printf("first window, setup.exe / message box:   %8.2fx\n", b > 0 ? f / b : 0.0);
     printf("start to first wizard page:              %8.1f ms\n", median(wizard));
     printf("Finish to final message:                 %8.1f ms\n", median(install));
     printf("(medians of %d runs)\n", runs);

@@ -407,6 +407,30 @@ TEST_F(ProgramRunning, WizardRetryAfterTheProgramIsClosedCompletes) {
     expectFilesInstalled(kEarlierDir);
 }
 
+// A file held open by a program that setup cannot name: the question asks to close "that
+// program", never "another program" a second time.
+TEST_F(ProgramRunning, AFileHeldByAnUnnamedProgramAsksToCloseThatProgram) {
+    closeProgram();
+    const std::string help = std::string(kEarlierDir) + "\\PhoneMossel.hlp";
+    HeldFile held(help);
+    ASSERT_TRUE(held.held());
+    ASSERT_TRUE(setup_.start(installer_));
+    HWND sheet = setup_.waitForWizard(kWait);
+    ASSERT_TRUE(sheet);
+    finishWizard(sheet);
+    HWND box = setup_.waitForMessageBox(kWait);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(messageBoxText(box),
+              help + " is in use by another program.\r\n\r\nPlease close that program, then "
+                     "choose Retry to go on, or Cancel to end the installation without changes.");
+    answerMessageBox(box, IDCANCEL);
+    DWORD code = 0;
+    ASSERT_TRUE(setup_.waitForExit(kWait, &code));
+    EXPECT_EQ(code, 2u);
+    held.release();  // its content can be compared again
+    expectNothingChanged();
+}
+
 TEST_F(ProgramRunning, WizardCancelChangesNothing) {
     ASSERT_TRUE(setup_.start(installer_));
     HWND sheet = setup_.waitForWizard(kWait);

@@ -474,6 +474,49 @@ TEST_F(SetupCopy, WithBytesAppendedRefusesToInstall) {
     expectNothingChanged();
 }
 
+// A sound file in a folder whose name the ANSI code page cannot hold (a Downloads folder
+// under a Cyrillic user name): setup shows its wizard, the uninstaller refuses a folder
+// without an installation as usual; neither calls itself damaged.
+TEST_F(SetupCopy, UndamagedInAFolderOutsideTheCodePageRuns) {
+    const std::wstring folder = L"C:\\mossel-damaged\\\u0417\u0430\u0433\u0440\u0443\u0437\u043a\u0438";
+    const std::wstring setup = folder + L"\\setup.exe";
+    const std::wstring uninstaller = folder + L"\\PhoneMosselUninstall.exe";
+    // Gone however the test ends: the fixture's clean-up takes ANSI names only.
+    struct Gone {
+        std::wstring files[2], folder;
+        ~Gone() {
+            for (const std::wstring& file : files) DeleteFileW(file.c_str());
+            RemoveDirectoryW(folder.c_str());
+        }
+    } gone{{setup, uninstaller}, folder};
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW(std::wstring(copy_.begin(), copy_.end()).c_str(), setup.c_str(), FALSE));
+    const std::string built = pathFromEnvironment("MOSSEL_UNINSTALLER");
+    ASSERT_FALSE(built.empty()) << "MOSSEL_UNINSTALLER names no program";
+    ASSERT_TRUE(CopyFileW(std::wstring(built.begin(), built.end()).c_str(), uninstaller.c_str(),
+                          FALSE));
+
+    SetupProcess program;
+    ASSERT_TRUE(program.startWide(L"\"" + setup + L"\""));
+    HWND sheet = program.waitForWizard(kWait);
+    ASSERT_TRUE(sheet) << "no wizard: " << (program.findMessageBox()
+                                                 ? messageBoxText(program.findMessageBox())
+                                                 : std::string("no message either"));
+    EXPECT_TRUE(waitForPage(sheet, kLicence, kWait));
+    pressSheetButton(sheet, IDCANCEL);
+    HWND box = program.waitForMessageBox(kWait);
+    ASSERT_TRUE(box);
+    answerMessageBox(box, IDYES);
+    ASSERT_TRUE(program.waitForExit(kWait));
+
+    ASSERT_TRUE(program.startWide(L"\"" + uninstaller + L"\" /VERYSILENT C:\\mossel-damaged"));
+    DWORD code = 0;
+    ASSERT_TRUE(program.waitForExit(kWait, &code));
+    EXPECT_NE(code, 5u);  // damaged
+    EXPECT_NE(code, 0u);  // removed: there is nothing to remove
+    expectNothingChanged();
+}
+
 class DamagedSetup : public SetupCopy, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedSetup, RefusesToInstallAndSaysSo) {

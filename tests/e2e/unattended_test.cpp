@@ -271,3 +271,44 @@ TEST_F(Unattended, TooLittleTemporarySpaceHasItsCode) {
 }
 
 }  // namespace
+
+// A log that was asked for and cannot be written ends the run with code 4 before anything
+// changes: told in a message box unless very silent, for setup and the uninstaller alike.
+TEST_F(Unattended, ALogThatCannotBeWrittenEndsTheRunBeforeAnyChange) {
+    std::string missingDrive;
+    for (char letter = 'Q'; letter <= 'Y' && missingDrive.empty(); ++letter) {
+        const std::string root = std::string(1, letter) + ":\\";
+        if (GetDriveTypeA(root.c_str()) == DRIVE_NO_ROOT_DIR) missingDrive = root;
+    }
+    ASSERT_FALSE(missingDrive.empty());
+    const std::string folder = "C:\\mossel-e2e";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string logs[] = {folder + "\\no such folder\\setup.log", folder,
+                                missingDrive + "setup.log"};
+    for (const std::string& log : logs) {
+        SCOPED_TRACE(log);
+        for (const std::string& others : {std::string(""), std::string(" /DIR=relative\\dir")})
+            EXPECT_EQ(runSetup("/VERYSILENT /LOG=\"" + log + "\"" + others, true), 4) << others;
+        SetupProcess setup;
+        ASSERT_TRUE(setup.startCommandLine("\"" + installer_ + "\" /SILENT /LOG=\"" + log + "\""));
+        HWND box = setup.waitForMessageBox(kWait);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(messageBoxText(box),
+                  "The log file " + log + " cannot be written. Nothing was changed.");
+        answerMessageBox(box, IDOK);
+        DWORD code = 0;
+        EXPECT_TRUE(setup.waitForExit(kWait, &code));
+        EXPECT_EQ(code, 4u);
+        EXPECT_TRUE(changes().empty());
+        EXPECT_FALSE(fileExists(defaultInstallDir()));
+    }
+    EXPECT_FALSE(fileExists(folder + "\\no such folder"));
+
+    ASSERT_EQ(runSetup("/VERYSILENT"), 0);
+    const RegistrySnapshot installed = takeSnapshot();
+    EXPECT_EQ(runProgram(windowsDirectory() + "\\PhoneMosselUninstall.exe",
+                         "/VERYSILENT /LOG=\"" + logs[0] + "\" " + defaultInstallDir(), true),
+              4);
+    EXPECT_TRUE(compareSnapshots(installed, takeSnapshot()).empty());
+    EXPECT_TRUE(fileExists(defaultInstallDir() + "\\PhoneMossel.exe"));
+}

@@ -330,3 +330,74 @@ TEST_F(Uninstall, LeavesTheUsersOwnShortcutAfterANoIconsInstallation) {
 }
 
 }  // namespace
+
+// Older versions registered a drive's root as "C:" (InstallLocation, and the command
+// "... C:"). A relative or drive-relative folder names whatever folder the uninstaller was
+// started in: it is refused with its own code, and nothing anywhere changes; the root given
+// as "C:\" does not match the registered "C:" either.
+TEST_F(Uninstall, NeverTakesARelativeFolderFromTheCurrentFolder) {
+    ASSERT_TRUE(installVerySilently(installer_, "/NOICONS"));
+    const std::string root = "C:";
+    const std::string userFolder = "C:\\users\\Public\\Mossel Tools";
+    removeDirectoryTree(userFolder);
+    ASSERT_TRUE(CreateDirectoryA(userFolder.c_str(), nullptr));
+    const char* const names[] = {"PhoneMossel.exe", "PhoneMossel.hlp", "PhoneMossel.cnt"};
+    std::vector<std::string> files = {uninstaller(), systemDirectory() + "\\NetMossel.dll"};
+    for (const char* name : names) {
+        ASSERT_TRUE(CopyFileA((defaultInstallDir() + "\\" + name).c_str(),
+                              (root + "\\" + name).c_str(), FALSE));
+        ASSERT_TRUE(writeFile(userFolder + "\\" + name, std::string("the user's own ") + name));
+        files.push_back(root + "\\" + name);
+        files.push_back(userFolder + "\\" + name);
+    }
+    const std::string command = "\"" + uninstaller() + "\" ";
+    ASSERT_TRUE(setString(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation", root));
+    ASSERT_TRUE(setString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", command + root));
+    const RegistrySnapshot arranged = takeSnapshot();
+    const std::map<std::string, std::string> arrangedFiles = contentsOf(files);
+
+    char current[MAX_PATH];
+    ASSERT_TRUE(GetCurrentDirectoryA(sizeof current, current));
+    ASSERT_TRUE(SetCurrentDirectoryA(userFolder.c_str()));  // the removal's current folder
+    const std::string log = "C:\\mossel-e2e-relative.log";
+    const struct {
+        std::string folder;
+        int code;  // 0: any refusal
+    } cases[] = {
+        {"C:", 11},
+        {"c:", 11},
+        {"C:.", 11},
+        {".", 11},
+        {"\"C:\"", 11},
+        {"..\\Mossel Tools", 11},
+        {userFolder.substr(2), 11},  // "\users\...": from the current drive's root
+        {"C:\\", 0},                 // absolute, but not the registered "C:"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        DeleteFileA(log.c_str());
+        int code = runWithoutWindows(command + "/VERYSILENT /LOG=\"" + log + "\" " + c.folder);
+        if (c.code) {
+            EXPECT_EQ(code, c.code);
+            EXPECT_NE(fileContent(log).find("PhoneMossel is not installed in "), std::string::npos)
+                << fileContent(log);
+        } else {
+            EXPECT_NE(code, 0);
+            EXPECT_NE(code, -1);
+        }
+        for (const RegistryChange& change : compareSnapshots(arranged, takeSnapshot()))
+            ADD_FAILURE() << "changed: " << change.entry << " [" << change.before << "] -> ["
+                          << change.after << "]";
+        EXPECT_TRUE(contentsOf(files) == arrangedFiles);
+    }
+    // Asked for by a user, with the command as registered: one message, no question.
+    DWORD code = 0;
+    EXPECT_EQ(runAndAnswer(uninstallString(), IDYES, &code),
+              "PhoneMossel is not installed in C:. Nothing was removed.\n");
+    EXPECT_EQ(code, 11u);
+    EXPECT_TRUE(contentsOf(files) == arrangedFiles);
+    SetCurrentDirectoryA(current);
+    DeleteFileA(log.c_str());
+    for (const char* name : names) DeleteFileA((root + "\\" + name).c_str());
+    removeDirectoryTree(userFolder);
+}

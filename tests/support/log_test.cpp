@@ -103,8 +103,45 @@ TEST_F(LogFile, APlantedFolderLinkIsNotFollowed) {
                              "C:\\mossel-planted-folder\\..\\mossel-planted-folder\\protected.txt"}) {
         SetupLog log(path);
         EXPECT_FALSE(log.open()) << path;
+        EXPECT_TRUE(log.failed()) << path;
         log.line("written through the link");
     }
     EXPECT_EQ(fileContent(protectedFile), "protected content\r\n");
     EXPECT_FALSE(fileExists(std::string(planted) + "\\new.log"));
+}
+
+// A file link that the system follows as if it were the file (Wine shows no reparse point
+// and one name for it): only the opened handle's final path tells where it leads.
+TEST_F(LogFile, APlantedFileLinkIsNotWrittenThrough) {
+    const char* planted = getenv("MOSSEL_PLANTED");
+    ASSERT_TRUE(planted && *planted) << "run under tests/support/with-planted-links.sh";
+    const std::string protectedFile = std::string(planted) + "\\protected.txt";
+    ASSERT_EQ(fileContent("C:\\mossel-planted-file.log"), "protected content\r\n");
+    {
+        SetupLog log("C:\\mossel-planted-file.log");
+        EXPECT_FALSE(log.open());
+        EXPECT_TRUE(log.failed());
+        log.line("written through the link");
+    }
+    EXPECT_EQ(fileContent(protectedFile), "protected content\r\n");
+}
+
+// A log that cannot be opened for writing says so; no log asked for is no failure.
+TEST_F(LogFile, OneThatCannotBeWrittenIsAFailureAndMakesNothing) {
+    for (const std::string& path : {dir_ + "\\no such folder\\setup.log", dir_,
+                                    dir_ + "\\"}) {
+        SetupLog log(path.c_str());
+        EXPECT_FALSE(log.open()) << path;
+        EXPECT_TRUE(log.failed()) << path;
+    }
+    EXPECT_FALSE(fileExists(dir_ + "\\no such folder"));
+    for (const char* none : {static_cast<const char*>(nullptr), ""}) {
+        SetupLog log(none);
+        EXPECT_FALSE(log.open());
+        EXPECT_FALSE(log.failed());
+    }
+    const std::string path = dir_ + "\\fresh.log";
+    SetupLog log(path.c_str());
+    EXPECT_TRUE(log.open());
+    EXPECT_FALSE(log.failed());
 }

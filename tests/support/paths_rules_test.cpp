@@ -55,3 +55,15 @@ TEST(Wildcard, LongNamesAgainstPatterns) {
 }
 
 }  // namespace
+
+TEST(PathScan, AbsolutePathsNeedADriveAndASeparatorOrTwoSeparators) {
+    struct Case { const char* path; bool absolute; };
+    const Case cases[] = {
+        {"C:\\", true},          {"c:\\Tools", true},   {"C:/Tools", true},
+        {"\\\\server\\share", true}, {"//server/share", true},
+        {"C:", false},           {"C:Tools", false},    {"Tools", false},
+        {"\\Tools", false},      {"/Tools", false},     {"", false},
+        {"1:\\x", false},        {"CC:\\x", false},     {":\\x", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isAbsolutePath(c.path), c.absolute) << c.path;
+}

@@ -79,3 +79,18 @@ TEST(SysMath, FreeSpaceQuestionFollowsThePathsForm) {
         EXPECT_STREQ(root, c.root) << (c.path ? c.path : "(null)");
     }
 }
+
+TEST(SetupLockRoute, PrivateNamespaceWhereverTheSystemOffersIt) {
+    struct Case { bool nineX, version5, calls, failed; SetupLockRoute route; };
+    const Case cases[] = {
+        {false, true, true, false, LockPrivateNamespace},   // Vista on
+        {false, true, true, true, LockGlobalName},          // the namespace refused after all
+        {false, true, false, false, LockGlobalName},        // 2000, XP, and Wine 8
+        {false, false, false, false, LockPlainName},        // NT 4
+        {false, false, true, false, LockPlainName},
+        {true, false, false, false, LockPlainName},         // the 9x family
+        {true, true, true, false, LockPlainName},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(setupLockRoute(c.nineX, c.version5, c.calls, c.failed), c.route) << (&c - cases);
+}
