@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include "support/bytes.h"
 #include "support/gdi.h"
+#include "support/paths.h"
+#include "support/paths_rules.h"
 #include "support/system_rules.h"
 
 static bool queryVersion(OSVERSIONINFOA* info) {
@@ -78,4 +81,18 @@ double freeDiskSpace(const char* path) {
                            &bytesPerSector, &freeClusters, &totalClusters))
         return 0.0;
     return freeSpaceFromClusters(freeClusters, sectorsPerCluster, bytesPerSector);
+}
+
+bool pathOutsideThisProcess(const char* path, char* out, size_t capacity) {
+    // Missing before XP; on 32-bit Windows it exists and answers 0.
+    typedef UINT(WINAPI * FolderQuery)(LPSTR, UINT);
+    FolderQuery wow64Folder = reinterpret_cast<FolderQuery>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetSystemWow64DirectoryA")));
+    char seen[MAX_PATH], real[MAX_PATH];
+    UINT n = GetSystemDirectoryA(seen, sizeof seen);
+    UINT m = wow64Folder ? wow64Folder(real, sizeof real) : 0;
+    if (n != 0 && n < sizeof seen && m != 0 && m < sizeof real &&
+        replaceLeadingFolder(path, seen, real, isLeadByte, out, capacity))
+        return true;
+    return copyText(out, capacity, path);
 }
