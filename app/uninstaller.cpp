@@ -119,7 +119,7 @@ int runUninstaller(const char* tail) {
     char message[1024];
     expandMessageInto(title, sizeof title, txtUninstallTitle.text(), context.displayName);
 
-    // Switches first (/SILENT, /VERYSILENT, /LOG=), then the install directory.
+    // The switches (/SILENT, /VERYSILENT, /LOG=) before or after the install directory.
     CommandLine line;
     char bad[kPathCapacity];
     CommandLineError lineError = parseCommandLine(tail, true, &line, bad, sizeof bad);
@@ -133,17 +133,14 @@ int runUninstaller(const char* tail) {
         line.subscribe != kSubscribeNotGiven || line.closeApplications || line.allowDowngrade) {
         expandMessageInto(message, sizeof message, txtBadCommandLine.text(),
                           lineError != CommandLineOk ? bad : tail);
-        log.line(message);
-        if (line.ui != UiVerySilent) MessageBoxA(nullptr, message, title, MB_OK | MB_ICONHAND);
+        tell(message, MB_OK | MB_ICONHAND);
         return kExitBadCommandLine;
     }
 
     // Never beside a setup or another removal: held until this removal ends.
     SetupLock lock;
     if (!lock.acquire()) {
-        log.line(txtAnotherSetup.text());
-        if (line.ui != UiVerySilent)
-            MessageBoxA(nullptr, txtAnotherSetup.text(), title, MB_OK | MB_ICONEXCLAMATION);
+        tell(txtAnotherSetup.text(), MB_OK | MB_ICONEXCLAMATION);
         return kExitAnotherSetup;
     }
 
@@ -151,7 +148,7 @@ int runUninstaller(const char* tail) {
     if (!installDirFromCommandLine(line.rest, dir, sizeof dir)) {
         expandMessageInto(message, sizeof message, txtUninstallNoDirectory.text(), context.displayName);
         tell(message, MB_OK | MB_ICONHAND);
-        return kExitFailed;
+        return kExitBadCommandLine;
     }
     char program[kPathCapacity];
     if (!copyText(program, sizeof program, dir) ||
@@ -160,7 +157,7 @@ int runUninstaller(const char* tail) {
         expandMessageInto(message, sizeof message, txtUninstallNotInstalled.text(),
                           context.displayName, dir);
         tell(message, MB_OK | MB_ICONHAND);
-        return kExitFailed;
+        return kExitNotInstalledHere;
     }
     // Only the registered installation goes: a copy of the program elsewhere shares its
     // registry entries and shared files, whose removal would orphan the real one.
@@ -169,7 +166,7 @@ int runUninstaller(const char* tail) {
         expandMessageInto(message, sizeof message, txtUninstallNotRegistered.text(),
                           context.displayName, dir);
         tell(message, MB_OK | MB_ICONHAND);
-        return kExitFailed;
+        return kExitNotInstalledHere;
     }
     expandMessageInto(message, sizeof message, txtUninstallConfirm.text(), context.displayName, dir);
     if (!quiet && MessageBoxA(nullptr, message, title, MB_YESNO | MB_ICONQUESTION) != IDYES)
