@@ -162,6 +162,28 @@ TEST_F(Uninstall, RemovesWithSwitchesAppendedToTheEntry) {
     DeleteFileA(log.c_str());
 }
 
+// The shared extension held open by another program during the removal goes at the next
+// restart, which is the system's own (64-bit on a 64-bit Windows, where the file really lies
+// in SysWOW64).
+TEST_F(Uninstall, AHeldSharedFileGoesAtTheRestart) {
+    const RegistrySnapshot clean = takeSnapshot();
+    ASSERT_TRUE(installVerySilently(installer_, "/NOICONS"));
+    const std::string extension = systemDirectory() + "\\NetMossel.dll";
+    HANDLE held = CreateFileA(extension.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(runWithoutWindows(uninstallString() + " /VERYSILENT"), 0);
+    CloseHandle(held);
+    EXPECT_TRUE(fileExists(extension));  // it could not go while held
+    EXPECT_FALSE(fileExists(defaultInstallDir()));
+
+    restartWindows();
+    EXPECT_FALSE(fileExists(extension));
+    EXPECT_FALSE(fileExists(uninstaller()));
+    for (const RegistryChange& change : compareSnapshots(clean, takeSnapshot()))
+        EXPECT_TRUE(keptByDesign(change)) << "left behind: " << change.entry << " = " << change.after;
+}
+
 TEST_F(Uninstall, KeepsTheSharedItemsForAnotherFamilyProduct) {
     ASSERT_TRUE(setString(HKEY_LOCAL_MACHINE, std::string(kMossels) + "\\WebMossel", "Path",
                           "C:\\Web\\WebMossel.exe"));
