@@ -26,9 +26,10 @@ void walk(HKEY root, const std::string& rootName, const std::string& path,
     // Wine's own settings (and its volatile "Temporary System Parameters") are not part of
     // the Windows registry an installation is judged by.
     if (rootName == "HKCU" && lstrcmpiA(path.c_str(), "Software\\Wine") == 0) return;
-    // Seen from the 64-bit side, the 32-bit view is the snapshot's other half already.
-    if (view && (lstrcmpiA(path.c_str(), "Software\\Wow6432Node") == 0 ||
-                 lstrcmpiA(path.c_str(), "Software\\Classes\\Wow6432Node") == 0))
+    // The 32-bit branches of a 64-bit Windows are seen through the 32-bit view under their
+    // usual names (CLSID, not Wow6432Node\CLSID); walked by their own names they would count twice.
+    if (lstrcmpiA(path.c_str(), "Software\\Classes\\Wow6432Node") == 0 ||
+        (view && lstrcmpiA(path.c_str(), "Software\\Wow6432Node") == 0))
         return;
     HKEY key;
     if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return;

@@ -184,6 +184,24 @@ TEST_F(Uninstall, AHeldSharedFileGoesAtTheRestart) {
         EXPECT_TRUE(keptByDesign(change)) << "left behind: " << change.entry << " = " << change.after;
 }
 
+// A reinstallation before that restart cancels the deletion, whichever name it was
+// scheduled under: the restart leaves the new installation whole.
+TEST_F(Uninstall, AReinstallationBeforeTheRestartKeepsTheHeldFile) {
+    ASSERT_TRUE(installVerySilently(installer_, "/NOICONS"));
+    const std::string extension = systemDirectory() + "\\NetMossel.dll";
+    HANDLE held = CreateFileA(extension.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(runWithoutWindows(uninstallString() + " /VERYSILENT"), 0);
+    CloseHandle(held);
+    ASSERT_TRUE(installVerySilently(installer_, "/NOICONS"));
+
+    restartWindows();
+    EXPECT_TRUE(fileExists(extension));
+    EXPECT_TRUE(fileExists(uninstaller()));
+    EXPECT_TRUE(fileExists(defaultInstallDir() + "\\PhoneMossel.exe"));
+}
+
 TEST_F(Uninstall, KeepsTheSharedItemsForAnotherFamilyProduct) {
     ASSERT_TRUE(setString(HKEY_LOCAL_MACHINE, std::string(kMossels) + "\\WebMossel", "Path",
                           "C:\\Web\\WebMossel.exe"));
