@@ -122,6 +122,8 @@ int SetupDriver::prepare(const CommandLine& line, SetupLock& lock, InstallPlan& 
         return kExitAnotherSetup;
     }
     closeApplications_ = line.closeApplications;
+    // A deployment service's run: the system account's own desktop is no user's.
+    context_.allUsersDesktop = runningAsLocalSystem();
     if (int refused = checkEarlierVersion(line.allowDowngrade)) return refused;
 
     plan.context = &context_;

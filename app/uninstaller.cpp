@@ -95,13 +95,15 @@ static bool isRegisteredFolder(const SetupContext& context, const char* dir) {
     return registered;
 }
 
-// Whether the installation recorded that it made the product's desktop shortcut.
-static bool madeDesktopShortcut(const SetupContext& context) {
+// Whether the installation recorded that it made the product's desktop shortcut, and on
+// which desktop (the all-users one when setup ran as the system account).
+static bool madeDesktopShortcut(SetupContext& context) {
     RegKey key;
     DWORD made = 0;
     bool recorded = openFamilyKey(key, FamilyProduct, context.products[0].shortName, true) &&
                     key.readDword(kDesktopShortcutValue, &made) && made != 0;
     key.close();
+    context.allUsersDesktop = made == kShortcutOnAllUsersDesktop;
     return recorded;
 }
 

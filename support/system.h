@@ -22,3 +22,7 @@ double freeDiskSpace(const char* path);
 // over for later (a deletion at the restart) must say so. Elsewhere `path` as it is. False
 // when it does not fit `capacity`.
 bool pathOutsideThisProcess(const char* path, char* out, size_t capacity);
+
+// Whether this process runs as the local system account (S-1-5-18), as deployment services
+// start installers. False where the system has no such account (the 9x family).
+bool runningAsLocalSystem();

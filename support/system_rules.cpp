@@ -38,3 +38,11 @@ FreeSpaceQuestion freeSpaceQuestionFor(const char* path, char root[4]) {
     if (path[0] == '\\' && path[1] == '\\') return NetworkPath;
     return AskCurrentDrive;
 }
+
+bool isLocalSystemSid(const unsigned char* sid, size_t size) {
+    static const unsigned char kLocalSystem[12] = {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
+    if (!sid || size < sizeof kLocalSystem) return false;
+    for (size_t i = 0; i < sizeof kLocalSystem; ++i)
+        if (sid[i] != kLocalSystem[i]) return false;
+    return true;
+}

@@ -251,6 +251,26 @@ TEST_F(Unattended, SilentRemovalTakesTheInstallationAway) {
     EXPECT_FALSE(fileExists(defaultInstallDir()));
 }
 
+// A file to replace that another program holds (not the product's program running) has a
+// code of its own, which deployment tools call fileInUse.
+TEST_F(Unattended, AHeldFileEndsWithItsOwnCode) {
+    ASSERT_EQ(runSetup("/VERYSILENT /NOICONS"), 0);
+    const RegistrySnapshot installed = takeSnapshot();
+    const std::string help = defaultInstallDir() + "\\PhoneMossel.hlp";
+    const std::string content = fileContent(help);
+    HANDLE held = CreateFileA(help.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    DeleteFileA(kLog);
+    EXPECT_EQ(runSetup("/VERYSILENT /NOICONS /LOG=" + std::string(kLog), true), 10);
+    EXPECT_EQ(runSetup("/SILENT /NOICONS"), 10);
+    CloseHandle(held);
+    EXPECT_NE(fileContent(kLog).find(help + " is in use by another program. Nothing was changed.\r\n"),
+              std::string::npos) << fileContent(kLog);
+    EXPECT_TRUE(compareSnapshots(installed, takeSnapshot()).empty());
+    EXPECT_EQ(fileContent(help), content);
+}
+
 TEST_F(Unattended, TooLittleTemporarySpaceHasItsCode) {
     const char* smallDrive = getenv("MOSSEL_SMALL_DRIVE");
     if (!smallDrive || !*smallDrive) GTEST_SKIP() << "no small drive was mapped for this run";
