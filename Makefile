@@ -13,7 +13,7 @@ export MOSSEL_BUILD := $(BUILD)
 SIGN_OPTION := $(if $(filter command line environment,$(origin MOSSEL_SIGN)),"-DMOSSEL_SIGN=$(MOSSEL_SIGN)")
 
 .PHONY: all bootstrap build native cross prefix test test-fast run fuzz bench-setup \
-        bench-payload bench-install bench-rollback check-reproducible clean
+        bench-payload bench-install bench-rollback check-reproducible manifest clean
 
 all: build
 
@@ -71,6 +71,11 @@ test: build prefix
 test-fast: build prefix
 	@printf 'subdirs("%s")\nsubdirs("%s")\n' "$(NATIVE)" "$(CROSS)" > $(BUILD)/CTestTestfile.cmake
 	@tools/with-display.sh tools/run-tests.sh $(BUILD) -LE '^(e2e|fuzz)$$'
+
+# The package manifest of the built setup.exe, in the repository's layout under build/.
+manifest: build
+	@python3 tools/make-manifest.py $(NATIVE)/tests/app/deployment_contract $(CROSS)/setup.exe \
+	  packaging $(BUILD)
 
 run: build prefix
 	@tools/run-setup.sh $(CROSS)/setup.exe

@@ -99,6 +99,12 @@ struct WideCandidates {
         for (unsigned i = 0; i < context.productCount; ++i)
             if (context.selected[i]) add(pathOrNull(context.products[i].uninstallerPath));
         add(context.shellExtensionPath);
+        // Scheduled under WOW64, the extension's entry names the real system folder.
+        char outside[kPathCapacity];
+        if (context.shellExtensionPath &&
+            pathOutsideThisProcess(context.shellExtensionPath, outside, sizeof outside) &&
+            lstrcmpA(outside, context.shellExtensionPath) != 0)
+            add(outside);
     }
     void add(const char* path) {
         if (!path || count >= kMax ||

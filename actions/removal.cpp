@@ -32,6 +32,23 @@ static bool noFamilyProductLeft(RegKey& key) {
     return !left;
 }
 
+// Windows keeps its own search extensions under the family node's parent; where it has none
+// (Wine, a 64-bit system's 32-bit view) the installation made that key, and an empty one goes
+// with the family node. One with a subkey or a value stays.
+static void removeEmptyFindExtensionsParent(RegKey& key) {
+    char parent[kKeyCapacity];
+    if (!copyText(parent, sizeof parent, kFindExtensionsKey)) return;
+    char* slash = const_cast<char*>(lastSeparator(parent, isLeadByte));
+    if (!slash) return;
+    *slash = '\0';
+    DWORD subkeys = 1, values = 1, longestSubkey = 0, longestName = 0, longestData = 0;
+    bool empty = key.open(HKEY_LOCAL_MACHINE, parent, true) &&
+                 key.queryInfo(&subkeys, &longestSubkey, &values, &longestName, &longestData) &&
+                 subkeys == 0 && values == 0;
+    key.close();
+    if (empty) key.deleteKey(HKEY_LOCAL_MACHINE, parent);
+}
+
 static void removeSharedRegistryEntries(RegKey& key) {
     static const FamilyKey kFamilyKeys[] = {FamilyBrowser, FamilyMailer, FamilyUpdates,
                                             FamilyRoot};
@@ -40,6 +57,7 @@ static void removeSharedRegistryEntries(RegKey& key) {
     if (key.open(HKEY_CURRENT_USER, "Software\\DodazuVoze", true) && !key.hasSubkeys())
         key.deleteKey(HKEY_CURRENT_USER, "Software\\DodazuVoze");
     key.deleteKey(HKEY_LOCAL_MACHINE, kFindExtensionsKey);
+    removeEmptyFindExtensionsParent(key);
     key.deleteKey(HKEY_CLASSES_ROOT, kFindMenuServerKey);
     key.deleteKey(HKEY_CLASSES_ROOT, kFindMenuClassKey);
     if (!isWindows9x()) {
@@ -97,7 +115,10 @@ void removeRegistryEntries(SetupContext& context) {
 static bool scheduleDeletion(const char* path, const char* temporaryKey) {
     if (!path) return false;
     if (!isWindows9x()) {
-        MoveFileExA(path, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        // The restart's processing is the system's own: under WOW64 it needs the real folder.
+        char outside[kPathCapacity];
+        if (pathOutsideThisProcess(path, outside, sizeof outside))
+            MoveFileExA(outside, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
         return false;
     }
     char shortPath[kPathCapacity];

@@ -47,12 +47,13 @@ bool createShellLink(const char* target, const char* linkPath, const char* descr
     return SUCCEEDED(result);
 }
 
-// The current user's desktop folder, or false. The look-up needs no owner window: it shows
-// nothing.
-static bool desktopFolder(char* path) {
+// The current user's desktop folder, or the all-users one; false when unknown. The look-up
+// needs no owner window: it shows nothing.
+static bool desktopFolder(char* path, bool allUsers) {
     LPITEMIDLIST items = nullptr;
     bool found = false;
-    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &items)) && items)
+    if (SUCCEEDED(SHGetSpecialFolderLocation(
+            nullptr, allUsers ? CSIDL_COMMON_DESKTOPDIRECTORY : CSIDL_DESKTOP, &items)) && items)
         found = SHGetPathFromIDListA(items, path) != FALSE;
     if (items) CoTaskMemFree(items);
     return found;
@@ -60,7 +61,7 @@ static bool desktopFolder(char* path) {
 
 bool desktopShortcutPath(const SetupContext& context, unsigned index, char* link) {
     link[0] = '\0';
-    return desktopFolder(link) &&
+    return desktopFolder(link, context.allUsersDesktop) &&
            appendPathComponent(link, kPathCapacity, context.products[index].displayName) &&
            appendText(link, kPathCapacity, ".LNK");
 }
@@ -77,7 +78,9 @@ void createDesktopShortcuts(SetupContext& context, Journal* journal) {
         if (createShellLink(target, link, product.displayName)) {
             RegKey key(journal);
             if (openFamilyKey(key, FamilyProduct, product.shortName, false))
-                key.writeDword(kDesktopShortcutValue, 1);
+                key.writeDword(kDesktopShortcutValue, context.allUsersDesktop
+                                                          ? kShortcutOnAllUsersDesktop
+                                                          : kShortcutOnUserDesktop);
         }
     }
 }

@@ -4,9 +4,10 @@
 class Journal;
 class SetupContext;
 
-// Puts "<displayName>.LNK" on the current user's desktop for every selected product,
+// Puts "<displayName>.LNK" on the current user's desktop (the all-users desktop with the
+// context's allUsersDesktop) for every selected product,
 // pointing at its installed program, and records each link it saved as
-// kDesktopShortcutValue = 1 in the product's key. Failures are skipped. With a journal, each
+// kDesktopShortcutValue (which desktop) in the product's key. Failures are skipped. With a journal, each
 // link file is recorded first (a link of that name already there is copied aside) and not
 // written when that fails, and the record's write goes through it too.
 void createDesktopShortcuts(SetupContext& context, Journal* journal = nullptr);
@@ -15,6 +16,9 @@ void createDesktopShortcuts(SetupContext& context, Journal* journal = nullptr);
 // the installation made them: without it, a link of that name is the user's own.
 void removeDesktopShortcuts(SetupContext& context);
 extern const char kDesktopShortcutValue[];  // "DesktopShortcut", a REG_DWORD
+// Its data: the link is on the user's own desktop, or on the all-users desktop (made where
+// setup ran as the local system account, whose own desktop no user sees).
+enum { kShortcutOnUserDesktop = 1, kShortcutOnAllUsersDesktop = 2 };
 // "<desktop>\<displayName>.LNK" of product `index` into a path buffer; false when the
 // desktop folder is unknown or the path does not fit.
 bool desktopShortcutPath(const SetupContext& context, unsigned index, char* link);

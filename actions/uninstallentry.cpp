@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include "model/context.h"
+#include "model/earlier_installation.h"
+#include "model/version_number.h"
 #include "registry/regkey.h"
 #include "support/bytes.h"
 #include "support/paths.h"
@@ -62,21 +64,23 @@ bool writeUninstallEntries(SetupContext& context, RegChangeRecorder* recorder) {
             continue;
         }
         written &= key.writeString("DisplayName", product.displayName);
-        // The program's path is quoted, or a blank in it would make Windows start another
-        // program; the uninstaller takes the whole rest of its command line as the directory.
+        // Both paths are quoted: a blank in the program's would make Windows start another
+        // program, and a tool may append switches after the folder.
         char command[1024];
         if (product.uninstallerPath[0] && product.installDir[0] &&
             copyText(command, sizeof command, "\"") &&
             appendText(command, sizeof command, product.uninstallerPath) &&
-            appendText(command, sizeof command, "\" ") &&
-            appendText(command, sizeof command, product.installDir)) {
+            appendText(command, sizeof command, "\" \"") &&
+            appendText(command, sizeof command, product.installDir) &&
+            appendText(command, sizeof command, "\"")) {
             written &= key.writeString("UninstallString", command);
             // The same without questions, for deployment tools.
             char quiet[1024];
             if (copyText(quiet, sizeof quiet, "\"") &&
                 appendText(quiet, sizeof quiet, product.uninstallerPath) &&
-                appendText(quiet, sizeof quiet, "\" /VERYSILENT ") &&
-                appendText(quiet, sizeof quiet, product.installDir))
+                appendText(quiet, sizeof quiet, "\" /VERYSILENT \"") &&
+                appendText(quiet, sizeof quiet, product.installDir) &&
+                appendText(quiet, sizeof quiet, "\""))
                 written &= key.writeString("QuietUninstallString", quiet);
         }
         // What the list of installed programs shows beside the name.
@@ -89,6 +93,17 @@ bool writeUninstallEntries(SetupContext& context, RegChangeRecorder* recorder) {
         written &= key.writeString("Publisher", product.publisher);
         if (product.installDir[0]) written &= key.writeString("InstallLocation", product.installDir);
         written &= key.writeDword("EstimatedSize", estimatedSizeKiB(context, i));
+        // Inventory tools read these rather than parse DisplayVersion.
+        VersionNumber version;
+        if (product.version && parseVersion(product.version, kVersionTextCapacity, &version)) {
+            written &= key.writeDword("VersionMajor", version.part[0]);
+            written &= key.writeDword("VersionMinor", version.part[1]);
+        }
+        char date[9];
+        SYSTEMTIME today;
+        GetLocalTime(&today);
+        wsprintfA(date, "%04u%02u%02u", today.wYear % 10000u, today.wMonth % 100u, today.wDay % 100u);
+        written &= key.writeString("InstallDate", date);
         // The uninstaller only removes: no Change or Repair buttons.
         written &= key.writeDword("NoModify", 1);
         written &= key.writeDword("NoRepair", 1);

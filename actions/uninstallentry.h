@@ -5,8 +5,10 @@ class RegChangeRecorder;
 class SetupContext;
 
 // HKLM ...\Uninstall\<productName> for every selected product: "DisplayName",
-// "UninstallString" (uninstaller path, a blank, the install directory), "DisplayIcon",
-// "DisplayVersion", "Publisher", "InstallLocation", "EstimatedSize" and NoModify/NoRepair.
+// "UninstallString" (the uninstaller and the install directory, each quoted), the same
+// with /VERYSILENT as "QuietUninstallString", "DisplayIcon", "DisplayVersion",
+// "VersionMajor", "VersionMinor", "Publisher", "InstallLocation", "InstallDate" (the day of
+// this run, YYYYMMDD), "EstimatedSize" and NoModify/NoRepair.
 // Every change goes to `recorder` first when there is one. False when a value could not be
 // written.
 bool writeUninstallEntries(SetupContext& context, RegChangeRecorder* recorder = nullptr);

@@ -146,25 +146,36 @@ CommandLineError parseCommandLine(const char* tail, bool allowRest, CommandLine*
             length -= 2;
         }
         if (arg[0] != '/') {
-            if (!allowRest) {
+            if (!allowRest || out->rest[0]) {
                 fail(CommandLineUnexpectedArgument, start, n);
                 continue;
             }
-            // The rest of the line, as the uninstaller takes its directory.
-            const char* restEnd = start + boundedLength(start, 0x7FFFFFFF);
-            while (restEnd > start && isSpace(restEnd[-1])) --restEnd;
+            // The uninstaller's folder, with switches before or after it. In quotes it is one
+            // argument; bare (as earlier versions registered it) it runs up to a blank
+            // followed by "/", which no folder name holds, since "/" separates folders.
             const char* from = start;
-            if (restEnd - from >= 2 && *from == '"' && restEnd[-1] == '"') {
-                ++from;
-                --restEnd;
+            const char* restEnd = p;
+            if (*start == '"') {
+                if (n >= 2 && start[n - 1] == '"') {
+                    ++from;
+                    --restEnd;
+                }
+            } else {
+                for (p = start; *p; ++p) {
+                    const char* q = p;
+                    while (isSpace(*q)) ++q;
+                    if (q != p && *q == '/') break;
+                }
+                restEnd = p;
+                while (restEnd > start && isSpace(restEnd[-1])) --restEnd;
             }
             if (static_cast<size_t>(restEnd - from) >= sizeof out->rest) {
-                fail(CommandLineTooLong, start, n);
-                return first;
+                fail(CommandLineTooLong, start, static_cast<size_t>(restEnd - start));
+                continue;
             }
             copyBytes(out->rest, from, static_cast<size_t>(restEnd - from));
             out->rest[restEnd - from] = '\0';
-            return first;
+            continue;
         }
         CommandLineError error = readSwitch(arg + 1, length - 1, out);
         if (error != CommandLineOk) fail(error, start, n);

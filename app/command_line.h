@@ -28,7 +28,7 @@ struct CommandLine {
     unsigned subscribe;              // /SUBSCRIBE= list bits, or kSubscribeNotGiven
     bool closeApplications;          // /CLOSEAPPLICATIONS: ask a running program to close
     bool allowDowngrade;             // /ALLOWDOWNGRADE: replace a newer version unasked
-    char rest[kPathCapacity];        // what follows the switches (the uninstaller's directory)
+    char rest[kPathCapacity];        // the one argument that is no switch (the uninstaller's folder)
 };
 
 enum CommandLineError {
@@ -43,8 +43,9 @@ enum CommandLineError {
 
 // Reads the switches of a command-line tail (what follows the program's name). Switch names
 // ignore case; a value may be quoted ("/DIR=C:\a b" in quotes or /DIR="C:\a b"). With
-// `allowRest`, the first argument that is no switch and everything after it is the rest
-// (surrounding quotes removed); otherwise such an argument is an error. A bad argument does
+// `allowRest`, one argument that is no switch is the rest, before or after the switches:
+// in quotes (removed), or bare up to a blank followed by "/"; a second one, or any
+// without `allowRest`, is an error. A bad argument does
 // not end the reading: every good switch on the line is still taken (so /VERYSILENT and
 // /LOG= hold wherever the bad one stands), and the result is the first error, whose
 // argument `bad` receives, cut to `badCapacity`.

@@ -79,18 +79,16 @@ private:
 
 }  // namespace
 
-bool SetupDriver::shows(bool badInput) const {
-    return ui_ == UiFull || (ui_ == UiSilent && badInput);
-}
+bool SetupDriver::shows() const { return ui_ == UiFull; }
 
-void SetupDriver::report(const char* text, UINT type, bool badInput) {
+void SetupDriver::report(const char* text, UINT type) {
     log_->line(text);
-    if (shows(badInput)) MessageBoxA(background_, text, title_, type);
+    if (shows()) MessageBoxA(background_, text, title_, type);
 }
 
 int SetupDriver::report(const InstallResult& result) {
     log_->line(result.logLine);
-    if (shows(result.exitCode == kExitBadCommandLine))
+    if (shows())
         MessageBoxA(background_, result.message, title_,
                     MB_OK | (result.exitCode == kExitSuccess ? MB_ICONASTERISK : MB_ICONHAND));
     return result.exitCode;
@@ -106,10 +104,9 @@ int SetupDriver::run() {
     log_ = &log;
     ui_ = line.ui;
     if (lineError != CommandLineOk) {
-        // Bad input is always told, unless no window may show at all.
         char message[1024];
         expandMessageInto(message, sizeof message, txtBadCommandLine.text(), bad);
-        report(message, MB_OK | MB_ICONHAND, true);
+        report(message, MB_OK | MB_ICONHAND);
         return kExitBadCommandLine;
     }
     // A log that was asked for and cannot be written would leave the run's outcome
@@ -130,7 +127,7 @@ int SetupDriver::run() {
 
 int SetupDriver::prepare(const CommandLine& line, SetupLock& lock, InstallPlan& plan) {
     if (!lock.acquire()) {
-        report(txtAnotherSetup.text(), MB_OK | MB_ICONEXCLAMATION, true);  // all but very silent
+        report(txtAnotherSetup.text(), MB_OK | MB_ICONEXCLAMATION);
         return kExitAnotherSetup;
     }
     // Before anything else: a run that was stopped from outside is finished first.
@@ -140,6 +137,8 @@ int SetupDriver::prepare(const CommandLine& line, SetupLock& lock, InstallPlan& 
         report(recovered, MB_OK | (leftAlone ? MB_ICONEXCLAMATION : MB_ICONASTERISK), false);
     if (leftAlone) return leftAlone;
     closeApplications_ = line.closeApplications;
+    // A deployment service's run: the system account's own desktop is no user's.
+    context_.allUsersDesktop = runningAsLocalSystem();
     if (int refused = checkEarlierVersion(line.allowDowngrade)) return refused;
 
     plan.context = &context_;
@@ -167,7 +166,7 @@ int SetupDriver::checkTemporarySpace() {
     if (!GetTempFileNameA(tempDir, "QK", 0, tempFile)) return kExitSuccess;
     if (requiredSpace(context_, true) > freeDiskSpace(tempFile)) {
         DeleteFileA(tempFile);
-        report(txtInsufficientSpace.text(), MB_OK | MB_ICONHAND, false);
+        report(txtInsufficientSpace.text(), MB_OK | MB_ICONHAND);
         return kExitNoSpace;
     }
     PayloadReader payload;
@@ -282,7 +281,7 @@ int SetupDriver::checkEarlierVersion(bool allowDowngrade) {
     }
     expandMessageInto(message, sizeof message, txtDowngradeRefused.text(), context_.displayName,
                       earlier.version, earlier.location, ours);
-    report(message, MB_OK | MB_ICONHAND, false);
+    report(message, MB_OK | MB_ICONHAND);
     return kExitDowngrade;
 }
 
@@ -306,7 +305,8 @@ int SetupDriver::waitUntilFilesFree(const char* installPath, const char* earlier
         if (ui_ != UiFull) {
             expandMessageInto(message, sizeof message, txtInUseStop.text(), inUse.file, by);
             log_->line(message);
-            return kExitInUse;
+            // Deployment tools tell the product's own program apart from another's hold.
+            return inUse.program.count() ? kExitInUse : kExitFileInUse;
         }
         expandMessageInto(message, sizeof message, txtInUseRetry.text(), inUse.file, by, whom);
         log_->line(message);

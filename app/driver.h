@@ -36,13 +36,13 @@ private:
     // Destroys the background window and the pictures, when there are any.
     void closeWindows();
 
-    // Whether a message shows: always with the wizard, never very silently, and silently
-    // only for bad input.
-    bool shows(bool badInput) const;
-    // Writes to the log, and shows the text when shows(badInput).
-    void report(const char* text, UINT type, bool badInput);
-    // Logs the result's line and shows its message when shows() says so (bad input is
-    // kExitBadCommandLine); returns its exit code.
+    // Whether a message shows: only with the wizard. A silent run is one no one may be
+    // watching (a package manager's "with progress"): its errors go to the log and the code.
+    bool shows() const;
+    // Writes to the log, and shows the text when shows().
+    void report(const char* text, UINT type);
+    // Logs the result's line and shows its message when shows() says so; returns its exit
+    // code.
     int report(const InstallResult& result);
     // A newer version installed: the wizard asks before its pages, an unattended run refuses
     // unless /ALLOWDOWNGRADE says otherwise. kExitSuccess to go on, else the exit code.

@@ -76,20 +76,22 @@ bool ownFileIntact() {
     return intact;
 }
 
-// /VERYSILENT anywhere on the line, in any case: a run that asked for no window gets none,
-// even to say that the file is damaged. The line is scanned, not parsed: the parser and
-// its texts are part of what may be damaged.
+// /SILENT or /VERYSILENT anywhere on the line, in any case: a run that no one watches gets
+// no window, even to say that the file is damaged. The line is scanned, not parsed: the
+// parser and its texts are part of what may be damaged.
 bool asksForNoWindow(const char* line) {
-    static const char kSwitch[] = "/VERYSILENT";
+    static const char* const kSwitches[] = {"/SILENT", "/VERYSILENT"};
     const int kScanLimit = 32768;  // the longest command line the system passes
     for (int at = 0; at < kScanLimit && line[at]; ++at) {
-        int i = 0;
-        for (; kSwitch[i]; ++i) {
-            char c = line[at + i];
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            if (c != kSwitch[i]) break;
+        for (const char* name : kSwitches) {
+            int i = 0;
+            for (; name[i]; ++i) {
+                char c = line[at + i];
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+                if (c != name[i]) break;
+            }
+            if (!name[i]) return true;
         }
-        if (!kSwitch[i]) return true;
     }
     return false;
 }

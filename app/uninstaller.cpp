@@ -97,13 +97,15 @@ static bool isRegisteredFolder(const SetupContext& context, const char* dir) {
     return registered;
 }
 
-// Whether the installation recorded that it made the product's desktop shortcut.
-static bool madeDesktopShortcut(const SetupContext& context) {
+// Whether the installation recorded that it made the product's desktop shortcut, and on
+// which desktop (the all-users one when setup ran as the system account).
+static bool madeDesktopShortcut(SetupContext& context) {
     RegKey key;
     DWORD made = 0;
     bool recorded = openFamilyKey(key, FamilyProduct, context.products[0].shortName, true) &&
                     key.readDword(kDesktopShortcutValue, &made) && made != 0;
     key.close();
+    context.allUsersDesktop = made == kShortcutOnAllUsersDesktop;
     return recorded;
 }
 
@@ -121,7 +123,7 @@ int runUninstaller(const char* tail) {
     char message[1024];
     expandMessageInto(title, sizeof title, txtUninstallTitle.text(), context.displayName);
 
-    // Switches first (/SILENT, /VERYSILENT, /LOG=), then the install directory.
+    // The switches (/SILENT, /VERYSILENT, /LOG=) before or after the install directory.
     CommandLine line;
     char bad[kPathCapacity];
     CommandLineError lineError = parseCommandLine(tail, true, &line, bad, sizeof bad);
@@ -135,8 +137,7 @@ int runUninstaller(const char* tail) {
         line.subscribe != kSubscribeNotGiven || line.closeApplications || line.allowDowngrade) {
         expandMessageInto(message, sizeof message, txtBadCommandLine.text(),
                           lineError != CommandLineOk ? bad : tail);
-        log.line(message);
-        if (line.ui != UiVerySilent) MessageBoxA(nullptr, message, title, MB_OK | MB_ICONHAND);
+        tell(message, MB_OK | MB_ICONHAND);
         return kExitBadCommandLine;
     }
     if (log.failed()) {
@@ -148,9 +149,7 @@ int runUninstaller(const char* tail) {
     // Never beside a setup or another removal: held until this removal ends.
     SetupLock lock;
     if (!lock.acquire()) {
-        log.line(txtAnotherSetup.text());
-        if (line.ui != UiVerySilent)
-            MessageBoxA(nullptr, txtAnotherSetup.text(), title, MB_OK | MB_ICONEXCLAMATION);
+        tell(txtAnotherSetup.text(), MB_OK | MB_ICONEXCLAMATION);
         return kExitAnotherSetup;
     }
     // Before anything else: a run that was stopped from outside is finished first.
@@ -162,7 +161,7 @@ int runUninstaller(const char* tail) {
     if (!installDirFromCommandLine(line.rest, dir, sizeof dir)) {
         expandMessageInto(message, sizeof message, txtUninstallNoDirectory.text(), context.displayName);
         tell(message, MB_OK | MB_ICONHAND);
-        return kExitFailed;
+        return kExitBadCommandLine;
     }
     // A relative or drive-relative folder ("C:", "C:x", "x", "\\x") would name whatever the
     // current folder is, and delete a user's own files of our names there: it names no
@@ -180,7 +179,7 @@ int runUninstaller(const char* tail) {
         expandMessageInto(message, sizeof message, txtUninstallNotInstalled.text(),
                           context.displayName, dir);
         tell(message, MB_OK | MB_ICONHAND);
-        return kExitFailed;
+        return kExitNotInstalledHere;
     }
     // Only the registered installation goes: a copy of the program elsewhere shares its
     // registry entries and shared files, whose removal would orphan the real one.
@@ -189,7 +188,7 @@ int runUninstaller(const char* tail) {
         expandMessageInto(message, sizeof message, txtUninstallNotRegistered.text(),
                           context.displayName, dir);
         tell(message, MB_OK | MB_ICONHAND);
-        return kExitFailed;
+        return kExitNotInstalledHere;
     }
     expandMessageInto(message, sizeof message, txtUninstallConfirm.text(), context.displayName, dir);
     if (!quiet && MessageBoxA(nullptr, message, title, MB_YESNO | MB_ICONQUESTION) != IDYES)

@@ -25,7 +25,8 @@ static char* joinedPath(const char* directory, const char* name) {
 SetupContext::SetupContext(const char* displayNameText, const char* productNameText,
                            const ProductDescriptor* table, unsigned count,
                            COLORREF baseColourValue, COLORREF lightColourValue)
-    : shellExtensionPath(nullptr), shellExtensionWritten(false), displayName(nullptr),
+    : shellExtensionPath(nullptr), shellExtensionWritten(false), allUsersDesktop(false),
+      displayName(nullptr),
       productName(nullptr), productCount(0), products(nullptr), selected(nullptr),
       baseColour(baseColourValue),
       lightColour(lightColourValue), errorText() {

@@ -46,6 +46,7 @@ public:
 
     char* shellExtensionPath;  // system directory + "NetMossel.dll"
     bool shellExtensionWritten;  // this run expanded it (it was not there or not readable)
+    bool allUsersDesktop;  // the shortcut goes to the all-users desktop (the system account's run)
     char* displayName;
     char* productName;
     unsigned productCount;

@@ -12,9 +12,10 @@
     X(kExitBadCommandLine, 4)                                                                \
     X(kExitDamaged, 5)        /* the setup file is damaged; nothing was installed */         \
     X(kExitNotRestored, 6)    /* failed, and not everything could be put back (the log) */   \
-    X(kExitInUse, 7)          /* a file to replace is in use; nothing was changed */         \
+    X(kExitInUse, 7)          /* the program is running; nothing was changed */              \
     X(kExitAnotherSetup, 8)   /* another setup or removal is running; nothing was changed */ \
     X(kExitDowngrade, 9)      /* a newer version is installed; nothing was changed */        \
+    X(kExitFileInUse, 10)     /* another program holds a file to replace; nothing changed */ \
     X(kExitNotInstalledHere, 11) /* removal: not there, not registered, or not absolute */    \
     X(kExitNewerJournal, 12)  /* a newer setup's interrupted run is left to it; no change */  \
     X(kExitMissingLibrary, 126)  /* ERROR_MOD_NOT_FOUND, before any window */                \

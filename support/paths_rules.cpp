@@ -1,5 +1,7 @@
 #include "support/paths_rules.h"
 
+#include "support/bytes.h"
+
 const char* nextCharacter(const char* text, LeadByteTest isLead) {
     if (*text == '\0') return text;
     if (isLead(static_cast<unsigned char>(*text)) && text[1] != '\0') return text + 2;
@@ -61,4 +63,30 @@ bool wildcardMatches(const char* name, const char* pattern) {
     if (pattern[0] == '*' && pattern[1] == '.' && pattern[2] == '*' && pattern[3] == '\0')
         return true;
     return matchFrom(name, pattern);
+}
+
+bool replaceLeadingFolder(const char* path, const char* from, const char* to, LeadByteTest isLead,
+                          char* out, size_t capacity) {
+    if (capacity) out[0] = '\0';
+    const char* p = path;
+    const char* f = from;
+    while (*f) {
+        if (isLead(static_cast<unsigned char>(*f)) && f[1]) {
+            if (p[0] != f[0] || p[1] != f[1]) return false;
+            p += 2;
+            f += 2;
+        } else {
+            if (!*p || foldAscii(*p) != foldAscii(*f)) return false;
+            ++p;
+            ++f;
+        }
+    }
+    if (f == from || (*p && *p != '\\')) return false;
+    const size_t toLength = boundedLength(to, capacity);
+    if (toLength >= capacity || !copyText(out + toLength, capacity - toLength, p)) {
+        if (capacity) out[0] = '\0';
+        return false;
+    }
+    copyBytes(out, to, toLength);
+    return true;
 }

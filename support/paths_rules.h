@@ -24,3 +24,10 @@ bool isAbsolutePath(const char* path);
 // Whether a file name matches a pattern of "*" (any run) and "?" (one character), ASCII
 // letters compared without case. "*.*" matches every name, also one without a dot.
 bool wildcardMatches(const char* name, const char* pattern);
+
+// `path` with its leading folder `from` replaced by `to`, into `out`: `from` must be the whole
+// of `path` or be followed by a "\" there (ASCII letters compared without case, a two-byte
+// character byte for byte). False, and `out` empty, when `path` is not in `from` or the
+// result does not fit `capacity`.
+bool replaceLeadingFolder(const char* path, const char* from, const char* to, LeadByteTest isLead,
+                          char* out, size_t capacity);

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include "support/bytes.h"
 #include "support/gdi.h"
+#include "support/paths.h"
+#include "support/paths_rules.h"
 #include "support/system_rules.h"
 
 static bool queryVersion(OSVERSIONINFOA* info) {
@@ -78,4 +81,47 @@ double freeDiskSpace(const char* path) {
                            &bytesPerSector, &freeClusters, &totalClusters))
         return 0.0;
     return freeSpaceFromClusters(freeClusters, sectorsPerCluster, bytesPerSector);
+}
+
+bool pathOutsideThisProcess(const char* path, char* out, size_t capacity) {
+    // Missing before XP; on 32-bit Windows it exists and answers 0.
+    typedef UINT(WINAPI * FolderQuery)(LPSTR, UINT);
+    FolderQuery wow64Folder = reinterpret_cast<FolderQuery>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetSystemWow64DirectoryA")));
+    char seen[MAX_PATH], real[MAX_PATH];
+    UINT n = GetSystemDirectoryA(seen, sizeof seen);
+    UINT m = wow64Folder ? wow64Folder(real, sizeof real) : 0;
+    if (n != 0 && n < sizeof seen && m != 0 && m < sizeof real &&
+        replaceLeadingFolder(path, seen, real, isLeadByte, out, capacity))
+        return true;
+    return copyText(out, capacity, path);
+}
+
+bool runningAsLocalSystem() {
+    // Bound by name: the 9x family's advapi32 lacks them.
+    typedef BOOL(WINAPI * OpenToken)(HANDLE, DWORD, PHANDLE);
+    typedef BOOL(WINAPI * TokenQuery)(HANDLE, TOKEN_INFORMATION_CLASS, LPVOID, DWORD, PDWORD);
+    HMODULE advapi = GetModuleHandleA("advapi32.dll");
+    OpenToken openToken = advapi ? reinterpret_cast<OpenToken>(reinterpret_cast<void*>(
+                                       GetProcAddress(advapi, "OpenProcessToken")))
+                                 : nullptr;
+    TokenQuery query = advapi ? reinterpret_cast<TokenQuery>(reinterpret_cast<void*>(
+                                    GetProcAddress(advapi, "GetTokenInformation")))
+                              : nullptr;
+    HANDLE token = nullptr;
+    if (isWindows9x() || !openToken || !query || !openToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    // A TOKEN_USER and the SID it points to; the system one is 12 bytes.
+    DWORD buffer[32];
+    DWORD size = 0;
+    bool isSystem = false;
+    if (query(token, TokenUser, buffer, sizeof buffer, &size)) {
+        const TOKEN_USER* user = reinterpret_cast<const TOKEN_USER*>(buffer);
+        const unsigned char* sid = static_cast<const unsigned char*>(user->User.Sid);
+        const unsigned char* end = reinterpret_cast<const unsigned char*>(buffer) + sizeof buffer;
+        if (sid >= reinterpret_cast<const unsigned char*>(buffer) && sid < end)
+            isSystem = isLocalSystemSid(sid, static_cast<size_t>(end - sid));
+    }
+    CloseHandle(token);
+    return isSystem;
 }

@@ -44,3 +44,11 @@ SetupLockRoute setupLockRoute(bool nineXFamily, bool version5OrLater, bool names
     if (nineXFamily || !version5OrLater) return LockPlainName;
     return namespaceCalls && !namespaceFailed ? LockPrivateNamespace : LockGlobalName;
 }
+
+bool isLocalSystemSid(const unsigned char* sid, size_t size) {
+    static const unsigned char kLocalSystem[12] = {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
+    if (!sid || size < sizeof kLocalSystem) return false;
+    for (size_t i = 0; i < sizeof kLocalSystem; ++i)
+        if (sid[i] != kLocalSystem[i]) return false;
+    return true;
+}

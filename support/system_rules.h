@@ -1,6 +1,7 @@
 // Arithmetic behind the system queries, kept apart from the calls that feed it so it can
 // be checked without a display or a disk. Pure: no system calls.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 enum : uint32_t { kFreeSpaceCapBytes = 0xFFFFFFFFu };
@@ -45,3 +46,7 @@ enum SetupLockRoute {
 // (`namespaceFailed`).
 SetupLockRoute setupLockRoute(bool nineXFamily, bool version5OrLater, bool namespaceCalls,
                               bool namespaceFailed);
+
+// Whether a security identifier in its binary form (`size` bytes) is the local system
+// account's, S-1-5-18: revision 1, one sub-authority, authority 5 (NT), sub-authority 18.
+bool isLocalSystemSid(const unsigned char* sid, size_t size);

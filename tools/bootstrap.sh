@@ -8,7 +8,7 @@ packages=(
   wine wine32:i386 wine64
   xvfb xauth x11-utils imagemagick
   mscompress icoutils osslsigncode openssl time
-  clang python3-yaml
+  clang python3-yaml python3-jsonschema
 )
 
 installed() {

@@ -13,8 +13,14 @@ if [ -z "${MOSSEL_WINE_SLOT:-}" ] && [[ "${CTEST_RESOURCE_GROUP_0_WINEPREFIX:-}"
   mossel_slot=${BASH_REMATCH[1]}
 fi
 WINEPREFIX=$(mossel_prefix "$mossel_slot")
-export WINEPREFIX
 export WINEARCH=win32
+# MOSSEL_WINE_ARCH=win64: the one 64-bit prefix build/wineprefix64 instead, where the 32-bit
+# programs run under WOW64 (tests of that group wait for each other in it).
+if [ "${MOSSEL_WINE_ARCH:-win32}" = win64 ]; then
+  WINEPREFIX=$MOSSEL_BUILD/wineprefix64
+  WINEARCH=win64
+fi
+export WINEPREFIX
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 WINE=$(command -v wine || command -v wine-stable)

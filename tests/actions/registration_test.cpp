@@ -31,6 +31,15 @@ const char kMossels[] =
 const char kApproved[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
 const char kUninstall[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PhoneMossel";
 
+// The local date as YYYYMMDD.
+std::string today() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[16];
+    snprintf(text, sizeof text, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+    return text;
+}
+
 class RegistrationTest : public ::testing::Test {
 protected:
     void SetUp() override { removeFamilyRegistry(); }
@@ -190,17 +199,20 @@ TEST_F(RegistrationTest, UninstallEntryMatchesItsTableAndFollowsAReinstall) {
     const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
     const Expected rows[] = {
         {HKEY_LOCAL_MACHINE, kUninstall, "DisplayName", REG_SZ, sz("PhoneMossel")},
+        // Each path quoted, so that a switch appended to the command stays a switch.
         {HKEY_LOCAL_MACHINE, kUninstall, "UninstallString", REG_SZ,
-         sz("\"" + uninstaller + "\" " + installDir)},
+         sz("\"" + uninstaller + "\" \"" + installDir + "\"")},
+        {HKEY_LOCAL_MACHINE, kUninstall, "QuietUninstallString", REG_SZ,
+         sz("\"" + uninstaller + "\" /VERYSILENT \"" + installDir + "\"")},
     };
-    expectTable(rows, 2);
+    expectTable(rows, sizeof rows / sizeof rows[0]);
     ASSERT_TRUE(setValue(HKEY_LOCAL_MACHINE, kUninstall, "Other", REG_SZ, "o", 2));
     {
         TestContext context("D:\\Tools\\PhoneMossel");
         writeUninstallEntries(*context);
     }
     EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, kUninstall, "UninstallString").data,
-              sz("\"" + uninstaller + "\" D:\\Tools\\PhoneMossel"));
+              sz("\"" + uninstaller + "\" \"D:\\Tools\\PhoneMossel\""));
     EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, kUninstall, "Other").data, sz("o"));
 }
 
@@ -210,6 +222,7 @@ TEST_F(RegistrationTest, UninstallEntryIsCompleteAndMeasuresTheInstalledFiles) {
     const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
     const std::string extension = systemDirectory() + "\\NetMossel.dll";
     const bool extensionWasThere = fileExists(extension);
+    const std::string dateAtStart = today();
     // Sizes in bytes of program, help, help contents, uninstaller and extension; whether this
     // run wrote the extension; the KiB expected.
     struct Case {
@@ -250,9 +263,15 @@ TEST_F(RegistrationTest, UninstallEntryIsCompleteAndMeasuresTheInstalledFiles) {
              std::string(reinterpret_cast<const char*>(&c.kib), 4)},
             {HKEY_LOCAL_MACHINE, kUninstall, "NoModify", REG_DWORD, std::string("\1\0\0\0", 4)},
             {HKEY_LOCAL_MACHINE, kUninstall, "NoRepair", REG_DWORD, std::string("\1\0\0\0", 4)},
+            {HKEY_LOCAL_MACHINE, kUninstall, "VersionMajor", REG_DWORD, std::string("\1\0\0\0", 4)},
+            {HKEY_LOCAL_MACHINE, kUninstall, "VersionMinor", REG_DWORD, std::string("\0\0\0\0", 4)},
         };
         expectTable(rows, sizeof rows / sizeof rows[0]);
     }
+    // The day of the installation as inventory tools read it; either side of a midnight.
+    const StoredValue date = storedValue(HKEY_LOCAL_MACHINE, kUninstall, "InstallDate");
+    EXPECT_EQ(date.type, static_cast<DWORD>(REG_SZ));
+    EXPECT_TRUE(date.data == sz(today()) || date.data == sz(dateAtStart)) << date.data;
     // The version shown is the product table's, which the version resources also carry.
     EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, kUninstall, "DisplayVersion").data,
               sz(productTable[0].version));
@@ -266,6 +285,7 @@ TEST_F(RegistrationTest, SharedExtensionCountsOnceInTheEstimatedSizes) {
     const std::string dir = scratchDirectory("entry two");
     const std::string extension = systemDirectory() + "\\NetMossel.dll";
     const bool extensionWasThere = fileExists(extension);
+    const std::string dateAtStart = today();
     writeFile(extension, std::string(3000, 'e'));
     for (const char* name : {"PhoneMossel.exe", "NewsMossel.exe"})
         writeFile(dir + "\\" + name, std::string(1024, 'x'));

@@ -124,3 +124,45 @@ TEST(Shortcut, CreateShellLinkLeavesTheCallersComAsItWas) {
     CoUninitialize();
     removeDirectoryTree(dir);
 }
+
+// A run as the system account puts the link on the all-users desktop and records so; the
+// removal takes it from there, and neither touches the other desktop.
+TEST(Shortcut, AllUsersDesktopForTheSystemAccount) {
+    auto folder = [](int csidl) {
+        char path[MAX_PATH] = "";
+        SHGetSpecialFolderPathA(nullptr, path, csidl, TRUE);
+        return std::string(path);
+    };
+    const std::string userLink = folder(CSIDL_DESKTOP) + "\\PhoneMossel.LNK";
+    const std::string commonLink = folder(CSIDL_COMMON_DESKTOPDIRECTORY) + "\\PhoneMossel.LNK";
+    ASSERT_NE(userLink, commonLink);
+    const struct {
+        bool allUsers;
+        const std::string& made;
+        const std::string& other;
+        DWORD record;
+    } cases[] = {{false, userLink, commonLink, 1}, {true, commonLink, userLink, 2}};
+    std::string dir = scratchDirectory("shortcut all users");
+    writeFile(dir + "\\PhoneMossel.exe", "program");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.allUsers ? "all users" : "the user");
+        DeleteFileA(userLink.c_str());
+        DeleteFileA(commonLink.c_str());
+        ScratchKey productKey(HKEY_CURRENT_USER, kProductKey);
+        TestContext context(dir);
+        context->allUsersDesktop = c.allUsers;
+        createDesktopShortcuts(*context);
+        EXPECT_TRUE(fileExists(c.made));
+        EXPECT_FALSE(fileExists(c.other));
+        EXPECT_EQ(loadLink(c.made).path, dir + "\\PhoneMossel.exe");
+        DWORD made = 0;
+        EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kProductKey, "DesktopShortcut", &made));
+        EXPECT_EQ(made, c.record);
+        ASSERT_TRUE(writeFile(c.other, "the user's own file"));
+        removeDesktopShortcuts(*context);
+        EXPECT_FALSE(fileExists(c.made));
+        EXPECT_TRUE(fileExists(c.other));
+        DeleteFileA(c.other.c_str());
+    }
+    removeDirectoryTree(dir);
+}

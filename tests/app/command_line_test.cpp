@@ -205,16 +205,39 @@ TEST(CommandLine, UninstallerKeepsItsSwitchesAfterABadOne) {
     EXPECT_STREQ(c.rest, "C:\\Program Files\\Phone");
 }
 
-TEST(CommandLine, UninstallerTakesTheRestAsItsDirectory) {
-    CommandLine c;
-    char bad[64];
-    ASSERT_EQ(parseCommandLine("/VERYSILENT C:\\Program Files\\Phone  ", true, &c, bad, sizeof bad),
-              CommandLineOk);
-    EXPECT_EQ(c.ui, UiVerySilent);
-    EXPECT_STREQ(c.rest, "C:\\Program Files\\Phone");
-    ASSERT_EQ(parseCommandLine("\"C:\\a b\"", true, &c, bad, sizeof bad), CommandLineOk);
-    EXPECT_STREQ(c.rest, "C:\\a b");
-    EXPECT_EQ(c.ui, UiFull);
+// The folder stands before or after the switches; quoted as the Uninstall entry writes it,
+// or bare as earlier versions wrote it, with a tool's switches appended.
+TEST(CommandLine, UninstallerTakesItsFolderAmongTheSwitches) {
+    const struct {
+        const char* line;
+        CommandLineError error;
+        UiLevel ui;
+        const char* rest;
+        const char* log;
+    } cases[] = {
+        {"/VERYSILENT C:\\Program Files\\Phone  ", CommandLineOk, UiVerySilent,
+         "C:\\Program Files\\Phone", ""},
+        {"\"C:\\a b\"", CommandLineOk, UiFull, "C:\\a b", ""},
+        {"\"C:\\Program Files\\Phone\" /VERYSILENT", CommandLineOk, UiVerySilent,
+         "C:\\Program Files\\Phone", ""},
+        {"C:\\Program Files\\Phone /VERYSILENT", CommandLineOk, UiVerySilent,
+         "C:\\Program Files\\Phone", ""},
+        {"C:\\Program Files\\Phone   /SILENT /LOG=\"C:\\a b.log\"", CommandLineOk, UiSilent,
+         "C:\\Program Files\\Phone", "C:\\a b.log"},
+        {"/SILENT \"C:\\a b\" /LOG=C:\\u.log", CommandLineOk, UiSilent, "C:\\a b", "C:\\u.log"},
+        {"C:\\a/b\\c /VERYSILENT", CommandLineOk, UiVerySilent, "C:\\a/b\\c", ""},
+        {"\"C:\\a\" \"C:\\b\"", CommandLineUnexpectedArgument, UiFull, "C:\\a", ""},
+        {"\"C:\\a\" /VERYSILENT C:\\b", CommandLineUnexpectedArgument, UiVerySilent, "C:\\a", ""},
+        {"C:\\a /BOGUS /VERYSILENT", CommandLineUnknownSwitch, UiVerySilent, "C:\\a", ""},
+    };
+    for (const auto& c : cases) {
+        CommandLine line;
+        char bad[64];
+        EXPECT_EQ(parseCommandLine(c.line, true, &line, bad, sizeof bad), c.error) << c.line;
+        EXPECT_EQ(line.ui, c.ui) << c.line;
+        EXPECT_STREQ(line.rest, c.rest) << c.line;
+        EXPECT_STREQ(line.logFile, c.log) << c.line;
+    }
 }
 
 }  // namespace

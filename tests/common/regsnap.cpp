@@ -20,13 +20,19 @@ std::string typedData(DWORD type, const BYTE* data, DWORD size) {
     return std::to_string(type) + ":" + hex(data, size);
 }
 
+// `view`: 0 for this process's own view, KEY_WOW64_64KEY for the 64-bit one.
 void walk(HKEY root, const std::string& rootName, const std::string& path,
-          RegistrySnapshot& snapshot) {
+          RegistrySnapshot& snapshot, REGSAM view = 0) {
     // Wine's own settings (and its volatile "Temporary System Parameters") are not part of
     // the Windows registry an installation is judged by.
     if (rootName == "HKCU" && lstrcmpiA(path.c_str(), "Software\\Wine") == 0) return;
+    // The 32-bit branches of a 64-bit Windows are seen through the 32-bit view under their
+    // usual names (CLSID, not Wow6432Node\CLSID); walked by their own names they would count twice.
+    if (lstrcmpiA(path.c_str(), "Software\\Classes\\Wow6432Node") == 0 ||
+        (view && lstrcmpiA(path.c_str(), "Software\\Wow6432Node") == 0))
+        return;
     HKEY key;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return;
     std::string name = path.empty() ? rootName : rootName + "\\" + path;
     snapshot[keyEntry(name)] = "";
 
@@ -45,9 +51,22 @@ void walk(HKEY root, const std::string& rootName, const std::string& path,
         if (status != ERROR_SUCCESS) break;
         snapshot[valueEntry(name, valueName)] = typedData(type, data.data(), size);
     }
+    std::vector<std::string> subkeys;
+    char subkey[1024];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = sizeof subkey;
+        if (RegEnumKeyExA(key, i, subkey, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        subkeys.push_back(subkey);
+    }
     RegCloseKey(key);
-    for (const std::string& s : subkeyNames(root, path))
-        walk(root, rootName, path.empty() ? s : path + "\\" + s, snapshot);
+    for (const std::string& s : subkeys)
+        walk(root, rootName, path.empty() ? s : path + "\\" + s, snapshot, view);
+}
+
+bool underWow64() {
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
 }
 
 }  // namespace
@@ -57,6 +76,16 @@ RegistrySnapshot takeSnapshot() {
     walk(HKEY_CURRENT_USER, "HKCU", "", snapshot);
     walk(HKEY_LOCAL_MACHINE, "HKLM", "Software", snapshot);
     walk(HKEY_LOCAL_MACHINE, "HKLM", "System\\CurrentControlSet\\Control\\Session Manager", snapshot);
+    if (underWow64()) {
+        // The 64-bit view as "HKLM64\...": a key shared by both views (the same entry with
+        // the same data) counts once, so what is left is what only 64-bit programs see.
+        RegistrySnapshot wide;
+        walk(HKEY_LOCAL_MACHINE, "HKLM64", "Software", wide, KEY_WOW64_64KEY);
+        for (const auto& entry : wide) {
+            auto same = snapshot.find("HKLM" + entry.first.substr(6));
+            if (same == snapshot.end() || same->second != entry.second) snapshot.insert(entry);
+        }
+    }
     return snapshot;
 }
 

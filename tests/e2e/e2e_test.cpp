@@ -174,9 +174,10 @@ protected:
             {valueEntry(std::string(kCurrentVersion) + "\\Uninstall\\PhoneMossel", "DisplayName"),
              stringData("PhoneMossel")},
             {valueEntry(std::string(kCurrentVersion) + "\\Uninstall\\PhoneMossel", "UninstallString"),
-             stringData("\"" + windowsDirectory() + "\\PhoneMosselUninstall.exe\" " + dir)},
+             stringData("\"" + windowsDirectory() + "\\PhoneMosselUninstall.exe\" \"" + dir + "\"")},
             {valueEntry(std::string(kCurrentVersion) + "\\Uninstall\\PhoneMossel", "QuietUninstallString"),
-             stringData("\"" + windowsDirectory() + "\\PhoneMosselUninstall.exe\" /VERYSILENT " + dir)},
+             stringData("\"" + windowsDirectory() + "\\PhoneMosselUninstall.exe\" /VERYSILENT \"" + dir +
+                        "\"")},
             {valueEntry(uninstallKey, "DisplayIcon"), stringData(exe + ",0")},
             {valueEntry(uninstallKey, "DisplayVersion"), stringData("1.0.0.0")},
             {valueEntry(uninstallKey, "Publisher"), stringData("DodazuVoze")},
@@ -184,6 +185,9 @@ protected:
             {valueEntry(uninstallKey, "EstimatedSize"), dwordData(installedKiB(true))},
             {valueEntry(uninstallKey, "NoModify"), dwordData(1)},
             {valueEntry(uninstallKey, "NoRepair"), dwordData(1)},
+            {valueEntry(uninstallKey, "VersionMajor"), dwordData(1)},
+            {valueEntry(uninstallKey, "VersionMinor"), dwordData(0)},
+            {valueEntry(uninstallKey, "InstallDate"), stringData(localDate())},
         };
         if (answers.secondList) v.push_back({valueEntry(kUpdatesKey, "Subscribe"), dwordData(16)});
         if (answers.desktopIcon) v.push_back({valueEntry(kProductKey, "DesktopShortcut"), dwordData(1)});

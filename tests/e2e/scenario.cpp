@@ -9,6 +9,14 @@
 
 #include <set>
 
+std::string localDate() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[16];
+    snprintf(text, sizeof text, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+    return text;
+}
+
 std::string installerUnderTest() {
     const std::string source = pathFromEnvironment("MOSSEL_SETUP");
     if (source.empty()) return "";

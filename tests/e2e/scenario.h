@@ -20,6 +20,7 @@ std::string installerUnderTest();
 
 std::string desktopDirectory();
 std::string defaultInstallDir();  // ProgramFilesDir\DodazuVoze\PhoneMossel
+std::string localDate();          // today as YYYYMMDD, as the Uninstall entry records it
 // A built stand-in payload file, or "" when the build did not say where they are.
 std::string standInFile(const std::string& name);
 

@@ -171,7 +171,7 @@ TEST_F(SecondDay, SecondSetupOrRemovalWhileTheWizardIsOpenEndsAtOnce) {
     // Once it has ended, the next one runs.
     ASSERT_TRUE(removal.startCommandLine("\"" + uninstaller_ + "\" /VERYSILENT C:\\Apps\\Mossel"));
     ASSERT_TRUE(removal.waitForExit(kWait, &code));
-    EXPECT_EQ(code, 1u);  // nothing installed there
+    EXPECT_EQ(code, 11u);  // nothing installed there
     EXPECT_EQ(runSetup("/VERYSILENT"), 0);
 }
 

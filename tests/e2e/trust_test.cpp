@@ -527,10 +527,12 @@ TEST_P(DamagedSetup, RefusesToInstallAndSaysSo) {
     expectNothingChanged();
 }
 
-// Very silent, the switch anywhere on the line and in any case, even after a bad switch.
+// Silent or very silent, the switch anywhere on the line and in any case, even after a bad
+// switch: a run no one watches gets no window.
 TEST_P(DamagedSetup, VerySilentlyEndsWithoutAWindow) {
     ASSERT_TRUE(damageCopy(copy_, GetParam())) << GetParam().what;
     expectVerySilentExit("\"" + copy_ + "\" /VERYSILENT");
+    expectVerySilentExit("\"" + copy_ + "\" /DIR=C:\\x /Silent");
     expectVerySilentExit("\"" + copy_ + "\" /NOICON /verysilent /LOG=C:\\mossel-damaged\\x.log");
     EXPECT_FALSE(fileExists(folder_ + "\\x.log"));
     expectNothingChanged();
@@ -565,6 +567,7 @@ TEST_P(DamagedUninstaller, RefusesToRunAndSaysSo) {
     ASSERT_TRUE(uninstall.startCommandLine("\"" + uninstaller_ + "\" \"" + defaultInstallDir() + "\""));
     expectDamagedMessage(uninstall, "PhoneMossel Uninstall");
     expectVerySilentExit("\"" + uninstaller_ + "\" /VERYSILENT \"" + defaultInstallDir() + "\"");
+    expectVerySilentExit("\"" + uninstaller_ + "\" \"" + defaultInstallDir() + "\" /SILENT");
     expectNothingChanged();
 }
 

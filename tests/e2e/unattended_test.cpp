@@ -140,16 +140,10 @@ TEST_F(Unattended, BadCommandLinesChangeNothing) {
     // Logged when very silent.
     EXPECT_EQ(runSetup("/VERYSILENT /LOG=" + std::string(kLog) + " /NOPE"), 4);
     EXPECT_NE(fileContent(kLog).find("The command line is not valid: /NOPE"), std::string::npos);
-    // Told when there may be a window.
-    SetupProcess setup;
-    ASSERT_TRUE(setup.startCommandLine("\"" + installer_ + "\" /SILENT /BOGUS"));
-    HWND box = setup.waitForMessageBox(kWait);
-    ASSERT_TRUE(box);
-    EXPECT_EQ(messageBoxText(box).find("The command line is not valid: /BOGUS"), 0u);
-    answerMessageBox(box, IDOK);
-    DWORD code = 0;
-    EXPECT_TRUE(setup.waitForExit(kWait, &code));
-    EXPECT_EQ(code, 4u);
+    // Silently too: a package manager runs /SILENT with no one to answer a message box.
+    DeleteFileA(kLog);
+    EXPECT_EQ(runSetup("/SILENT /BOGUS /LOG=" + std::string(kLog), true), 4);
+    EXPECT_NE(fileContent(kLog).find("The command line is not valid: /BOGUS"), std::string::npos);
     EXPECT_TRUE(changes().empty());
     EXPECT_FALSE(fileExists(defaultInstallDir()));
 }
@@ -239,7 +233,7 @@ TEST_F(Unattended, SilentRemovalTakesTheInstallationAway) {
     ASSERT_EQ(runSetup("/VERYSILENT"), 0);
     const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
     std::string quiet = stringValue(HKEY_LOCAL_MACHINE, kUninstallKey, "QuietUninstallString");
-    ASSERT_EQ(quiet, "\"" + uninstaller + "\" /VERYSILENT " + defaultInstallDir());
+    ASSERT_EQ(quiet, "\"" + uninstaller + "\" /VERYSILENT \"" + defaultInstallDir() + "\"");
     SetupProcess removal;
     ASSERT_TRUE(removal.startCommandLine(quiet));
     for (DWORD waited = 0; waited < kWait && removal.running(); waited += 20) {
@@ -249,15 +243,32 @@ TEST_F(Unattended, SilentRemovalTakesTheInstallationAway) {
     DWORD code = 1;
     EXPECT_TRUE(removal.waitForExit(kWait, &code));
     EXPECT_EQ(code, 0u);
-    // Only the uninstaller's own deletion waits for the restart, and the parent of the
-    // family's Find-menu key that the installation made stays.
+    // Only the uninstaller's own deletion waits for the restart.
     for (const RegistryChange& change : changes()) {
-        bool kept = change.entry.find("PENDINGFILERENAMEOPERATIONS") != std::string::npos ||
-                    change.entry == keyEntry("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\"
-                                             "explorer\\FindExtensions");
+        bool kept = change.entry.find("PENDINGFILERENAMEOPERATIONS") != std::string::npos;
         EXPECT_TRUE(kept) << "left behind: " << change.entry << " = " << change.after;
     }
     EXPECT_FALSE(fileExists(defaultInstallDir()));
+}
+
+// A file to replace that another program holds (not the product's program running) has a
+// code of its own, which deployment tools call fileInUse.
+TEST_F(Unattended, AHeldFileEndsWithItsOwnCode) {
+    ASSERT_EQ(runSetup("/VERYSILENT /NOICONS"), 0);
+    const RegistrySnapshot installed = takeSnapshot();
+    const std::string help = defaultInstallDir() + "\\PhoneMossel.hlp";
+    const std::string content = fileContent(help);
+    HANDLE held = CreateFileA(help.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    DeleteFileA(kLog);
+    EXPECT_EQ(runSetup("/VERYSILENT /NOICONS /LOG=" + std::string(kLog), true), 10);
+    EXPECT_EQ(runSetup("/SILENT /NOICONS"), 10);
+    CloseHandle(held);
+    EXPECT_NE(fileContent(kLog).find(help + " is in use by another program. Nothing was changed.\r\n"),
+              std::string::npos) << fileContent(kLog);
+    EXPECT_TRUE(compareSnapshots(installed, takeSnapshot()).empty());
+    EXPECT_EQ(fileContent(help), content);
 }
 
 TEST_F(Unattended, TooLittleTemporarySpaceHasItsCode) {

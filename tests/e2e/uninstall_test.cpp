@@ -88,14 +88,12 @@ bool installWithDefaults(const std::string& installer) {
     return setup.waitForExit(kWait) && complete;
 }
 
-// What a removal keeps by design: the uninstaller's deletion at the next restart, the
-// parent of the family's Find-menu key, and the NT family's empty FileRenameOperations key.
+// What a removal keeps by design: the uninstaller's deletion at the next restart and the NT
+// family's empty FileRenameOperations key.
 bool keptByDesign(const RegistryChange& change) {
     return change.entry.find("PENDINGFILERENAMEOPERATIONS") != std::string::npos ||
            change.entry == keyEntry("HKLM\\System\\CurrentControlSet\\Control\\Session Manager\\"
-                                    "FileRenameOperations") ||
-           change.entry == keyEntry("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\explorer\\"
-                                    "FindExtensions");
+                                    "FileRenameOperations");
 }
 
 class Uninstall : public ::testing::Test {
@@ -118,7 +116,7 @@ TEST_F(Uninstall, RemovesWhatTheInstallationWrote) {
     ASSERT_TRUE(installWithDefaults(installer_));
     ASSERT_TRUE(fileExists(desktopLink()));  // the wizard proposes the shortcut
     std::string command = uninstallString();
-    ASSERT_EQ(command, "\"" + uninstaller() + "\" " + defaultInstallDir());
+    ASSERT_EQ(command, "\"" + uninstaller() + "\" \"" + defaultInstallDir() + "\"");
 
     std::string texts = runAndAnswer(command, IDYES);
     EXPECT_NE(texts.find("Are you sure you want to completely remove PhoneMossel from " +
@@ -139,6 +137,69 @@ TEST_F(Uninstall, RemovesWhatTheInstallationWrote) {
 
     restartWindows();
     EXPECT_FALSE(fileExists(uninstaller()));
+}
+
+// Deployment tools append their switches to the UninstallString: to today's entry, with the
+// folder quoted, and to an entry as earlier versions wrote it (the folder bare and last).
+TEST_F(Uninstall, RemovesWithSwitchesAppendedToTheEntry) {
+    const RegistrySnapshot clean = takeSnapshot();
+    const std::string log = "C:\\mossel-e2e\\uninstall appended.log";
+    for (bool earlierEntry : {false, true}) {
+        SCOPED_TRACE(earlierEntry ? "an earlier version's entry" : "today's entry");
+        ASSERT_TRUE(installVerySilently(installer_, "/NOICONS"));
+        if (earlierEntry) {
+            ASSERT_TRUE(setString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString",
+                                  "\"" + uninstaller() + "\" " + defaultInstallDir()));
+        }
+        DeleteFileA(log.c_str());
+        EXPECT_EQ(runWithoutWindows(uninstallString() + " /VERYSILENT /LOG=\"" + log + "\""), 0);
+        EXPECT_NE(fileContent(log).find("PhoneMossel was removed from your computer."),
+                  std::string::npos) << fileContent(log);
+        EXPECT_FALSE(fileExists(defaultInstallDir()));
+        for (const RegistryChange& change : compareSnapshots(clean, takeSnapshot()))
+            EXPECT_TRUE(keptByDesign(change)) << "left behind: " << change.entry;
+    }
+    DeleteFileA(log.c_str());
+}
+
+// The shared extension held open by another program during the removal goes at the next
+// restart, which is the system's own (64-bit on a 64-bit Windows, where the file really lies
+// in SysWOW64).
+TEST_F(Uninstall, AHeldSharedFileGoesAtTheRestart) {
+    const RegistrySnapshot clean = takeSnapshot();
+    ASSERT_TRUE(installVerySilently(installer_, "/NOICONS"));
+    const std::string extension = systemDirectory() + "\\NetMossel.dll";
+    HANDLE held = CreateFileA(extension.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(runWithoutWindows(uninstallString() + " /VERYSILENT"), 0);
+    CloseHandle(held);
+    EXPECT_TRUE(fileExists(extension));  // it could not go while held
+    EXPECT_FALSE(fileExists(defaultInstallDir()));
+
+    restartWindows();
+    EXPECT_FALSE(fileExists(extension));
+    EXPECT_FALSE(fileExists(uninstaller()));
+    for (const RegistryChange& change : compareSnapshots(clean, takeSnapshot()))
+        EXPECT_TRUE(keptByDesign(change)) << "left behind: " << change.entry << " = " << change.after;
+}
+
+// A reinstallation before that restart cancels the deletion, whichever name it was
+// scheduled under: the restart leaves the new installation whole.
+TEST_F(Uninstall, AReinstallationBeforeTheRestartKeepsTheHeldFile) {
+    ASSERT_TRUE(installVerySilently(installer_, "/NOICONS"));
+    const std::string extension = systemDirectory() + "\\NetMossel.dll";
+    HANDLE held = CreateFileA(extension.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(runWithoutWindows(uninstallString() + " /VERYSILENT"), 0);
+    CloseHandle(held);
+    ASSERT_TRUE(installVerySilently(installer_, "/NOICONS"));
+
+    restartWindows();
+    EXPECT_TRUE(fileExists(extension));
+    EXPECT_TRUE(fileExists(uninstaller()));
+    EXPECT_TRUE(fileExists(defaultInstallDir() + "\\PhoneMossel.exe"));
 }
 
 TEST_F(Uninstall, KeepsTheSharedItemsForAnotherFamilyProduct) {
@@ -190,25 +251,32 @@ TEST_F(Uninstall, RefusesWithoutAnInstallationToRemove) {
     ASSERT_TRUE(installWithDefaults(installer_));
     RegistrySnapshot installed = takeSnapshot();
     const std::string quoted = "\"" + uninstaller() + "\"";
+    // No folder is a bad command line; a folder without the program has a code of its own,
+    // so that a script tells "not there" from a failed removal.
     const struct {
         std::string commandLine;
         const char* expected;
+        DWORD code;
     } cases[] = {
-        {quoted, "No installation directory was given"},
-        {quoted + "   ", "No installation directory was given"},
-        {quoted + " C:\\windows", "PhoneMossel is not installed in C:\\windows. Nothing was removed."},
-        {quoted + " C:\\no such folder", "PhoneMossel is not installed in C:\\no such folder."},
+        {quoted, "No installation directory was given", 4},
+        {quoted + "   ", "No installation directory was given", 4},
+        {quoted + " C:\\windows", "PhoneMossel is not installed in C:\\windows. Nothing was removed.", 11},
+        {quoted + " C:\\no such folder", "PhoneMossel is not installed in C:\\no such folder.", 11},
     };
     for (const auto& c : cases) {
-        std::string texts = runAndAnswer(c.commandLine, IDYES);
+        DWORD code = 0;
+        std::string texts = runAndAnswer(c.commandLine, IDYES, &code);
         EXPECT_NE(texts.find(c.expected), std::string::npos) << c.commandLine << ": " << texts;
+        EXPECT_EQ(code, c.code) << c.commandLine;
+        EXPECT_EQ(runWithoutWindows(c.commandLine + " /VERYSILENT"), static_cast<int>(c.code))
+            << c.commandLine;
     }
     EXPECT_TRUE(compareSnapshots(installed, takeSnapshot()).empty());
     EXPECT_TRUE(fileExists(defaultInstallDir() + "\\PhoneMossel.exe"));
 }
 
 // A folder that merely holds a copy of the program, or any folder when the Uninstall entry
-// does not register one, is refused: the message (or, unattended, exit code 1 and the log)
+// does not register one, is refused: the message (or, unattended, exit code 11 and the log)
 // names the folder, and nothing changes.
 TEST_F(Uninstall, RefusesAFolderThatIsNotTheRegisteredInstallation) {
     ASSERT_TRUE(installWithDefaults(installer_));
@@ -259,14 +327,14 @@ TEST_F(Uninstall, RefusesAFolderThatIsNotTheRegisteredInstallation) {
         DWORD code = 0;
         std::string texts = runAndAnswer("\"" + uninstaller() + "\" " + c.folder, IDYES, &code);
         EXPECT_EQ(texts, refusal + "\n");
-        EXPECT_EQ(code, 1u);
+        EXPECT_EQ(code, 11u);
         // Unattended: no window at all, the code and the log. /SILENT, too, shows no message:
         // the uninstaller's own messages only ever show in a run that asks the user.
         DeleteFileA(log.c_str());
         EXPECT_EQ(runWithoutWindows("\"" + uninstaller() + "\" /VERYSILENT /LOG=\"" + log + "\" " +
-                                    c.folder), 1);
+                                    c.folder), 11);
         EXPECT_NE(fileContent(log).find(refusal + "\r\n"), std::string::npos) << fileContent(log);
-        EXPECT_EQ(runWithoutWindows("\"" + uninstaller() + "\" /SILENT " + c.folder), 1);
+        EXPECT_EQ(runWithoutWindows("\"" + uninstaller() + "\" /SILENT " + c.folder), 11);
 
         for (const RegistryChange& change : compareSnapshots(arranged, takeSnapshot()))
             ADD_FAILURE() << "changed: " << change.entry << " [" << change.before << "] -> ["

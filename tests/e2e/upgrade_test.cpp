@@ -155,6 +155,7 @@ protected:
         EXPECT_EQ(location, dir);
         for (const RegistryChange& change : compareSnapshots(version1, takeSnapshot())) {
             const bool versionOrSize = change.entry == valueEntry(kUninstallEntry, "DisplayVersion") ||
+                                       change.entry == valueEntry(kUninstallEntry, "VersionMajor") ||
                                        change.entry == valueEntry(kUninstallEntry, "EstimatedSize");
             // The snapshot shows data in hexadecimal after its type ("1:").
             std::string moved = change.before;

@@ -320,9 +320,7 @@ bool removeWithUninstaller(const std::string& folder) {
 bool keptUntilRestart(const std::string& entry) {
     return entry.find("PENDINGFILERENAMEOPERATIONS") != std::string::npos ||
            entry == keyEntry("HKLM\\System\\CurrentControlSet\\Control\\Session Manager\\"
-                             "FileRenameOperations") ||
-           entry == keyEntry("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\explorer\\"
-                             "FindExtensions");
+                             "FileRenameOperations");
 }
 
 bool printRegistryComparison(const RegistrySnapshot& before, const RegistrySnapshot& after) {

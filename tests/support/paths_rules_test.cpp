@@ -54,6 +54,40 @@ TEST(Wildcard, LongNamesAgainstPatterns) {
         EXPECT_EQ(wildcardMatches(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
 }
 
+// The system folder a 32-bit program sees, renamed to where the file really is.
+TEST(PathScan, ReplacesOnlyAWholeLeadingFolder) {
+    const struct {
+        const char* path;
+        const char* from;
+        const char* to;
+        size_t capacity;
+        const char* expected;  // null: refused
+    } cases[] = {
+        {"C:\\windows\\system32\\NetMossel.dll", "C:\\windows\\system32", "C:\\windows\\SysWOW64", 260,
+         "C:\\windows\\SysWOW64\\NetMossel.dll"},
+        {"c:\\WINDOWS\\System32\\x.dll", "C:\\windows\\system32", "D:\\w", 260, "D:\\w\\x.dll"},
+        {"C:\\windows\\system32", "C:\\windows\\system32", "D:\\w", 260, "D:\\w"},
+        {"C:\\windows\\system32x\\a.dll", "C:\\windows\\system32", "D:\\w", 260, nullptr},
+        {"C:\\windows\\PhoneMosselUninstall.exe", "C:\\windows\\system32", "D:\\w", 260, nullptr},
+        {"C:\\windows", "C:\\windows\\system32", "D:\\w", 260, nullptr},
+        {"C:\\a\\b.dll", "", "D:\\w", 260, nullptr},
+        {"C:\\a\\b.dll", "C:\\a", "D:\\w", 11, "D:\\w\\b.dll"},  // exactly fits
+        {"C:\\a\\b.dll", "C:\\a", "D:\\w", 10, nullptr},
+    };
+    for (const auto& c : cases) {
+        char out[260] = "unchanged";
+        bool done = replaceLeadingFolder(c.path, c.from, c.to, noLead, out, c.capacity);
+        EXPECT_EQ(done, c.expected != nullptr) << c.path << " in " << c.from;
+        EXPECT_STREQ(out, c.expected ? c.expected : "") << c.path << " in " << c.from;
+    }
+    // A two-byte character whose trail byte is a letter is compared as it is.
+    char out[64];
+    EXPECT_TRUE(replaceLeadingFolder("C:\\\x82\x61\\f", "C:\\\x82\x61", "D:", shiftJisLead, out, sizeof out));
+    EXPECT_STREQ(out, "D:\\f");
+    EXPECT_FALSE(replaceLeadingFolder("C:\\\x82\x41\\f", "C:\\\x82\x61", "D:", shiftJisLead, out, sizeof out));
+    EXPECT_TRUE(replaceLeadingFolder("C:\\\x82\x41\\f", "C:\\\x82\x61", "D:", noLead, out, sizeof out));
+}
+
 }  // namespace
 
 TEST(PathScan, AbsolutePathsNeedADriveAndASeparatorOrTwoSeparators) {

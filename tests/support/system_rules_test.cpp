@@ -94,3 +94,23 @@ TEST(SetupLockRoute, PrivateNamespaceWhereverTheSystemOffersIt) {
     for (const Case& c : cases)
         EXPECT_EQ(setupLockRoute(c.nineX, c.version5, c.calls, c.failed), c.route) << (&c - cases);
 }
+
+// The binary forms of a few well-known identifiers: only S-1-5-18 is the system account.
+TEST(SysMath, LocalSystemSidIsRecognisedByItsBytes) {
+    const struct {
+        const char* what;
+        unsigned char bytes[16];
+        size_t size;
+        bool system;
+    } cases[] = {
+        {"S-1-5-18", {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0}, 12, true},
+        {"S-1-5-18 in a larger buffer", {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0, 7, 7}, 14, true},
+        {"S-1-5-19, local service", {1, 1, 0, 0, 0, 0, 0, 5, 19, 0, 0, 0}, 12, false},
+        {"S-1-5-32-544, administrators", {1, 2, 0, 0, 0, 0, 0, 5, 32, 0, 0, 0, 0x20, 2, 0, 0}, 16, false},
+        {"S-1-1-0, everyone", {1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}, 12, false},
+        {"S-1-5-18 cut short", {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0}, 11, false},
+        {"S-1-5-274, a sub-authority of 18 + 256", {1, 1, 0, 0, 0, 0, 0, 5, 18, 1, 0, 0}, 12, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isLocalSystemSid(c.bytes, c.size), c.system) << c.what;
+    EXPECT_FALSE(isLocalSystemSid(nullptr, 12));
+}

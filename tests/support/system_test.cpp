@@ -70,3 +70,6 @@ TEST(System, NetworkPathAnswersTheCapWithoutAsking) {
 TEST(System, UnknownDriveAnswersZero) {
     EXPECT_EQ(freeDiskSpace("Q:\\setup"), 0.0);
 }
+
+// The tests run as an ordinary user: never taken for the system account.
+TEST(System, AnOrdinaryUserIsNotTheSystemAccount) { EXPECT_FALSE(runningAsLocalSystem()); }
