@@ -79,6 +79,7 @@ SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
 SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop;
 SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
     txtInUseStop, txtAnotherProgram, txtAskingToClose;
+SetupString txtPathIsDriveRoot;
 
 CountryEntry countryTable[kCountryRows];
 

@@ -59,6 +59,8 @@ extern SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtL
 // Group 6: a second installation (another setup, an earlier version, a program in use).
 extern SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
     txtInUseStop, txtAnotherProgram, txtAskingToClose;
+// Group 7: what the user typed, refused with the reason.
+extern SetupString txtPathIsDriveRoot;
 
 struct CountryEntry {
     const char* matchName;    // plain English name, compared with the locale's country

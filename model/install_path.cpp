@@ -6,6 +6,7 @@
 #include "model/catalogue.h"
 #include "model/context.h"
 #include "support/paths.h"
+#include "support/paths_rules.h"
 #include "support/system.h"
 #include "support/text.h"
 
@@ -25,11 +26,35 @@ const char* rootOfBareDrive(const char* path, char root[4]) {
     return root;
 }
 
+// A drive's root ("D:\\") or a share's ("\\\\server\\share"), as plainPath leaves them.
+bool isRootFolder(const char* plain) {
+    if (IsCharAlphaA(plain[0]) && plain[1] == ':') return plain[2] == '\0' || (plain[2] == '\\' && plain[3] == '\0');
+    if (plain[0] != '\\' || plain[1] != '\\') return false;
+    const char* share = StrChrA(plain + 2, '\\');
+    return !share || !StrChrA(share + 1, '\\');
+}
+
 }  // namespace
 
 InstallPathVerdict plainInstallPath(const SetupContext* context, const char* typed, char* plain,
                                     size_t capacity) {
     if (capacity) plain[0] = '\0';
+    // A device form is read as the plain path it names, so that none is ever registered.
+    char undevice[kPathCapacity];
+    const char* named;
+    bool share;
+    switch (devicePathForm(typed, &named, &share)) {
+    case DevicePathNone:
+        break;
+    case DevicePathOther:
+        return InstallPathNotAccessible;
+    case DevicePathPlain:
+        undevice[0] = '\\';
+        if (!copyText(undevice + (share ? 1 : 0), sizeof undevice - 1, named))
+            return InstallPathTooLong;
+        typed = undevice;
+        break;
+    }
     char root[4];
     typed = rootOfBareDrive(typed, root);
     auto separator = [](char c) { return c == '\\' || c == '/'; };
@@ -41,8 +66,12 @@ InstallPathVerdict plainInstallPath(const SetupContext* context, const char* typ
         return lstrlenA(typed) + 1 >= static_cast<int>(capacity) ? InstallPathTooLong
                                                                  : InstallPathNotAccessible;
     }
-    // A drive's root is written "D:", as the installation joins the file names to it.
-    if (plain[1] == ':' && plain[2] == '\\' && plain[3] == '\0') plain[2] = '\0';
+    // The plain form of "\\.\x" or "\\?\x" typed with other separators is a device again.
+    if (devicePathForm(plain, &named, &share) != DevicePathNone || isRootFolder(plain)) {
+        InstallPathVerdict verdict = isRootFolder(plain) ? InstallPathDriveRoot : InstallPathNotAccessible;
+        plain[0] = '\0';
+        return verdict;
+    }
     if (!installPathLengthFits(context, plain)) {
         plain[0] = '\0';
         return InstallPathTooLong;
@@ -52,7 +81,9 @@ InstallPathVerdict plainInstallPath(const SetupContext* context, const char* typ
 
 void installPathMessage(const SetupContext* context, InstallPathVerdict verdict, char* message,
                         size_t capacity) {
-    if (verdict == InstallPathTooLong) {
+    if (verdict == InstallPathDriveRoot) {
+        copyText(message, capacity, txtPathIsDriveRoot.text());
+    } else if (verdict == InstallPathTooLong) {
         char limit[12];
         wsprintfA(limit, "%u", maximumInstallPathLength(context));
         expandMessageInto(message, capacity, txtPathTooLong.text(), limit);

@@ -20,3 +20,13 @@ bool endsWithSeparator(const char* text, LeadByteTest isLead);
 // Whether a file name matches a pattern of "*" (any run) and "?" (one character), ASCII
 // letters compared without case. "*.*" matches every name, also one without a dot.
 bool wildcardMatches(const char* name, const char* pattern);
+
+enum DevicePathForm {
+    DevicePathNone,       // no device prefix: the path as it is
+    DevicePathPlain,      // "\\?\X:\...", "\\.\X:\..." or "\\?\UNC\server\share\...": a plain path
+    DevicePathOther,      // a volume, a pipe, a physical drive, "\\?\GLOBALROOT\...": no folder
+};
+// Reads the device prefix of `path` ("\" or "/" alike). With DevicePathPlain, *plainStart
+// points at the plain path it names: the "X:" of a drive, or the "\" that (doubled by the
+// caller) starts a share's "\\server\share"; *isShare tells which.
+DevicePathForm devicePathForm(const char* path, const char** plainStart, bool* isShare);

@@ -54,7 +54,7 @@ bool InstallOptionsPage::blockNext() {
     readControls();
     // Refused here rather than by the copy step, which cannot name the cause.
     PlanProblem problem = checkPlan(plan_);
-    if (problem == PlanPathNotAccessible || problem == PlanPathTooLong) {
+    if (isPathProblem(problem)) {
         char message[kErrorTextCapacity];
         planPathMessage(plan_, problem, message, sizeof message);
         messageBox(message, MB_ICONHAND);

@@ -374,7 +374,7 @@ TEST_F(InstallOptions, NoListChosenWritesNoSubscription) {
     INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
         HWND page = d.waitForPage(InstallOptionsPage::kPathEdit);
         ASSERT_TRUE(page);
-        d.setControlText(InstallOptionsPage::kPathEdit, "C:");
+        d.setControlText(InstallOptionsPage::kPathEdit, tempDirectory().c_str());
         for (int id : {int(InstallOptionsPage::kFirstList), int(InstallOptionsPage::kSecondList),
                        int(InstallOptionsPage::kThirdList)}) {
             d.clickControl(id);
@@ -443,35 +443,35 @@ TEST_F(InstallOptions, SpaceQuestionOncePerPath) {
     EXPECT_FALSE(fileExists("T:\\Other"));
 }
 
-// Needs drive T: on a small file system. "T:" is the root of T:, not the current drive.
-TEST_F(InstallOptions, SpaceQuestionForABareDrive) {
-    ULARGE_INTEGER available, total, freeBytes;
-    if (!GetDiskFreeSpaceExA("T:\\", &available, &total, &freeBytes) ||
-        freeBytes.QuadPart >= 1536000) {
-        GTEST_SKIP() << "no small drive T:";
-    }
-    const std::set<std::string> rootBefore = directoryListing("T:\\");
-    EXPECT_TRUE(installPathAccessible("T:"));
-    EXPECT_EQ(directoryListing("T:\\"), rootBefore);
+// A drive's root is refused, however it is written: the page says why and stays.
+TEST_F(InstallOptions, DriveRootIsRefusedAndThePageStays) {
+    const char kRootMessage[] =
+        "The installation path cannot be the root folder of a drive. Please choose a folder on "
+        "the drive, such as the one proposed.";
+    const std::set<std::string> rootBefore = directoryListing("C:\\");
     InstallOptionsPage options(nullptr, 0xEFD7FF, loadedPlan());
     ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
     sheet.addPage(&proxy);
-    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
+    INT_PTR result = runWizard(sheet, [&](WizardDriver& d) {
         HWND page = d.waitForPage(InstallOptionsPage::kPathEdit);
         ASSERT_TRUE(page);
-        d.setControlText(InstallOptionsPage::kPathEdit, "T:");
-        d.press(PSBTN_NEXT);
-        HWND box = d.waitForMessageBox();
-        ASSERT_TRUE(box);
-        EXPECT_EQ(d.messageBoxText(box), kSpaceQuestion);
-        d.answer(box, IDYES);
-        ASSERT_TRUE(d.waitForPage(ProxyPage::kIntroduction, page));
-        d.press(PSBTN_FINISH);
+        for (const char* typed : {"C:", "C:\\", "c:/", "C:\\Windows\\..", "\\\\?\\C:\\"}) {
+            SCOPED_TRACE(typed);
+            d.setControlText(InstallOptionsPage::kPathEdit, typed);
+            d.press(PSBTN_NEXT);
+            HWND box = d.waitForMessageBox();
+            ASSERT_TRUE(box);
+            EXPECT_EQ(d.messageBoxText(box), kRootMessage);
+            d.answer(box, IDOK);
+            EXPECT_EQ(d.currentPage(), page);
+        }
+        d.press(PSBTN_CANCEL);
+        if (HWND box = d.waitForMessageBox()) d.answer(box, IDYES);
     });
-    EXPECT_GT(result, 0);
-    EXPECT_EQ(installPathOf(choices), "T:");
+    EXPECT_LE(result, 0);
+    EXPECT_EQ(directoryListing("C:\\"), rootBefore);
 }
 
 namespace {
