@@ -79,7 +79,8 @@ SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
 SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop;
 SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
     txtInUseStop, txtAnotherProgram, txtAskingToClose;
-SetupString txtPathIsDriveRoot;
+SetupString txtPathIsDriveRoot, txtFieldTooLong, txtFieldNotOneLine, txtProxyAddressName,
+    txtProxyPortInvalid;
 
 CountryEntry countryTable[kCountryRows];
 

@@ -60,7 +60,8 @@ extern SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtL
 extern SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
     txtInUseStop, txtAnotherProgram, txtAskingToClose;
 // Group 7: what the user typed, refused with the reason.
-extern SetupString txtPathIsDriveRoot;
+extern SetupString txtPathIsDriveRoot, txtFieldTooLong, txtFieldNotOneLine, txtProxyAddressName,
+    txtProxyPortInvalid;
 
 struct CountryEntry {
     const char* matchName;    // plain English name, compared with the locale's country
