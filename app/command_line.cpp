@@ -90,7 +90,12 @@ CommandLineError readSwitch(const char* arg, size_t length, CommandLine* out) {
         bool dir = upper(arg[0]) == 'D';
         char* target = dir ? out->installDir : out->logFile;
         if (!value) return CommandLineMissingValue;
-        if (!copyUnquoted(target, kPathCapacity, value, argEnd)) return CommandLineTooLong;
+        if (!copyUnquoted(target, kPathCapacity, value, argEnd)) {
+            if (!dir) return CommandLineTooLong;
+            out->installDirTooLong = true;
+            return CommandLineOk;
+        }
+        if (dir) out->installDirTooLong = false;
         if (!target[0]) return CommandLineMissingValue;
     } else if (isSwitch(arg, length, "SUBSCRIBE", &value)) {
         if (!value || value == argEnd) return CommandLineMissingValue;
@@ -108,6 +113,7 @@ CommandLineError parseCommandLine(const char* tail, bool allowRest, CommandLine*
     out->ui = UiFull;
     out->installDir[0] = out->logFile[0] = out->rest[0] = '\0';
     out->noIcons = false;
+    out->installDirTooLong = false;
     out->closeApplications = out->allowDowngrade = false;
     out->subscribe = kSubscribeNotGiven;
     if (badCapacity) bad[0] = '\0';

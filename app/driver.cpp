@@ -6,6 +6,7 @@
 #include "model/choices.h"
 #include "model/earlier_installation.h"
 #include "model/files_in_use.h"
+#include "model/install_path.h"
 #include "model/version_number.h"
 #include "app/command_line.h"
 #include "app/uninstaller.h"
@@ -108,6 +109,12 @@ int SetupDriver::run() {
         // Bad input is always told, unless no window may show at all.
         char message[1024];
         expandMessageInto(message, sizeof message, txtBadCommandLine.text(), bad);
+        report(message, MB_OK | MB_ICONHAND, true);
+        return kExitBadCommandLine;
+    }
+    if (line.installDirTooLong) {
+        char message[1024];
+        installPathMessage(&context_, InstallPathTooLong, message, sizeof message);
         report(message, MB_OK | MB_ICONHAND, true);
         return kExitBadCommandLine;
     }

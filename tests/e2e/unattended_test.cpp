@@ -221,18 +221,29 @@ TEST_F(Unattended, DotsInTheInstallPathAreResolvedBeforeAnythingIsMade) {
 }
 
 TEST_F(Unattended, InstallPathTooLongForTheFileNamesIsRefusedWithItsLimit) {
-    // Short enough for the command line and the system, too long for the names below it.
-    const std::string dir = "C:\\mossel-e2e\\" + std::string(250 - 14, 'x');
-    ASSERT_EQ(dir.size(), 250u);
-    EXPECT_EQ(runSetup("/VERYSILENT /LOG=" + std::string(kLog) + " /DIR=" + dir, true), 4);
-    const std::string log = fileContent(kLog);
-    EXPECT_NE(log.find("The installation path is too long. Please choose a path of at most 243 "
-                       "characters.\r\n"),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(log.find("Installing"), std::string::npos) << log;
-    EXPECT_TRUE(changes().empty());
-    EXPECT_FALSE(fileExists(dir));
+    // 250: short enough for the command line and the system, too long for the names below
+    // it; 260 and more: longer than any path, whatever its plain form would be.
+    std::string dotted = "C:\\";
+    for (int i = 0; i < 60; ++i) dotted += "x\\..\\";
+    dotted += "Target";
+    for (const std::string& dir : {"C:\\mossel-e2e\\" + std::string(250 - 14, 'x'),
+                                   "C:\\mossel-e2e\\" + std::string(260 - 14, 'x'),
+                                   "C:\\mossel-e2e\\" + std::string(400, 'x'), dotted}) {
+        SCOPED_TRACE(dir.size());
+        DeleteFileA(kLog);
+        EXPECT_EQ(runSetup("/VERYSILENT /LOG=" + std::string(kLog) + " \"/DIR=" + dir + "\"", true), 4);
+        const std::string log = fileContent(kLog);
+        EXPECT_NE(log.find("The installation path is too long. Please choose a path of at most "
+                           "243 characters.\r\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("not valid"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Installing"), std::string::npos) << log;
+        EXPECT_TRUE(changes().empty());
+        EXPECT_EQ(directoryListing("C:\\mossel-e2e"), (std::set<std::string>{"setup.exe", "setup.log"}));
+        EXPECT_FALSE(fileExists("C:\\x"));
+        EXPECT_FALSE(fileExists("C:\\Target"));
+    }
 }
 
 TEST_F(Unattended, SilentRemovalTakesTheInstallationAway) {

@@ -221,7 +221,13 @@ TEST_F(InstallOptions, TooLongPathIsRefusedWithItsLimit) {
     INT_PTR result = runWizard(sheet, [&](WizardDriver& d) {
         HWND page = d.waitForPage(InstallOptionsPage::kPathEdit);
         ASSERT_TRUE(page);
-        for (const std::string& path : {justAbove, justAbove + "\\", root + std::string(300, 'q')}) {
+        // Beyond the path buffer the text is refused for its length too, even where its plain
+        // form would be short: C:\ and x\..\ 60 times and Target name C:\Target.
+        std::string dotted = "C:\\";
+        for (int i = 0; i < 60; ++i) dotted += "x\\..\\";
+        dotted += "Target";
+        for (const std::string& path : {justAbove, justAbove + "\\", root + std::string(300, 'q'),
+                                        dotted, pathOfLength(root, 260)}) {
             d.setControlText(InstallOptionsPage::kPathEdit, path.c_str());
             d.press(PSBTN_NEXT);
             HWND box = d.waitForMessageBox();
@@ -242,6 +248,8 @@ TEST_F(InstallOptions, TooLongPathIsRefusedWithItsLimit) {
     EXPECT_GT(result, 0);
     EXPECT_EQ(installPathOf(choices), atTheLimit);
     EXPECT_FALSE(fileExists(root));
+    EXPECT_FALSE(fileExists("C:\\x"));
+    EXPECT_FALSE(fileExists("C:\\Target"));
 }
 
 // "." and ".." are resolved before the path test: the path is accepted, and the field
