@@ -80,7 +80,7 @@ SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpace
 SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
     txtInUseStop, txtAnotherProgram, txtAskingToClose;
 SetupString txtPathIsDriveRoot, txtFieldTooLong, txtFieldNotOneLine, txtProxyAddressName,
-    txtProxyPortInvalid;
+    txtProxyPortInvalid, txtCopyNoSpace, txtCopyAccessDenied;
 
 CountryEntry countryTable[kCountryRows];
 

@@ -12,8 +12,32 @@
 
 namespace {
 
-// GetTempFileNameA takes a directory of at most MAX_PATH - 14 characters.
+// The test file's name, "mosXXXX.tmp", leaves a directory of at most MAX_PATH - 14
+// characters, as GetTempFileNameA would.
 const size_t kTestDirectoryCapacity = MAX_PATH - 14;
+
+// Makes a file of a name no file in `directory` (with its closing backslash) has yet, and
+// removes it. A real file: a name the system only proposes proves nothing (under Wine
+// GetTempFileNameA succeeds on a read-only drive without making one).
+bool fileCanBeMade(const char* directory) {
+    if (lstrlenA(directory) > static_cast<int>(kTestDirectoryCapacity)) return false;
+    char name[kPathCapacity];
+    unsigned seed = GetTickCount() ^ GetCurrentProcessId();
+    for (unsigned attempt = 0; attempt < 64; ++attempt) {
+        unsigned number = (seed + attempt * 40503u) & 0xFFFFu;
+        // Bounded: the directory has at most kTestDirectoryCapacity characters.
+        wsprintfA(name, "%smos%04X.tmp", directory, number);
+        HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return DeleteFileA(name) != 0;
+        }
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+    }
+    return false;
+}
 
 // "D:\" for a bare "D:", which the system would read as the current folder of that drive;
 // any other path as it is.
@@ -131,11 +155,7 @@ bool installPathAccessible(const char* path) {
 
     // A name no file in the directory has yet: a test file left by an earlier run, or any
     // file of the user's, is neither in the way nor touched.
-    if (valid) {
-        char testFile[MAX_PATH];
-        if (GetTempFileNameA(copy, "mos", 0, testFile)) DeleteFileA(testFile);
-        else valid = false;
-    }
+    if (valid) valid = fileCanBeMade(copy);
 
     // Deepest first, back to the first directory this test made.
     if (firstCreated) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the copy step's read-only-drive case with a drive letter of the test prefix on a
+# Runs the copy step's read-only-drive cases with a drive letter of the test prefix on a
 # file system mounted read-only, which refuses every write (even root's). Needs root to
 # mount; reports a skip (77) otherwise.
 #   readonly_drive.sh copyfiles_test.exe
@@ -11,13 +11,16 @@ source "$here/wine-env.sh"
 link="$WINEPREFIX/dosdevices/t:"
 [ -e "$link" ] || [ -L "$link" ] && { echo "readonly_drive: drive T: already in use"; exit 77; }
 dir=$(mktemp -d)
-if ! mount -t tmpfs -o ro,size=64k tmpfs "$dir"; then
+# Written once (a folder that exists), then read-only.
+if ! mount -t tmpfs -o size=64k tmpfs "$dir" || ! mkdir "$dir/Existing" ||
+   ! mount -o remount,ro "$dir"; then
+  mountpoint -q "$dir" && umount "$dir"
   rmdir "$dir"
   echo "readonly_drive: cannot mount"; exit 77
 fi
 ln -s "$dir" "$link"
 out=$(MOSSEL_READONLY_DRIVE='T:' "$here/wine-run.sh" "$1" \
-      --gtest_filter='CopyTest.DriveThatRefusesWrites' 2>&1)
+      --gtest_filter='CopyTest.DriveThatRefusesWrites:CopyTest.ExistingFolderThatRefuses*' 2>&1)
 rc=$?
 echo "$out"
 # A case that skipped (the drive never reached the program) proves nothing.
