@@ -97,6 +97,11 @@ CommandLineError readSwitch(const char* arg, size_t length, CommandLine* out) {
         }
         if (dir) out->installDirTooLong = false;
         if (!target[0]) return CommandLineMissingValue;
+    } else if (isSwitch(arg, length, "LOADINF", &value) || isSwitch(arg, length, "SAVEINF", &value)) {
+        char* target = upper(arg[0]) == 'L' ? out->loadInf : out->saveInf;
+        if (!value) return CommandLineMissingValue;
+        if (!copyUnquoted(target, kPathCapacity, value, argEnd)) return CommandLineTooLong;
+        if (!target[0]) return CommandLineMissingValue;
     } else if (isSwitch(arg, length, "SUBSCRIBE", &value)) {
         if (!value || value == argEnd) return CommandLineMissingValue;
         if (!listBits(value, argEnd, &out->subscribe)) return CommandLineUnknownList;
@@ -112,6 +117,7 @@ CommandLineError parseCommandLine(const char* tail, bool allowRest, CommandLine*
                                   size_t badCapacity) {
     out->ui = UiFull;
     out->installDir[0] = out->logFile[0] = out->rest[0] = '\0';
+    out->loadInf[0] = out->saveInf[0] = '\0';
     out->noIcons = false;
     out->installDirTooLong = false;
     out->closeApplications = out->allowDowngrade = false;

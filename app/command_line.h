@@ -16,7 +16,7 @@ enum UiLevel {
 // The deployment manifest is checked against this list, and the list against the parser.
 #define MOSSEL_SETUP_SWITCHES(X)                                                       \
     X("/SILENT") X("/VERYSILENT") X("/DIR=") X("/LOG=") X("/NOICONS") X("/SUBSCRIBE=") \
-        X("/CLOSEAPPLICATIONS") X("/ALLOWDOWNGRADE")
+        X("/CLOSEAPPLICATIONS") X("/ALLOWDOWNGRADE") X("/LOADINF=") X("/SAVEINF=")
 
 enum { kSubscribeNotGiven = 0xFFFFFFFFu };
 
@@ -25,6 +25,8 @@ struct CommandLine {
     char installDir[kPathCapacity];  // /DIR=, "" when not given or too long
     bool installDirTooLong;          // /DIR= longer than any path: refused for its length
     char logFile[kPathCapacity];     // /LOG=, "" when not given
+    char loadInf[kPathCapacity];     // /LOADINF=: preset answers to read, "" when not given
+    char saveInf[kPathCapacity];     // /SAVEINF=: where the wizard's choices go, "" when not given
     bool noIcons;                    // /NOICONS
     unsigned subscribe;              // /SUBSCRIBE= list bits, or kSubscribeNotGiven
     bool closeApplications;          // /CLOSEAPPLICATIONS: ask a running program to close

@@ -7,6 +7,7 @@
 #include "model/earlier_installation.h"
 #include "model/files_in_use.h"
 #include "model/install_path.h"
+#include "model/preset.h"
 #include "model/version_number.h"
 #include "app/command_line.h"
 #include "app/uninstaller.h"
@@ -138,12 +139,18 @@ int SetupDriver::prepare(const CommandLine& line, SetupLock& lock, InstallPlan& 
     plan.earlierFolder[0] = '\0';
     SetupChoices& choices = plan.choices;
     loadDefaultChoices(context_, choices);
-    // Unattended, no mailing list is joined unless a switch says so.
-    if (line.subscribe != kSubscribeNotGiven) {
-        choices.mailingLists = line.subscribe;
-    } else if (ui_ != UiFull) {
-        choices.mailingLists = 0;
+    // Unattended, no mailing list is joined unless a switch or the preset answers say so.
+    if (ui_ != UiFull) choices.mailingLists = 0;
+    // Preset answers stand for the defaults; the switches beside them win.
+    if (line.loadInf[0]) {
+        char message[1024];
+        if (!loadPresetAnswers(&context_, line.loadInf, choices, message, sizeof message)) {
+            report(message, MB_OK | MB_ICONHAND, true);
+            return kExitBadCommandLine;
+        }
     }
+    saveInf_ = line.saveInf[0] ? line.saveInf : nullptr;
+    if (line.subscribe != kSubscribeNotGiven) choices.mailingLists = line.subscribe;
     if (line.noIcons) choices.desktopIcon = false;
     if (line.installDir[0]) copyText(choices.installPath, sizeof choices.installPath, line.installDir);
     return checkTemporarySpace();
@@ -189,6 +196,7 @@ int SetupDriver::runWizard(InstallPlan& plan) {
     UpdateWindow(background_);
     // Cancelled, or a sheet that could not be shown: nothing is installed.
     if (!showWizard(plan, highContrast)) return kExitCancelled;
+    savePresets(plan);
     return install(plan);
 }
 
@@ -229,7 +237,15 @@ int SetupDriver::runUnattended(InstallPlan& plan) {
     expandMessageInto(message, sizeof message, txtInstallingTo.text(), context_.displayName,
                       plan.choices.installPath);
     log_->line(message);
+    savePresets(plan);
     return install(plan);
+}
+
+void SetupDriver::savePresets(const InstallPlan& plan) {
+    if (!saveInf_ || savePresetAnswers(plan.choices, saveInf_)) return;
+    char message[1024];
+    expandMessageInto(message, sizeof message, txtPresetNotSaved.text(), saveInf_);
+    log_->line(message);
 }
 
 int SetupDriver::install(InstallPlan& plan) {

@@ -80,7 +80,9 @@ SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpace
 SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
     txtInUseStop, txtAnotherProgram, txtAskingToClose;
 SetupString txtPathIsDriveRoot, txtFieldTooLong, txtFieldNotOneLine, txtProxyAddressName,
-    txtProxyPortInvalid, txtCopyNoSpace, txtCopyAccessDenied;
+    txtProxyPortInvalid, txtCopyNoSpace, txtCopyAccessDenied, txtPresetUnreadable,
+    txtPresetRefused, txtPresetNotASetting, txtPresetUnknownKey, txtPresetBadValue,
+    txtPresetNotSaved;
 
 CountryEntry countryTable[kCountryRows];
 

@@ -61,7 +61,9 @@ extern SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, t
     txtInUseStop, txtAnotherProgram, txtAskingToClose;
 // Group 7: what the user typed, refused with the reason.
 extern SetupString txtPathIsDriveRoot, txtFieldTooLong, txtFieldNotOneLine, txtProxyAddressName,
-    txtProxyPortInvalid, txtCopyNoSpace, txtCopyAccessDenied;
+    txtProxyPortInvalid, txtCopyNoSpace, txtCopyAccessDenied, txtPresetUnreadable,
+    txtPresetRefused, txtPresetNotASetting, txtPresetUnknownKey, txtPresetBadValue,
+    txtPresetNotSaved;
 
 struct CountryEntry {
     const char* matchName;    // plain English name, compared with the locale's country

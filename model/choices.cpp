@@ -85,6 +85,10 @@ bool checkZip(const char* text, size_t length, char* message, size_t capacity) {
     return checkText(txtZipCode.text(), text, length, kZipCapacity, message, capacity);
 }
 
+bool checkCountry(const char* text, size_t length, char* message, size_t capacity) {
+    return checkText(txtCountry.text(), text, length, kDetailCapacity, message, capacity);
+}
+
 bool checkProxyAddress(const char* protocol, const char* text, size_t length, char* message,
                        size_t capacity) {
     char label[64];

@@ -42,6 +42,7 @@ bool checkFullName(const char* text, size_t length, char* message, size_t capaci
 bool checkCompany(const char* text, size_t length, char* message, size_t capacity);
 bool checkEmail(const char* text, size_t length, char* message, size_t capacity);
 bool checkZip(const char* text, size_t length, char* message, size_t capacity);
+bool checkCountry(const char* text, size_t length, char* message, size_t capacity);
 bool checkProxyAddress(const char* protocol, const char* text, size_t length, char* message,
                        size_t capacity);
 // *port becomes -1 for an empty port.

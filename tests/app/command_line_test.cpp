@@ -104,6 +104,24 @@ TEST(CommandLine, InstallDirTooLongIsMarkedNeverCut) {
     }
 }
 
+TEST(CommandLine, PresetAnswersFilesAreNamed) {
+    CommandLine line;
+    char bad[64];
+    ASSERT_EQ(parseCommandLine("/VERYSILENT /LOADINF=\"C:\\a b\\in.ini\" /saveinf=C:\\out.ini", false,
+                               &line, bad, sizeof bad),
+              CommandLineOk);
+    EXPECT_STREQ(line.loadInf, "C:\\a b\\in.ini");
+    EXPECT_STREQ(line.saveInf, "C:\\out.ini");
+    ASSERT_EQ(parseCommandLine("/SILENT", false, &line, bad, sizeof bad), CommandLineOk);
+    EXPECT_STREQ(line.loadInf, "");
+    EXPECT_STREQ(line.saveInf, "");
+    for (const char* missing : {"/LOADINF", "/LOADINF=", "/SAVEINF=\"\""}) {
+        EXPECT_EQ(parseCommandLine(missing, false, &line, bad, sizeof bad), CommandLineMissingValue)
+            << missing;
+        EXPECT_STREQ(bad, missing);
+    }
+}
+
 TEST(CommandLine, ProgramsInUseAndDowngradesHaveTheirSwitches) {
     const struct {
         const char* line;
