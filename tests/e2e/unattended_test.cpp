@@ -115,6 +115,75 @@ TEST_F(Unattended, NoListIsJoinedWithoutASwitch) {
     removeDirectoryTree("C:\\mossel-e2e\\Phone Dir");
 }
 
+// Preset answers install as given, a switch beside them wins; a value the wizard would
+// refuse, or a file that cannot be read, ends the run with 4 before any change, the line
+// named in the log.
+TEST_F(Unattended, PresetAnswersInstallAsGivenOrRefuseWithTheirLine) {
+    const std::string answers = "C:\\mossel-e2e\\answers.ini";
+    const std::string updates = "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Updates";
+    const std::string dir = "C:\\mossel-e2e\\Preset Dir";
+    const std::string good =
+        "[Setup]\r\nName=Ivan Petrov\r\nCompany=\"  Owner Corp  \"\r\nEmail=ivan@example.com\r\n"
+        "Zip=12345\r\nCountry=Germany\r\nDir=" + dir + "\r\nDesktopIcon=0\r\n"
+        "MailingLists=weekly,announce\r\nProxyType=CERN\r\nProxyServer=gate\r\nProxyPort=8080\r\n";
+    const struct {
+        std::string content;  // "" : no file at all
+        std::string refusal;  // "" : installs
+    } cases[] = {
+        {good, ""},
+        {good + "ProxyPort=0\r\n",
+         "is not valid at line 13: The HTTP proxy port must be a number from 1 to 65535."},
+        {"[Setup]\r\nEmail=a@b.c\tBcc: x@y.z\r\n",
+         "is not valid at line 2: The entry for \"Email address\" contains a line break"},
+        {"[Setup]\r\nDir=C:\\\r\n", "is not valid at line 2: The installation path cannot be the root"},
+        {"", "cannot be read. Nothing was changed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.substr(0, 40));
+        DeleteFileA(answers.c_str());
+        DeleteFileA(kLog);
+        if (!c.content.empty()) {
+            ASSERT_TRUE(writeFile(answers, c.content));
+        }
+        const RegistrySnapshot before = takeSnapshot();
+        int code = runSetup("/VERYSILENT /LOG=" + std::string(kLog) + " /LOADINF=" + answers, true);
+        const std::string log = fileContent(kLog);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(code, 4);
+            EXPECT_NE(log.find("The preset answers file " + answers + " " + c.refusal), std::string::npos)
+                << log;
+            EXPECT_TRUE(compareSnapshots(before, takeSnapshot()).empty());
+            EXPECT_FALSE(fileExists(dir));
+            continue;
+        }
+        EXPECT_EQ(code, 0) << log;
+        EXPECT_EQ(stringValue(HKEY_CURRENT_USER, updates, "username"), "Ivan Petrov");
+        EXPECT_EQ(stringValue(HKEY_CURRENT_USER, updates, "company"), "  Owner Corp  ");
+        EXPECT_EQ(stringValue(HKEY_CURRENT_USER, updates, "email"), "ivan@example.com");
+        EXPECT_EQ(stringValue(HKEY_CURRENT_USER, updates, "zip"), "12345");
+        EXPECT_EQ(stringValue(HKEY_CURRENT_USER, updates, "country"), "Germany");
+        DWORD subscribe = 0, type = 9, port = 0;
+        EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, updates, "Subscribe", &subscribe));
+        EXPECT_EQ(subscribe, 8u | 32u);
+        EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, updates, "HTTPProxyType", &type));
+        EXPECT_EQ(type, 1u);
+        EXPECT_EQ(stringValue(HKEY_CURRENT_USER, updates, "HTTPProxyServer"), "gate");
+        EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, updates, "HTTPProxyPort", &port));
+        EXPECT_EQ(port, 8080u);
+        EXPECT_EQ(stringValue(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation"), dir);
+        EXPECT_TRUE(fileExists(dir + "\\PhoneMossel.exe"));
+        EXPECT_FALSE(fileExists(desktopDirectory() + "\\PhoneMossel.LNK"));
+        removeInstallation();
+        removeDirectoryTree(dir);
+        // A switch beside the file wins over it.
+        EXPECT_EQ(runSetup("/VERYSILENT /SUBSCRIBE=none /LOADINF=" + answers, true), 0);
+        EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, updates, "Subscribe"));
+        removeInstallation();
+        removeDirectoryTree(dir);
+    }
+    DeleteFileA(answers.c_str());
+}
+
 TEST_F(Unattended, SilentFailureRollsBackWithItsCodeAndReason) {
     const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
     ASSERT_TRUE(CreateDirectoryA(uninstaller.c_str(), nullptr));  // the last file cannot be written
