@@ -37,6 +37,31 @@ bool companionBitmapPath(const char* modulePath, char* buffer, size_t capacity) 
     return true;
 }
 
+// Whether the /DIR= of the UTF-16 command line holds characters the ANSI code page cannot;
+// `list` names them. The line is read by the same parser as UTF-8, whose bytes from 0x80
+// up never look like a quote, a blank or a switch.
+static bool installDirOutsideCodePage(char* list, size_t capacity) {
+    const wchar_t* wide = GetCommandLineW();
+    int units = wide ? lstrlenW(wide) : 0;
+    if (units <= 0) return false;
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, units, nullptr, 0, nullptr, nullptr);
+    char* utf8 = bytes > 0 ? static_cast<char*>(heapAlloc(static_cast<size_t>(bytes) + 1)) : nullptr;
+    bool outside = false;
+    if (utf8 && WideCharToMultiByte(CP_UTF8, 0, wide, units, utf8, bytes, nullptr, nullptr) == bytes) {
+        utf8[bytes] = '\0';
+        CommandLine line;
+        char bad[8];
+        parseCommandLine(commandLineTail(utf8), false, &line, bad, sizeof bad);
+        wchar_t dir[kPathCapacity];
+        int n = line.installDir[0] ? MultiByteToWideChar(CP_UTF8, 0, line.installDir, -1, dir,
+                                                         kPathCapacity)
+                                   : 0;
+        outside = n > 0 && charactersOutsideCodePage(dir, n - 1, list, capacity) > 0;
+    }
+    heapFree(utf8);
+    return outside;
+}
+
 // An earlier vendor's product left its settings when one of its keys has a subkey.
 static bool earlierVersionFound() {
     static const char* const kKeys[] = {"Software\\Telmar\\NetMossel\\CurrentVersion",
@@ -110,6 +135,14 @@ int SetupDriver::run() {
         // Bad input is always told, unless no window may show at all.
         char message[1024];
         expandMessageInto(message, sizeof message, txtBadCommandLine.text(), bad);
+        report(message, MB_OK | MB_ICONHAND, true);
+        return kExitBadCommandLine;
+    }
+    char outside[128];
+    if (line.installDir[0] && installDirOutsideCodePage(outside, sizeof outside)) {
+        // The ANSI line has the path with those characters replaced: it names another folder.
+        char message[1024];
+        expandMessageInto(message, sizeof message, txtPathOutsideCodePage.text(), outside);
         report(message, MB_OK | MB_ICONHAND, true);
         return kExitBadCommandLine;
     }

@@ -82,7 +82,7 @@ SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUse
 SetupString txtPathIsDriveRoot, txtFieldTooLong, txtFieldNotOneLine, txtProxyAddressName,
     txtProxyPortInvalid, txtCopyNoSpace, txtCopyAccessDenied, txtPresetUnreadable,
     txtPresetRefused, txtPresetNotASetting, txtPresetUnknownKey, txtPresetBadValue,
-    txtPresetNotSaved;
+    txtPresetNotSaved, txtPathOutsideCodePage;
 
 CountryEntry countryTable[kCountryRows];
 

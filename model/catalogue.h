@@ -63,7 +63,7 @@ extern SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, t
 extern SetupString txtPathIsDriveRoot, txtFieldTooLong, txtFieldNotOneLine, txtProxyAddressName,
     txtProxyPortInvalid, txtCopyNoSpace, txtCopyAccessDenied, txtPresetUnreadable,
     txtPresetRefused, txtPresetNotASetting, txtPresetUnknownKey, txtPresetBadValue,
-    txtPresetNotSaved;
+    txtPresetNotSaved, txtPathOutsideCodePage;
 
 struct CountryEntry {
     const char* matchName;    // plain English name, compared with the locale's country

@@ -39,6 +39,16 @@ bool SetupProcess::startCommandLine(const std::string& commandLine) {
                           &startup, &info_) != 0;
 }
 
+bool SetupProcess::startWideCommandLine(const std::wstring& commandLine) {
+    release();
+    std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back(L'\0');
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    return CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &info_) != 0;
+}
+
 void SetupProcess::terminate() {
     if (info_.hProcess) {
         TerminateProcess(info_.hProcess, 1);
