@@ -188,3 +188,16 @@ TEST_F(CopyTest, ExistingFolderThatRefusesWritesFailsThePathTestAndTheCopySaysWh
     EXPECT_EQ(std::string(context->errorText),
               "Unable to copy PhoneMossel.exe: access denied to " + existing + "\\PhoneMossel.exe");
 }
+
+TEST_F(CopyTest, FullDriveSaysSoInsteadOfTheInUseText) {
+    // Run by readonly_drive.sh with a drive letter on a full file system that holds Tools.
+    const char* drive = getenv("MOSSEL_FULL_DRIVE");
+    if (!drive) GTEST_SKIP() << "no full drive mapped for this run";
+    const std::string tools = std::string(drive) + "\\Tools";
+    ASSERT_TRUE(fileExists(tools));
+    TestContext context(tools);
+    EXPECT_FALSE(copyProductFiles(*context, progress));
+    EXPECT_EQ(std::string(context->errorText),
+              "Unable to copy PhoneMossel.exe: not enough space on the drive of " + tools);
+    EXPECT_FALSE(fileExists(tools + "\\PhoneMossel.exe"));  // no partial file stays
+}
