@@ -39,6 +39,24 @@ static bool extractInstalled(PayloadReader& reader, Journal* journal,
     return extractTo(reader, journal, id, installedFilePath(context, index, fileName, path));
 }
 
+// Tells why a file of the install folder could not be written, where the system's reason
+// is one the user can act on: a full drive, or a folder or file that refuses the write.
+// Otherwise `otherwise` with the file's name (and the product's, for the in-use text).
+static void copyFailed(SetupContext& context, const ProductRecord& product, const char* fileName,
+                       const char* otherwise) {
+    DWORD error = GetLastError();
+    char path[kPathCapacity];
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) {
+        context.setError(txtCopyNoSpace.text(), fileName, product.installDir);
+    } else if ((error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) &&
+               copyText(path, sizeof path, product.installDir) &&
+               appendPathComponent(path, sizeof path, fileName)) {
+        context.setError(txtCopyAccessDenied.text(), fileName, path);
+    } else {
+        context.setError(otherwise, fileName, product.displayName);
+    }
+}
+
 static bool copyProduct(SetupContext& context, InstallProgress& progress, Journal* journal,
                         unsigned index) {
     const ProductRecord& product = context.products[index];
@@ -69,19 +87,19 @@ static bool copyProduct(SetupContext& context, InstallProgress& progress, Journa
         return false;
     }
     if (!extractInstalled(reader, journal, context, index, base, product.exeFile)) {
-        context.setError(txtCannotCopyInUse.text(), product.exeFile, product.displayName);
+        copyFailed(context, product, product.exeFile, txtCannotCopyInUse.text());
         return false;
     }
 
     announce(progress, product.helpFile);
     if (!extractInstalled(reader, journal, context, index, base + 1, product.helpFile)) {
-        context.setError(txtCannotCopy.text(), product.helpFile);
+        copyFailed(context, product, product.helpFile, txtCannotCopy.text());
         return false;
     }
 
     announce(progress, product.helpContentsFile);
     if (!extractInstalled(reader, journal, context, index, base + 2, product.helpContentsFile)) {
-        context.setError(txtCannotCopy.text(), product.helpContentsFile);
+        copyFailed(context, product, product.helpContentsFile, txtCannotCopy.text());
         return false;
     }
 

@@ -37,21 +37,15 @@ InstallResult resultOf(int exitCode, PlanProblem problem, const char* logLine,
 
 InstallResult Installer::validate(InstallPlan& plan) const {
     char message[kResultTextCapacity];
-    switch (checkPlan(plan)) {
-    case PlanReady:
-        return resultOf(kExitSuccess, PlanReady, "", "");
-    case PlanShortOfSpace:
+    PlanProblem problem = checkPlan(plan);
+    if (problem == PlanReady) return resultOf(kExitSuccess, PlanReady, "", "");
+    if (problem == PlanShortOfSpace) {
         expandMessageInto(message, sizeof message, txtLowSpaceStop.text(),
                           plan.choices.installPath);
         return resultOf(kExitNoSpace, PlanShortOfSpace, message, message);
-    case PlanPathTooLong:
-        planPathMessage(plan, PlanPathTooLong, message, sizeof message);
-        return resultOf(kExitBadCommandLine, PlanPathTooLong, message, message);
-    case PlanPathNotAccessible:
-        break;
     }
-    planPathMessage(plan, PlanPathNotAccessible, message, sizeof message);
-    return resultOf(kExitBadCommandLine, PlanPathNotAccessible, message, message);
+    planPathMessage(plan, problem, message, sizeof message);
+    return resultOf(kExitBadCommandLine, problem, message, message);
 }
 
 InstallResult Installer::install(const InstallPlan& plan, InstallProgress& progress) const {

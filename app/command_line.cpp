@@ -90,6 +90,16 @@ CommandLineError readSwitch(const char* arg, size_t length, CommandLine* out) {
         bool dir = upper(arg[0]) == 'D';
         char* target = dir ? out->installDir : out->logFile;
         if (!value) return CommandLineMissingValue;
+        if (!copyUnquoted(target, kPathCapacity, value, argEnd)) {
+            if (!dir) return CommandLineTooLong;
+            out->installDirTooLong = true;
+            return CommandLineOk;
+        }
+        if (dir) out->installDirTooLong = false;
+        if (!target[0]) return CommandLineMissingValue;
+    } else if (isSwitch(arg, length, "LOADINF", &value) || isSwitch(arg, length, "SAVEINF", &value)) {
+        char* target = upper(arg[0]) == 'L' ? out->loadInf : out->saveInf;
+        if (!value) return CommandLineMissingValue;
         if (!copyUnquoted(target, kPathCapacity, value, argEnd)) return CommandLineTooLong;
         if (!target[0]) return CommandLineMissingValue;
     } else if (isSwitch(arg, length, "SUBSCRIBE", &value)) {
@@ -107,7 +117,9 @@ CommandLineError parseCommandLine(const char* tail, bool allowRest, CommandLine*
                                   size_t badCapacity) {
     out->ui = UiFull;
     out->installDir[0] = out->logFile[0] = out->rest[0] = '\0';
+    out->loadInf[0] = out->saveInf[0] = '\0';
     out->noIcons = false;
+    out->installDirTooLong = false;
     out->closeApplications = out->allowDowngrade = false;
     out->subscribe = kSubscribeNotGiven;
     if (badCapacity) bad[0] = '\0';

@@ -16,14 +16,17 @@ enum UiLevel {
 // The deployment manifest is checked against this list, and the list against the parser.
 #define MOSSEL_SETUP_SWITCHES(X)                                                       \
     X("/SILENT") X("/VERYSILENT") X("/DIR=") X("/LOG=") X("/NOICONS") X("/SUBSCRIBE=") \
-        X("/CLOSEAPPLICATIONS") X("/ALLOWDOWNGRADE")
+        X("/CLOSEAPPLICATIONS") X("/ALLOWDOWNGRADE") X("/LOADINF=") X("/SAVEINF=")
 
 enum { kSubscribeNotGiven = 0xFFFFFFFFu };
 
 struct CommandLine {
     UiLevel ui;
-    char installDir[kPathCapacity];  // /DIR=, "" when not given
+    char installDir[kPathCapacity];  // /DIR=, "" when not given or too long
+    bool installDirTooLong;          // /DIR= longer than any path: refused for its length
     char logFile[kPathCapacity];     // /LOG=, "" when not given
+    char loadInf[kPathCapacity];     // /LOADINF=: preset answers to read, "" when not given
+    char saveInf[kPathCapacity];     // /SAVEINF=: where the wizard's choices go, "" when not given
     bool noIcons;                    // /NOICONS
     unsigned subscribe;              // /SUBSCRIBE= list bits, or kSubscribeNotGiven
     bool closeApplications;          // /CLOSEAPPLICATIONS: ask a running program to close
@@ -48,6 +51,8 @@ enum CommandLineError {
 // without `allowRest`, is an error. A bad argument does
 // not end the reading: every good switch on the line is still taken (so /VERYSILENT and
 // /LOG= hold wherever the bad one stands), and the result is the first error, whose
-// argument `bad` receives, cut to `badCapacity`.
+// argument `bad` receives, cut to `badCapacity`. A /DIR= value too long for a path is no
+// error of the line: it sets installDirTooLong, so that it is refused as the options page
+// refuses a path of that length.
 CommandLineError parseCommandLine(const char* tail, bool allowRest, CommandLine* out, char* bad,
                                   size_t badCapacity);

@@ -7,6 +7,8 @@
 #include "model/choices.h"
 #include "model/earlier_installation.h"
 #include "model/files_in_use.h"
+#include "model/install_path.h"
+#include "model/preset.h"
 #include "model/version_number.h"
 #include "app/command_line.h"
 #include "app/uninstaller.h"
@@ -34,6 +36,31 @@ bool companionBitmapPath(const char* modulePath, char* buffer, size_t capacity) 
     copyBytes(buffer, modulePath, length - 4);
     copyBytes(buffer + length - 4, ".bmp", 5);
     return true;
+}
+
+// Whether the /DIR= of the UTF-16 command line holds characters the ANSI code page cannot;
+// `list` names them. The line is read by the same parser as UTF-8, whose bytes from 0x80
+// up never look like a quote, a blank or a switch.
+static bool installDirOutsideCodePage(char* list, size_t capacity) {
+    const wchar_t* wide = GetCommandLineW();
+    int units = wide ? lstrlenW(wide) : 0;
+    if (units <= 0) return false;
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, units, nullptr, 0, nullptr, nullptr);
+    char* utf8 = bytes > 0 ? static_cast<char*>(heapAlloc(static_cast<size_t>(bytes) + 1)) : nullptr;
+    bool outside = false;
+    if (utf8 && WideCharToMultiByte(CP_UTF8, 0, wide, units, utf8, bytes, nullptr, nullptr) == bytes) {
+        utf8[bytes] = '\0';
+        CommandLine line;
+        char bad[8];
+        parseCommandLine(commandLineTail(utf8), false, &line, bad, sizeof bad);
+        wchar_t dir[kPathCapacity];
+        int n = line.installDir[0] ? MultiByteToWideChar(CP_UTF8, 0, line.installDir, -1, dir,
+                                                         kPathCapacity)
+                                   : 0;
+        outside = n > 0 && charactersOutsideCodePage(dir, n - 1, list, capacity) > 0;
+    }
+    heapFree(utf8);
+    return outside;
 }
 
 // An earlier vendor's product left its settings when one of its keys has a subkey.
@@ -117,6 +144,20 @@ int SetupDriver::run() {
         report(message, MB_OK | MB_ICONHAND, true);
         return kExitBadCommandLine;
     }
+    char outside[128];
+    if (line.installDir[0] && installDirOutsideCodePage(outside, sizeof outside)) {
+        // The ANSI line has the path with those characters replaced: it names another folder.
+        char message[1024];
+        expandMessageInto(message, sizeof message, txtPathOutsideCodePage.text(), outside);
+        report(message, MB_OK | MB_ICONHAND, true);
+        return kExitBadCommandLine;
+    }
+    if (line.installDirTooLong) {
+        char message[1024];
+        installPathMessage(&context_, InstallPathTooLong, message, sizeof message);
+        report(message, MB_OK | MB_ICONHAND, true);
+        return kExitBadCommandLine;
+    }
     SetupLock lock;
     InstallPlan plan;
     int code = prepare(line, lock, plan);
@@ -145,12 +186,18 @@ int SetupDriver::prepare(const CommandLine& line, SetupLock& lock, InstallPlan& 
     plan.earlierFolder[0] = '\0';
     SetupChoices& choices = plan.choices;
     loadDefaultChoices(context_, choices);
-    // Unattended, no mailing list is joined unless a switch says so.
-    if (line.subscribe != kSubscribeNotGiven) {
-        choices.mailingLists = line.subscribe;
-    } else if (ui_ != UiFull) {
-        choices.mailingLists = 0;
+    // Unattended, no mailing list is joined unless a switch or the preset answers say so.
+    if (ui_ != UiFull) choices.mailingLists = 0;
+    // Preset answers stand for the defaults; the switches beside them win.
+    if (line.loadInf[0]) {
+        char message[1024];
+        if (!loadPresetAnswers(&context_, line.loadInf, choices, message, sizeof message)) {
+            report(message, MB_OK | MB_ICONHAND, true);
+            return kExitBadCommandLine;
+        }
     }
+    saveInf_ = line.saveInf[0] ? line.saveInf : nullptr;
+    if (line.subscribe != kSubscribeNotGiven) choices.mailingLists = line.subscribe;
     if (line.noIcons) choices.desktopIcon = false;
     if (line.installDir[0]) copyText(choices.installPath, sizeof choices.installPath, line.installDir);
     return checkTemporarySpace();
@@ -196,6 +243,7 @@ int SetupDriver::runWizard(InstallPlan& plan) {
     UpdateWindow(background_);
     // Cancelled, or a sheet that could not be shown: nothing is installed.
     if (!showWizard(plan, highContrast)) return kExitCancelled;
+    savePresets(plan);
     return install(plan);
 }
 
@@ -236,7 +284,15 @@ int SetupDriver::runUnattended(InstallPlan& plan) {
     expandMessageInto(message, sizeof message, txtInstallingTo.text(), context_.displayName,
                       plan.choices.installPath);
     log_->line(message);
+    savePresets(plan);
     return install(plan);
+}
+
+void SetupDriver::savePresets(const InstallPlan& plan) {
+    if (!saveInf_ || savePresetAnswers(plan.choices, saveInf_)) return;
+    char message[1024];
+    expandMessageInto(message, sizeof message, txtPresetNotSaved.text(), saveInf_);
+    log_->line(message);
 }
 
 int SetupDriver::install(InstallPlan& plan) {

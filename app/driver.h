@@ -21,6 +21,8 @@ public:
     int run();
 
 private:
+    // Writes the run's choices to the /SAVEINF= file; a failure is logged, the run goes on.
+    void savePresets(const InstallPlan& plan);
     // The checks before any change (one setup at a time, held by `lock` until the run ends;
     // no newer version replaced unasked; room for the temporary files), the choices the
     // switches preset, and the wizard's picture. kExitSuccess to go on, else the exit code.
@@ -64,6 +66,7 @@ private:
     SetupLog* log_ = nullptr;
     UiLevel ui_ = UiFull;
     bool closeApplications_ = false;
+    const char* saveInf_ = nullptr;  // /SAVEINF=: where the choices of the run go
     // The windows the driver owns while the wizard route runs: the background window (the
     // owner of every later window) and the pictures of the background and of the pages.
     HWND background_ = nullptr;

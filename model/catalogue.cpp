@@ -82,6 +82,10 @@ SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUse
     txtInUseStop, txtAnotherProgram, txtThatProgram, txtAskingToClose;
 SetupString txtInterruptedUndone, txtInterruptedDamaged, txtInterruptedNewer,
     txtInterruptedForeign;
+SetupString txtPathIsDriveRoot, txtFieldTooLong, txtFieldNotOneLine, txtProxyAddressName,
+    txtProxyPortInvalid, txtCopyNoSpace, txtCopyAccessDenied, txtPresetUnreadable,
+    txtPresetRefused, txtPresetNotASetting, txtPresetUnknownKey, txtPresetBadValue,
+    txtPresetNotSaved, txtPathOutsideCodePage;
 
 CountryEntry countryTable[kCountryRows];
 

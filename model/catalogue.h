@@ -63,6 +63,11 @@ extern SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, t
 // Group 7: a run stopped from outside, found at the next start.
 extern SetupString txtInterruptedUndone, txtInterruptedDamaged, txtInterruptedNewer,
     txtInterruptedForeign;
+// Group 8: what the user typed, refused with the reason.
+extern SetupString txtPathIsDriveRoot, txtFieldTooLong, txtFieldNotOneLine, txtProxyAddressName,
+    txtProxyPortInvalid, txtCopyNoSpace, txtCopyAccessDenied, txtPresetUnreadable,
+    txtPresetRefused, txtPresetNotASetting, txtPresetUnknownKey, txtPresetBadValue,
+    txtPresetNotSaved, txtPathOutsideCodePage;
 
 struct CountryEntry {
     const char* matchName;    // plain English name, compared with the locale's country

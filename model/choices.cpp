@@ -6,6 +6,8 @@
 #include "model/earlier_installation.h"
 #include "model/proxy.h"
 #include "model/family_keys.h"
+#include "model/catalogue.h"
+#include "model/input_rules.h"
 #include "registry/regkey.h"
 #include "support/system.h"
 #include "support/text.h"
@@ -44,7 +46,70 @@ void loadUserDetails(SetupChoices& c) {
     c.country[sizeof c.country - 1] = '\0';
 }
 
+// The field's label as a name: "Com&pany name:" is "Company name".
+void fieldName(const char* label, char* name, size_t capacity) {
+    size_t w = 0;
+    for (const char* p = label; *p && w + 1 < capacity; ++p)
+        if (*p != '&' && *p != ':') name[w++] = *p;
+    if (capacity) name[w] = '\0';
+}
+
+bool checkText(const char* label, const char* text, size_t length, size_t storedCapacity,
+               char* message, size_t capacity) {
+    TextVerdict verdict = checkOneLineText(text, length, storedCapacity);
+    if (verdict == TextAccepted) return true;
+    char name[64], limit[12];
+    fieldName(label, name, sizeof name);
+    wsprintfA(limit, "%u", static_cast<unsigned>(storedCapacity - 1));
+    expandMessageInto(message, capacity,
+                      verdict == TextTooLong ? txtFieldTooLong.text() : txtFieldNotOneLine.text(),
+                      name, limit);
+    return false;
+}
+
 }  // namespace
+
+bool checkFullName(const char* text, size_t length, char* message, size_t capacity) {
+    return checkText(txtFullName.text(), text, length, kDetailCapacity, message, capacity);
+}
+
+bool checkCompany(const char* text, size_t length, char* message, size_t capacity) {
+    return checkText(txtCompanyName.text(), text, length, kDetailCapacity, message, capacity);
+}
+
+bool checkEmail(const char* text, size_t length, char* message, size_t capacity) {
+    return checkText(txtEmail.text(), text, length, kDetailCapacity, message, capacity);
+}
+
+bool checkZip(const char* text, size_t length, char* message, size_t capacity) {
+    return checkText(txtZipCode.text(), text, length, kZipCapacity, message, capacity);
+}
+
+bool checkCountry(const char* text, size_t length, char* message, size_t capacity) {
+    return checkText(txtCountry.text(), text, length, kDetailCapacity, message, capacity);
+}
+
+bool checkProxyAddress(const char* protocol, const char* text, size_t length, char* message,
+                       size_t capacity) {
+    char label[64];
+    expandMessageInto(label, sizeof label, txtProxyAddressName.text(), protocol);
+    return checkText(label, text, length, kProxyServerCapacity, message, capacity);
+}
+
+bool checkProxyPort(const char* protocol, const char* text, size_t length, int* port,
+                    char* message, size_t capacity) {
+    switch (readProxyPort(text, length, port)) {
+    case PortEmpty:
+        *port = -1;
+        return true;
+    case PortNumber:
+        return true;
+    case PortInvalid:
+        break;
+    }
+    expandMessageInto(message, capacity, txtProxyPortInvalid.text(), protocol);
+    return false;
+}
 
 void defaultInstallPath(const SetupContext& context, char* path) {
     char programFiles[kPathCapacity];

@@ -33,6 +33,22 @@ struct SetupChoices {
     BrowserProxySnapshot browser;   // what the browser reported for HTTP, when it was asked
 };
 
+// The check of each field the user types, one function per field, called by the wizard's
+// pages and for the preset answers alike: the text of `length` bytes must fit what is
+// stored and be one line; a proxy port must be a number from 1 to 65535 (the empty port is
+// the row's own check, model/proxy_rules.h). False, with the message that says why in
+// `message`, when the text is refused.
+bool checkFullName(const char* text, size_t length, char* message, size_t capacity);
+bool checkCompany(const char* text, size_t length, char* message, size_t capacity);
+bool checkEmail(const char* text, size_t length, char* message, size_t capacity);
+bool checkZip(const char* text, size_t length, char* message, size_t capacity);
+bool checkCountry(const char* text, size_t length, char* message, size_t capacity);
+bool checkProxyAddress(const char* protocol, const char* text, size_t length, char* message,
+                       size_t capacity);
+// *port becomes -1 for an empty port.
+bool checkProxyPort(const char* protocol, const char* text, size_t length, int* port,
+                    char* message, size_t capacity);
+
 // The choices a user who changes nothing makes, as the pages propose them: the install
 // path of an earlier installation, else under the program-files folder, the desktop icon and every mailing list, the user
 // details stored by an earlier installation or else Windows' registration and the locale's

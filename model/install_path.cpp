@@ -6,13 +6,38 @@
 #include "model/catalogue.h"
 #include "model/context.h"
 #include "support/paths.h"
+#include "support/paths_rules.h"
 #include "support/system.h"
 #include "support/text.h"
 
 namespace {
 
-// GetTempFileNameA takes a directory of at most MAX_PATH - 14 characters.
+// The test file's name, "mosXXXX.tmp", leaves a directory of at most MAX_PATH - 14
+// characters, as GetTempFileNameA would.
 const size_t kTestDirectoryCapacity = MAX_PATH - 14;
+
+// Makes a file of a name no file in `directory` (with its closing backslash) has yet, and
+// removes it. A real file: a name the system only proposes proves nothing (under Wine
+// GetTempFileNameA succeeds on a read-only drive without making one).
+bool fileCanBeMade(const char* directory) {
+    if (lstrlenA(directory) > static_cast<int>(kTestDirectoryCapacity)) return false;
+    char name[kPathCapacity];
+    unsigned seed = GetTickCount() ^ GetCurrentProcessId();
+    for (unsigned attempt = 0; attempt < 64; ++attempt) {
+        unsigned number = (seed + attempt * 40503u) & 0xFFFFu;
+        // Bounded: the directory has at most kTestDirectoryCapacity characters.
+        wsprintfA(name, "%smos%04X.tmp", directory, number);
+        HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return DeleteFileA(name) != 0;
+        }
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+    }
+    return false;
+}
 
 // "D:\" for a bare "D:", which the system would read as the current folder of that drive;
 // any other path as it is.
@@ -25,11 +50,35 @@ const char* rootOfBareDrive(const char* path, char root[4]) {
     return root;
 }
 
+// A drive's root ("D:\\") or a share's ("\\\\server\\share"), as plainPath leaves them.
+bool isRootFolder(const char* plain) {
+    if (IsCharAlphaA(plain[0]) && plain[1] == ':') return plain[2] == '\0' || (plain[2] == '\\' && plain[3] == '\0');
+    if (plain[0] != '\\' || plain[1] != '\\') return false;
+    const char* share = StrChrA(plain + 2, '\\');
+    return !share || !StrChrA(share + 1, '\\');
+}
+
 }  // namespace
 
 InstallPathVerdict plainInstallPath(const SetupContext* context, const char* typed, char* plain,
                                     size_t capacity) {
     if (capacity) plain[0] = '\0';
+    // A device form is read as the plain path it names, so that none is ever registered.
+    char undevice[kPathCapacity];
+    const char* named;
+    bool share;
+    switch (devicePathForm(typed, &named, &share)) {
+    case DevicePathNone:
+        break;
+    case DevicePathOther:
+        return InstallPathNotAccessible;
+    case DevicePathPlain:
+        undevice[0] = '\\';
+        if (!copyText(undevice + (share ? 1 : 0), sizeof undevice - 1, named))
+            return InstallPathTooLong;
+        typed = undevice;
+        break;
+    }
     char root[4];
     typed = rootOfBareDrive(typed, root);
     auto separator = [](char c) { return c == '\\' || c == '/'; };
@@ -41,8 +90,12 @@ InstallPathVerdict plainInstallPath(const SetupContext* context, const char* typ
         return lstrlenA(typed) + 1 >= static_cast<int>(capacity) ? InstallPathTooLong
                                                                  : InstallPathNotAccessible;
     }
-    // A drive's root is written "D:", as the installation joins the file names to it.
-    if (plain[1] == ':' && plain[2] == '\\' && plain[3] == '\0') plain[2] = '\0';
+    // The plain form of "\\.\x" or "\\?\x" typed with other separators is a device again.
+    if (devicePathForm(plain, &named, &share) != DevicePathNone || isRootFolder(plain)) {
+        InstallPathVerdict verdict = isRootFolder(plain) ? InstallPathDriveRoot : InstallPathNotAccessible;
+        plain[0] = '\0';
+        return verdict;
+    }
     if (!installPathLengthFits(context, plain)) {
         plain[0] = '\0';
         return InstallPathTooLong;
@@ -52,7 +105,9 @@ InstallPathVerdict plainInstallPath(const SetupContext* context, const char* typ
 
 void installPathMessage(const SetupContext* context, InstallPathVerdict verdict, char* message,
                         size_t capacity) {
-    if (verdict == InstallPathTooLong) {
+    if (verdict == InstallPathDriveRoot) {
+        copyText(message, capacity, txtPathIsDriveRoot.text());
+    } else if (verdict == InstallPathTooLong) {
         char limit[12];
         wsprintfA(limit, "%u", maximumInstallPathLength(context));
         expandMessageInto(message, capacity, txtPathTooLong.text(), limit);
@@ -100,11 +155,7 @@ bool installPathAccessible(const char* path) {
 
     // A name no file in the directory has yet: a test file left by an earlier run, or any
     // file of the user's, is neither in the way nor touched.
-    if (valid) {
-        char testFile[MAX_PATH];
-        if (GetTempFileNameA(copy, "mos", 0, testFile)) DeleteFileA(testFile);
-        else valid = false;
-    }
+    if (valid) valid = fileCanBeMade(copy);
 
     // Deepest first, back to the first directory this test made.
     if (firstCreated) {

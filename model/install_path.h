@@ -9,12 +9,16 @@ enum InstallPathVerdict {
     InstallPathUsable,
     InstallPathNotAccessible,  // relative, or no folder the system can name
     InstallPathTooLong,        // the plain form leaves no room for the installed names
+    InstallPathDriveRoot,      // a drive's or a share's root, whose files are not ours alone
 };
 
 // Makes `typed` plain (support/paths.h: absolute, "." and ".." resolved, no closing
-// backslash, a drive's root as "D:") into `plain`. The typed path must be absolute ("X:\...", "\\server\share\...",
-// or a bare "X:" for that drive's root): a relative one would depend on the folder setup was
-// started from. Only InstallPathUsable leaves a path in `plain`; whether the folder can be
+// backslash) into `plain`. The typed path must be absolute ("X:\...", "\\server\share\..."):
+// a relative one would depend on the folder setup was started from. The device forms
+// "\\?\X:\...", "\\.\X:\..." and "\\?\UNC\server\share\..." are taken as the plain path they
+// name; any other device path (a volume, a pipe, a physical drive) is not accessible. A
+// drive's root ("X:", "X:\") or a share's ("\\server\share") is refused: removal would clear
+// other programs' files from it. Only InstallPathUsable leaves a path in `plain`; whether the folder can be
 // created and written to is the caller's test. The length limit is the one of `context`'s
 // file names (model/context.h; the compiled-in table's when null).
 InstallPathVerdict plainInstallPath(const SetupContext* context, const char* typed, char* plain,

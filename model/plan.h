@@ -21,6 +21,7 @@ enum PlanProblem {
     PlanPathNotAccessible,  // relative, no folder the system can name, or cannot be made
                             // and written to
     PlanPathTooLong,        // the plain form leaves no room for the installed names
+    PlanPathDriveRoot,      // a drive's or a share's root
     PlanShortOfSpace,       // the install drive seems to have too little free space
 };
 
@@ -30,7 +31,9 @@ enum PlanProblem {
 // PlanShortOfSpace, choices.installPath holds the plain form; with a problem of the path
 // it stays as typed.
 PlanProblem checkPlan(InstallPlan& plan);
-// The message that refuses the path for PlanPathTooLong (with the limit) or
-// PlanPathNotAccessible.
+// Whether the problem is one of the path itself: the path is refused, on the page as on the
+// command line (bad input there).
+bool isPathProblem(PlanProblem problem);
+// The message that refuses the path for a path problem (PlanPathTooLong with the limit).
 void planPathMessage(const InstallPlan& plan, PlanProblem problem, char* message,
                      size_t capacity);

@@ -9,6 +9,7 @@ enum {
     kProxyServerCapacity = 256,
     kProxyListCapacity = 1024,  // Internet Explorer's "ProxyServer" text as read
     kProxyRowCount = 4,         // HTTP, FTP, NNTP, IRC; only HTTP is ever shown and stored
+    kProxyPortDigits = 5,       // 65535
 };
 
 // One protocol row of the proxy page.

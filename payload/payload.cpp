@@ -4,15 +4,18 @@
 
 namespace {
 
-// Expands SZDD bytes held in memory into `destination`, replacing any file there. Bytes that
+// Expands SZDD bytes held in memory into `destination`, replacing any file there; on failure
+// the last error is the system's reason, where it gave one. Bytes that
 // are not SZDD mode "A" are refused before the destination is touched; after that, no partial
 // destination is left on failure.
 bool expandBytes(const unsigned char* bytes, size_t size, unsigned char* block, size_t blockSize,
                  const char* destination)
 {
     uint32_t expandedLength = 0;
-    if (!parseSzddHeader(bytes, size, &expandedLength) || !szddLengthPossible(expandedLength, size))
+    if (!parseSzddHeader(bytes, size, &expandedLength) || !szddLengthPossible(expandedLength, size)) {
+        SetLastError(ERROR_INVALID_DATA);
         return false;
+    }
     HANDLE out = CreateFileA(destination, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE)
@@ -31,9 +34,16 @@ bool expandBytes(const unsigned char* bytes, size_t size, unsigned char* block, 
         ok = filled != 0 && WriteFile(out, block, DWORD(filled), &written, nullptr) &&
              written == filled;
     }
-    ok = CloseHandle(out) && ok;
-    if (!ok)
+    // The reason of a failed write (a full drive) outlives the clean-up, for the message.
+    DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+    if (!CloseHandle(out) && ok) {
+        ok = false;
+        error = GetLastError();
+    }
+    if (!ok) {
         DeleteFileA(destination);
+        SetLastError(error);
+    }
     return ok;
 }
 

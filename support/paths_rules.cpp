@@ -90,3 +90,32 @@ bool replaceLeadingFolder(const char* path, const char* from, const char* to, Le
     copyBytes(out, to, toLength);
     return true;
 }
+
+namespace {
+
+bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+DevicePathForm devicePathForm(const char* path, const char** plainStart, bool* isShare) {
+    *plainStart = path;
+    *isShare = false;
+    if (!isPathSeparator(path[0]) || !isPathSeparator(path[1]) ||
+        (path[2] != '?' && path[2] != '.') || !isPathSeparator(path[3]))
+        return DevicePathNone;
+    const char* rest = path + 4;
+    if (isAsciiLetter(rest[0]) && rest[1] == ':' && (rest[2] == '\0' || isPathSeparator(rest[2]))) {
+        *plainStart = rest;
+        return DevicePathPlain;
+    }
+    // "UNC\server\share\..." names a share; only the "\\?\" form takes it.
+    if (path[2] == '?' && (rest[0] == 'U' || rest[0] == 'u') && (rest[1] == 'N' || rest[1] == 'n') &&
+        (rest[2] == 'C' || rest[2] == 'c') && isPathSeparator(rest[3]) && rest[4] &&
+        !isPathSeparator(rest[4])) {
+        *plainStart = rest + 3;
+        *isShare = true;
+        return DevicePathPlain;
+    }
+    return DevicePathOther;
+}

@@ -31,3 +31,13 @@ bool wildcardMatches(const char* name, const char* pattern);
 // result does not fit `capacity`.
 bool replaceLeadingFolder(const char* path, const char* from, const char* to, LeadByteTest isLead,
                           char* out, size_t capacity);
+
+enum DevicePathForm {
+    DevicePathNone,       // no device prefix: the path as it is
+    DevicePathPlain,      // "\\?\X:\...", "\\.\X:\..." or "\\?\UNC\server\share\...": a plain path
+    DevicePathOther,      // a volume, a pipe, a physical drive, "\\?\GLOBALROOT\...": no folder
+};
+// Reads the device prefix of `path` ("\" or "/" alike). With DevicePathPlain, *plainStart
+// points at the plain path it names: the "X:" of a drive, or the "\" that (doubled by the
+// caller) starts a share's "\\server\share"; *isShare tells which.
+DevicePathForm devicePathForm(const char* path, const char** plainStart, bool* isShare);

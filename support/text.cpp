@@ -55,3 +55,38 @@ bool expandMessageInto(char* destination, size_t capacity, const char* templ, co
     heapFree(text);
     return whole;
 }
+
+unsigned charactersOutsideCodePage(const wchar_t* text, int length, char* list, size_t capacity) {
+    if (capacity) list[0] = '\0';
+    unsigned found = 0;
+    unsigned codes[16];
+    size_t used = 0;
+    for (int i = 0; i < length && found < 16;) {
+        // A surrogate pair is one character.
+        int units = (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < length &&
+                     text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ? 2 : 1;
+        char bytes[8];
+        BOOL lost = FALSE;
+        int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text + i, units, bytes,
+                                    sizeof bytes, nullptr, &lost);
+        if (n == 0 && GetLastError() == ERROR_INVALID_FLAGS) return 0;
+        if (n == 0 || lost) {
+            unsigned code = units == 2 ? 0x10000u + ((text[i] - 0xD800u) << 10) + (text[i + 1] - 0xDC00u)
+                                       : static_cast<unsigned>(text[i]);
+            bool seen = false;
+            for (unsigned k = 0; k < found; ++k) seen = seen || codes[k] == code;
+            if (!seen) {
+                codes[found++] = code;
+                char entry[16];
+                wsprintfA(entry, used ? " U+%04X" : "U+%04X", code);  // at most " U+10FFFF"
+                size_t entryLength = static_cast<size_t>(lstrlenA(entry));
+                if (used + entryLength < capacity) {
+                    copyBytes(list + used, entry, entryLength + 1);
+                    used += entryLength;
+                }
+            }
+        }
+        i += units;
+    }
+    return found;
+}

@@ -16,6 +16,12 @@ int compareText(const char* a, const char* b);
 // Heap copy of a text, or null when the heap is exhausted. Free with heapFree.
 char* duplicateString(const char* text);
 
+// Lists the characters of the UTF-16 `text` (`length` units) that the ANSI code page cannot
+// hold exactly (no best fit), each once and at most 16 of them, as "U+0141 U+017A", cut at
+// whole entries to `capacity`; returns how many it found. 0 where the system cannot tell
+// (the 9x family knows no WC_NO_BEST_FIT_CHARS, and hands over ANSI text only).
+unsigned charactersOutsideCodePage(const wchar_t* text, int length, char* list, size_t capacity);
+
 // Expands "%1".."%4" with the arguments (null inserts nothing); "%" before a non-digit
 // stands for that character, "%" at the end for itself, "%0" and "%5".."%9" for nothing.
 // Returns a heap text for heapFree, or null when the heap is exhausted.

@@ -9,7 +9,7 @@
 
 InstallOptionsPage::InstallOptionsPage(HBITMAP picture, COLORREF panelColour, InstallPlan& plan)
     : WizardPanelPage(kTemplateId, picture, panelColour), plan_(plan), choices_(plan.choices),
-      checkSpace_(true) {}
+      checkSpace_(true), pathLength_(0) {}
 
 InstallOptionsPage::~InstallOptionsPage() {}
 
@@ -38,7 +38,7 @@ bool InstallOptionsPage::onInitDialog() {
 int InstallOptionsPage::onSetActive() { return 0; }
 
 void InstallOptionsPage::readControls() {
-    getItemText(kPathEdit, choices_.installPath, sizeof choices_.installPath);
+    pathLength_ = readField(kPathEdit, choices_.installPath, sizeof choices_.installPath);
     choices_.desktopIcon = isChecked(kDesktopIcon);
     choices_.mailingLists = (isChecked(kFirstList) ? kListWeekly : 0u) |
                             (isChecked(kSecondList) ? kListBestOf : 0u) |
@@ -52,9 +52,11 @@ bool InstallOptionsPage::onKillActive() {
 
 bool InstallOptionsPage::blockNext() {
     readControls();
-    // Refused here rather than by the copy step, which cannot name the cause.
-    PlanProblem problem = checkPlan(plan_);
-    if (problem == PlanPathNotAccessible || problem == PlanPathTooLong) {
+    // Refused here rather than by the copy step, which cannot name the cause. A path too
+    // long for the field's buffer is refused for its length, never cut.
+    PlanProblem problem = pathLength_ >= sizeof choices_.installPath ? PlanPathTooLong
+                                                                     : checkPlan(plan_);
+    if (isPathProblem(problem)) {
         char message[kErrorTextCapacity];
         planPathMessage(plan_, problem, message, sizeof message);
         messageBox(message, MB_ICONHAND);

@@ -37,4 +37,5 @@ private:
     InstallPlan& plan_;
     SetupChoices& choices_;
     bool checkSpace_;
+    size_t pathLength_;  // of the path field's text, which may exceed the path buffer
 };

@@ -1,6 +1,7 @@
 #include "wizard/proxy_page.h"
 
 #include "model/catalogue.h"
+#include "model/choices.h"
 #include "support/system.h"
 #include "support/text.h"
 
@@ -39,6 +40,8 @@ void ProxyPage::showRow(const ProxySetting& row, const char* label) {
     setItemText(f + 3, row.server);
     setItemText(f + 4, txtPort.text());
     setItemNumber(f + 5, row.port);
+    SendDlgItemMessageA(window(), f + 3, EM_LIMITTEXT, kProxyServerCapacity - 1, 0);
+    SendDlgItemMessageA(window(), f + 5, EM_LIMITTEXT, kProxyPortDigits, 0);
 
     int lw = textWidthOf(f, label, false);
     int aw = textWidthOf(f + 2, txtAddress.text(), false) + 3;
@@ -79,9 +82,26 @@ bool ProxyPage::onKillActive() {
     return false;
 }
 
+bool ProxyPage::takeRow(ProxySetting& row) {
+    row.type = selectedType(row);
+    if (row.type == 0) return true;
+    char message[1024];
+    const int server = row.controlBase + 3, port = row.controlBase + 5;
+    size_t length = readField(server, row.server, sizeof row.server);
+    if (!checkProxyAddress(row.protocol, row.server, length, message, sizeof message))
+        return refuseField(server, message);
+    char digits[kProxyPortDigits + 1];
+    length = readField(port, digits, sizeof digits);
+    if (!checkProxyPort(row.protocol, digits, length, &row.port, message, sizeof message))
+        return refuseField(port, message);
+    return true;
+}
+
 bool ProxyPage::blockNext() {
-    if (choices_.browser.known && proxyRowDiffers(choices_.proxies[0], choices_.browser)) {
-        return messageBox(txtProxyDiffers.text(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES;
+    // Each row whole and its port a number first: the browser question is about settings
+    // that can be stored.
+    for (ProxySetting& row : choices_.proxies) {
+        if (row.active && !takeRow(row)) return true;
     }
     for (ProxySetting& row : choices_.proxies) {
         if (!row.active || row.type == 0) continue;
@@ -98,6 +118,9 @@ bool ProxyPage::blockNext() {
         case ProxyRowComplete:
             break;
         }
+    }
+    if (choices_.browser.known && proxyRowDiffers(choices_.proxies[0], choices_.browser)) {
+        return messageBox(txtProxyDiffers.text(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES;
     }
     return false;
 }

@@ -34,6 +34,8 @@ private:
     void showRow(const ProxySetting& row, const char* label);
     void updateEnabling(const ProxySetting& row);
     int selectedType(const ProxySetting& row);
+    // Reads a row's type, address and port and checks them; false after telling why.
+    bool takeRow(ProxySetting& row);
 
     SetupChoices& choices_;
 };

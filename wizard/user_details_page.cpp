@@ -84,6 +84,14 @@ bool UserDetailsPage::onInitDialog() {
     int selection = defaultCountry();
     setItemMessage(kHeading, txtUserDetailsHeading.text(), contextDisplayName(context_));
     layOut();
+    // Each field takes no more than is stored.
+    const struct {
+        int id;
+        int capacity;
+    } limits[] = {{kFullNameEdit, kDetailCapacity}, {kCompanyEdit, kDetailCapacity},
+                  {kEmailEdit, kDetailCapacity}, {kZipEdit, kZipCapacity}};
+    for (const auto& limit : limits)
+        SendDlgItemMessageA(window(), limit.id, EM_LIMITTEXT, limit.capacity - 1, 0);
     setItemText(kFullNameEdit, choices_.fullName);
     setItemText(kCompanyEdit, choices_.company);
     setItemText(kEmailEdit, choices_.email);
@@ -110,7 +118,13 @@ bool UserDetailsPage::onKillActive() {
     return false;
 }
 
+bool UserDetailsPage::onWizardFinish() { return blockNext(); }
+
 bool UserDetailsPage::blockNext() {
     onKillActive();
-    return false;
+    // A text longer than is stored, or of more than one line, is refused, never cut.
+    return !takeField(kFullNameEdit, choices_.fullName, sizeof choices_.fullName, checkFullName) ||
+           !takeField(kCompanyEdit, choices_.company, sizeof choices_.company, checkCompany) ||
+           !takeField(kEmailEdit, choices_.email, sizeof choices_.email, checkEmail) ||
+           !takeField(kZipEdit, choices_.zip, sizeof choices_.zip, checkZip);
 }

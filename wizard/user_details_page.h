@@ -32,6 +32,7 @@ public:
     ~UserDetailsPage() override;
     bool onInitDialog() override;
     bool blockNext() override;
+    bool onWizardFinish() override;
     bool onKillActive() override;
 
 private:

@@ -61,6 +61,31 @@ void WizardPage::getItemText(int id, char* buffer, int capacity) {
     buffer[capacity - 1] = '\0';
 }
 
+size_t WizardPage::readField(int id, char* buffer, int capacity) {
+    if (capacity <= 0) return 0;
+    buffer[0] = '\0';
+    int length = GetWindowTextLengthA(GetDlgItem(window_, id));
+    if (length <= 0) return 0;
+    if (length >= capacity) return static_cast<size_t>(length);
+    getItemText(id, buffer, capacity);
+    return static_cast<size_t>(lstrlenA(buffer));
+}
+
+bool WizardPage::takeField(int id, char* buffer, int capacity, FieldCheck check) {
+    char message[1024];
+    size_t length = readField(id, buffer, capacity);
+    if (check(buffer, length, message, sizeof message)) return true;
+    return refuseField(id, message);
+}
+
+bool WizardPage::refuseField(int id, const char* message) {
+    messageBox(message, MB_ICONHAND);
+    HWND field = GetDlgItem(window_, id);
+    SetFocus(field);
+    SendMessageA(field, EM_SETSEL, 0, -1);
+    return false;
+}
+
 void WizardPage::setItemNumber(int id, int n) {
     if (n == -1) {
         SetDlgItemTextA(window_, id, "");

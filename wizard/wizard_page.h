@@ -34,6 +34,15 @@ public:
     void getItemText(int id, char* buffer, int capacity);  // cut to capacity - 1
     void setItemNumber(int id, int n);                      // -1 empties the control
     int getItemNumber(int id);                              // -1 when the control is empty
+    // Reads field `id` whole into `buffer` when it fits, and returns its length, which may be
+    // `capacity` or more (then `buffer` holds "" and the field's check refuses it as too long).
+    size_t readField(int id, char* buffer, int capacity);
+    // Reads field `id` and checks it (model/choices.h); refused, it tells why in a message box
+    // and puts the focus into the field. True when the text is taken.
+    typedef bool (*FieldCheck)(const char* text, size_t length, char* message, size_t capacity);
+    bool takeField(int id, char* buffer, int capacity, FieldCheck check);
+    // Refuses field `id` with `message` as takeField does; always false.
+    bool refuseField(int id, const char* message);
     // Sizes and positions in the page's own dialog units, which follow its font and the
     // screen's resolution.
     void setControlWidth(int id, int width);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "actions/copyfiles.h"
+#include "model/install_path.h"
 #include "tests/actions/actiontest.h"
 #include "tests/actions/recording_progress.h"
 
@@ -170,4 +171,33 @@ TEST_F(CopyTest, DriveThatRefusesWrites) {
     EXPECT_FALSE(copyProductFiles(*context, progress));
     EXPECT_STREQ(context->errorText, "Unable to create destination directory");
     EXPECT_TRUE(progress.log.empty());
+}
+
+TEST_F(CopyTest, ExistingFolderThatRefusesWritesFailsThePathTestAndTheCopySaysWhy) {
+    // Run by readonly_drive.sh with a drive letter on a file system mounted read-only that
+    // holds the folder Existing.
+    const char* drive = getenv("MOSSEL_READONLY_DRIVE");
+    if (!drive) GTEST_SKIP() << "no read-only drive mapped for this run";
+    const std::string existing = std::string(drive) + "\\Existing";
+    ASSERT_TRUE(fileExists(existing));
+    EXPECT_FALSE(installPathAccessible(existing.c_str()));
+    EXPECT_FALSE(installPathAccessible((existing + "\\below").c_str()));
+    // Past the path test (a drive made read-only meanwhile), the copy names the reason.
+    TestContext context(existing);
+    EXPECT_FALSE(copyProductFiles(*context, progress));
+    EXPECT_EQ(std::string(context->errorText),
+              "Unable to copy PhoneMossel.exe: access denied to " + existing + "\\PhoneMossel.exe");
+}
+
+TEST_F(CopyTest, FullDriveSaysSoInsteadOfTheInUseText) {
+    // Run by readonly_drive.sh with a drive letter on a full file system that holds Tools.
+    const char* drive = getenv("MOSSEL_FULL_DRIVE");
+    if (!drive) GTEST_SKIP() << "no full drive mapped for this run";
+    const std::string tools = std::string(drive) + "\\Tools";
+    ASSERT_TRUE(fileExists(tools));
+    TestContext context(tools);
+    EXPECT_FALSE(copyProductFiles(*context, progress));
+    EXPECT_EQ(std::string(context->errorText),
+              "Unable to copy PhoneMossel.exe: not enough space on the drive of " + tools);
+    EXPECT_FALSE(fileExists(tools + "\\PhoneMossel.exe"));  // no partial file stays
 }

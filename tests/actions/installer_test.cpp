@@ -16,6 +16,9 @@ namespace {
 const char kNotAccessible[] =
     "The given installation path cannot be accessed.  Please ensure that the path is valid and "
     "that you have write permission to the specified directory.";
+const char kDriveRoot[] =
+    "The installation path cannot be the root folder of a drive. Please choose a folder on the "
+    "drive, such as the one proposed.";
 const char kTooLong[] =
     "The installation path is too long. Please choose a path of at most 243 characters.";
 
@@ -41,7 +44,11 @@ TEST(Installer, ValidateGivesEachProblemItsCodeAndMessage) {
          root + "\\file\\below"},
         {tooLong, kExitBadCommandLine, PlanPathTooLong, kTooLong, tooLong},
         {root + "\\new\\..\\old\\x\\", kExitSuccess, PlanReady, "", root + "\\old\\x"},
-        {"C:", kExitSuccess, PlanReady, "", "C:"},
+        {"C:", kExitBadCommandLine, PlanPathDriveRoot, kDriveRoot, "C:"},
+        {"\\\\?\\C:\\", kExitBadCommandLine, PlanPathDriveRoot, kDriveRoot, "\\\\?\\C:\\"},
+        {"\\\\.\\PhysicalDrive0", kExitBadCommandLine, PlanPathNotAccessible, kNotAccessible,
+         "\\\\.\\PhysicalDrive0"},
+        {"\\\\.\\" + root + "\\dev", kExitSuccess, PlanReady, "", root + "\\dev"},
     };
     // A file where the second case needs a folder.
     ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));

@@ -47,7 +47,6 @@ TEST(CommandLine, Switches) {
 }
 
 TEST(CommandLine, BadInputIsRefusedAndNamed) {
-    const std::string longPath = "/DIR=C:\\" + std::string(300, 'x');
     const struct {
         std::string line;
         CommandLineError error;
@@ -61,7 +60,7 @@ TEST(CommandLine, BadInputIsRefusedAndNamed) {
         {"/DIR=\"\"", CommandLineMissingValue, "/DIR=\"\""},
         {"/LOG", CommandLineMissingValue, "/LOG"},
         {"/DIR=\"C:\\a b", CommandLineUnbalancedQuotes, "/DIR=\"C:\\a b"},
-        {longPath, CommandLineTooLong, nullptr},
+        {"/LOG=C:\\" + std::string(300, 'x'), CommandLineTooLong, nullptr},
         {"C:\\somewhere", CommandLineUnexpectedArgument, "C:\\somewhere"},
         {"/SUBSCRIBE=daily", CommandLineUnknownList, "/SUBSCRIBE=daily"},
         {"/SUBSCRIBE=", CommandLineMissingValue, "/SUBSCRIBE="},
@@ -75,6 +74,51 @@ TEST(CommandLine, BadInputIsRefusedAndNamed) {
             EXPECT_STREQ(bad, c.bad) << c.line;
         }
         EXPECT_STREQ(line.installDir, "") << c.line;  // never a cut path
+    }
+}
+
+// A /DIR= too long for any path is refused for its length, as the options page refuses it,
+// never cut; a later /DIR= that fits replaces it.
+TEST(CommandLine, InstallDirTooLongIsMarkedNeverCut) {
+    const std::string x260 = "C:\\" + std::string(257, 'x');
+    const struct {
+        std::string line;
+        bool tooLong;
+        const char* dir;
+    } cases[] = {
+        {"/DIR=" + x260, true, ""},
+        {"/VERYSILENT \"/DIR=" + x260 + "\"", true, ""},
+        {"/DIR=C:\\" + std::string(256, 'x'), false, nullptr},  // 259 characters fit
+        {"/DIR=" + x260 + " /DIR=C:\\y", false, "C:\\y"},
+        {"/DIR=C:\\y /DIR=" + x260, true, ""},
+    };
+    for (const auto& c : cases) {
+        CommandLine line;
+        char bad[64];
+        EXPECT_EQ(parseCommandLine(c.line.c_str(), false, &line, bad, sizeof bad), CommandLineOk)
+            << c.line;
+        EXPECT_EQ(line.installDirTooLong, c.tooLong) << c.line;
+        if (c.dir) {
+            EXPECT_STREQ(line.installDir, c.dir) << c.line;
+        }
+    }
+}
+
+TEST(CommandLine, PresetAnswersFilesAreNamed) {
+    CommandLine line;
+    char bad[64];
+    ASSERT_EQ(parseCommandLine("/VERYSILENT /LOADINF=\"C:\\a b\\in.ini\" /saveinf=C:\\out.ini", false,
+                               &line, bad, sizeof bad),
+              CommandLineOk);
+    EXPECT_STREQ(line.loadInf, "C:\\a b\\in.ini");
+    EXPECT_STREQ(line.saveInf, "C:\\out.ini");
+    ASSERT_EQ(parseCommandLine("/SILENT", false, &line, bad, sizeof bad), CommandLineOk);
+    EXPECT_STREQ(line.loadInf, "");
+    EXPECT_STREQ(line.saveInf, "");
+    for (const char* missing : {"/LOADINF", "/LOADINF=", "/SAVEINF=\"\""}) {
+        EXPECT_EQ(parseCommandLine(missing, false, &line, bad, sizeof bad), CommandLineMissingValue)
+            << missing;
+        EXPECT_STREQ(bad, missing);
     }
 }
 

@@ -497,7 +497,7 @@ TEST_F(SetupCopy, UndamagedInAFolderOutsideTheCodePageRuns) {
                           FALSE));
 
     SetupProcess program;
-    ASSERT_TRUE(program.startWide(L"\"" + setup + L"\""));
+    ASSERT_TRUE(program.startWideCommandLine(L"\"" + setup + L"\""));
     HWND sheet = program.waitForWizard(kWait);
     ASSERT_TRUE(sheet) << "no wizard: " << (program.findMessageBox()
                                                  ? messageBoxText(program.findMessageBox())
@@ -509,7 +509,7 @@ TEST_F(SetupCopy, UndamagedInAFolderOutsideTheCodePageRuns) {
     answerMessageBox(box, IDYES);
     ASSERT_TRUE(program.waitForExit(kWait));
 
-    ASSERT_TRUE(program.startWide(L"\"" + uninstaller + L"\" /VERYSILENT C:\\mossel-damaged"));
+    ASSERT_TRUE(program.startWideCommandLine(L"\"" + uninstaller + L"\" /VERYSILENT C:\\mossel-damaged"));
     DWORD code = 0;
     ASSERT_TRUE(program.waitForExit(kWait, &code));
     EXPECT_NE(code, 5u);  // damaged

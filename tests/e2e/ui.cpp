@@ -39,7 +39,7 @@ bool SetupProcess::startCommandLine(const std::string& commandLine) {
                           &startup, &info_) != 0;
 }
 
-bool SetupProcess::startWide(const std::wstring& commandLine) {
+bool SetupProcess::startWideCommandLine(const std::wstring& commandLine) {
     release();
     std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back(L'\0');

@@ -29,8 +29,8 @@ public:
     bool start(const std::string& exePath);
     // Starts a whole command line, as the shell runs a stored command.
     bool startCommandLine(const std::string& commandLine);
-    // The same in UTF-16, for paths outside the ANSI code page.
-    bool startWide(const std::wstring& commandLine);
+    // The same with a UTF-16 command line, for text outside the ANSI code page.
+    bool startWideCommandLine(const std::wstring& commandLine);
     // Waits for the process to end; false on time-out (the process is then killed).
     bool waitForExit(DWORD milliseconds, DWORD* exitCode = nullptr);
     bool running() const;

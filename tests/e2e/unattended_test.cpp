@@ -115,6 +115,177 @@ TEST_F(Unattended, NoListIsJoinedWithoutASwitch) {
     removeDirectoryTree("C:\\mossel-e2e\\Phone Dir");
 }
 
+// Preset answers install as given, a switch beside them wins; a value the wizard would
+// refuse, or a file that cannot be read, ends the run with 4 before any change, the line
+// named in the log.
+TEST_F(Unattended, PresetAnswersInstallAsGivenOrRefuseWithTheirLine) {
+    const std::string answers = "C:\\mossel-e2e\\answers.ini";
+    const std::string updates = "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Updates";
+    const std::string dir = "C:\\mossel-e2e\\Preset Dir";
+    const std::string good =
+        "[Setup]\r\nName=Ivan Petrov\r\nCompany=\"  Owner Corp  \"\r\nEmail=ivan@example.com\r\n"
+        "Zip=12345\r\nCountry=Germany\r\nDir=" + dir + "\r\nDesktopIcon=0\r\n"
+        "MailingLists=weekly,announce\r\nProxyType=CERN\r\nProxyServer=gate\r\nProxyPort=8080\r\n";
+    const struct {
+        std::string content;  // "" : no file at all
+        std::string refusal;  // "" : installs
+    } cases[] = {
+        {good, ""},
+        {good + "ProxyPort=0\r\n",
+         "is not valid at line 13: The HTTP proxy port must be a number from 1 to 65535."},
+        {"[Setup]\r\nEmail=a@b.c\tBcc: x@y.z\r\n",
+         "is not valid at line 2: The entry for \"Email address\" contains a line break"},
+        {"[Setup]\r\nDir=C:\\\r\n", "is not valid at line 2: The installation path cannot be the root"},
+        {"", "cannot be read. Nothing was changed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.substr(0, 40));
+        DeleteFileA(answers.c_str());
+        DeleteFileA(kLog);
+        if (!c.content.empty()) {
+            ASSERT_TRUE(writeFile(answers, c.content));
+        }
+        const RegistrySnapshot before = takeSnapshot();
+        int code = runSetup("/VERYSILENT /LOG=" + std::string(kLog) + " /LOADINF=" + answers, true);
+        const std::string log = fileContent(kLog);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(code, 4);
+            EXPECT_NE(log.find("The preset answers file " + answers + " " + c.refusal), std::string::npos)
+                << log;
+            EXPECT_TRUE(compareSnapshots(before, takeSnapshot()).empty());
+            EXPECT_FALSE(fileExists(dir));
+            continue;
+        }
+        EXPECT_EQ(code, 0) << log;
+        EXPECT_EQ(stringValue(HKEY_CURRENT_USER, updates, "username"), "Ivan Petrov");
+        EXPECT_EQ(stringValue(HKEY_CURRENT_USER, updates, "company"), "  Owner Corp  ");
+        EXPECT_EQ(stringValue(HKEY_CURRENT_USER, updates, "email"), "ivan@example.com");
+        EXPECT_EQ(stringValue(HKEY_CURRENT_USER, updates, "zip"), "12345");
+        EXPECT_EQ(stringValue(HKEY_CURRENT_USER, updates, "country"), "Germany");
+        DWORD subscribe = 0, type = 9, port = 0;
+        EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, updates, "Subscribe", &subscribe));
+        EXPECT_EQ(subscribe, 8u | 32u);
+        EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, updates, "HTTPProxyType", &type));
+        EXPECT_EQ(type, 1u);
+        EXPECT_EQ(stringValue(HKEY_CURRENT_USER, updates, "HTTPProxyServer"), "gate");
+        EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, updates, "HTTPProxyPort", &port));
+        EXPECT_EQ(port, 8080u);
+        EXPECT_EQ(stringValue(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation"), dir);
+        EXPECT_TRUE(fileExists(dir + "\\PhoneMossel.exe"));
+        EXPECT_FALSE(fileExists(desktopDirectory() + "\\PhoneMossel.LNK"));
+        removeInstallation();
+        removeDirectoryTree(dir);
+        // A switch beside the file wins over it.
+        EXPECT_EQ(runSetup("/VERYSILENT /SUBSCRIBE=none /LOADINF=" + answers, true), 0);
+        EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, updates, "Subscribe"));
+        removeInstallation();
+        removeDirectoryTree(dir);
+    }
+    DeleteFileA(answers.c_str());
+}
+
+// The wizard shows the preset answers as its defaults; /SAVEINF writes the choices made in
+// it, which read back as the same answers.
+TEST_F(Unattended, WizardShowsPresetAnswersAndSavesItsChoices) {
+    const std::string answers = "C:\\mossel-e2e\\answers.ini";
+    const std::string saved = "C:\\mossel-e2e\\saved.ini";
+    const std::string dir = "C:\\mossel-e2e\\Preset Dir";
+    ASSERT_TRUE(writeFile(answers, "[Setup]\r\nName=Ivan Petrov\r\nCompany=Owner Corp\r\n"
+                                   "Zip=12345\r\nDir=" + dir + "\r\nDesktopIcon=0\r\n"
+                                   "MailingLists=bestof\r\nProxyType=SOCKS\r\n"
+                                   "ProxyServer=socks.example\r\nProxyPort=1080\r\n"));
+    DeleteFileA(saved.c_str());
+    SetupProcess wizard;
+    ASSERT_TRUE(wizard.startCommandLine("\"" + installer_ + "\" /LOADINF=" + answers +
+                                        " /SAVEINF=" + saved));
+    HWND sheet = wizard.waitForWizard(kWait);
+    ASSERT_TRUE(sheet);
+    for (PageKind kind : {kLicence, kUserDetails, kInstallOptions, kProxy}) {
+        ASSERT_TRUE(waitForPage(sheet, kind, kWait));
+        HWND page = currentPage(sheet);
+        if (kind == kUserDetails) {
+            EXPECT_EQ(controlText(page, UserDetailsPage::kFullNameEdit), "Ivan Petrov");
+            EXPECT_EQ(controlText(page, UserDetailsPage::kZipEdit), "12345");
+            setControlText(page, UserDetailsPage::kCompanyEdit, "Changed Corp");
+        } else if (kind == kInstallOptions) {
+            EXPECT_EQ(controlText(page, InstallOptionsPage::kPathEdit), dir);
+            EXPECT_FALSE(isControlChecked(page, InstallOptionsPage::kDesktopIcon));
+            EXPECT_FALSE(isControlChecked(page, InstallOptionsPage::kFirstList));
+            EXPECT_TRUE(isControlChecked(page, InstallOptionsPage::kSecondList));
+        } else if (kind == kProxy) {
+            EXPECT_EQ(controlText(page, ProxyPage::kHttpServer), "socks.example");
+            EXPECT_EQ(controlText(page, ProxyPage::kHttpPort), "1080");
+        }
+        pressSheetButton(sheet, kind == kProxy ? kSheetFinish : kSheetNext);
+    }
+    HWND box = wizard.waitForMessageBox(kWait);
+    ASSERT_TRUE(box);
+    // A browser without a proxy: the preset one differs from it, and is kept.
+    if (messageBoxText(box).find("The proxy settings you have selected") == 0) {
+        answerMessageBox(box, IDYES);
+        ASSERT_TRUE(waitForClose(box, kWait));
+        box = wizard.waitForMessageBox(kWait);
+        ASSERT_TRUE(box);
+    }
+    EXPECT_EQ(messageBoxText(box).find("Installation complete."), 0u) << messageBoxText(box);
+    answerMessageBox(box, IDOK);
+    ASSERT_TRUE(wizard.waitForExit(kWait));
+    const std::string written = fileContent(saved);
+    for (const char* line : {"Name=\"Ivan Petrov\"\r\n", "Company=\"Changed Corp\"\r\n",
+                             "Zip=\"12345\"\r\n", "DesktopIcon=\"0\"\r\n",
+                             "MailingLists=\"bestof\"\r\n", "ProxyType=\"SOCKS\"\r\n",
+                             "ProxyServer=\"socks.example\"\r\n", "ProxyPort=\"1080\"\r\n"})
+        EXPECT_NE(written.find(line), std::string::npos) << line << " in\n" << written;
+    EXPECT_NE(written.find("Dir=\"" + dir + "\"\r\n"), std::string::npos) << written;
+    EXPECT_EQ(stringValue(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation"), dir);
+    removeInstallation();
+    removeDirectoryTree(dir);
+    DeleteFileA(answers.c_str());
+    DeleteFileA(saved.c_str());
+}
+
+// A /DIR= with characters outside the code page (1252 here) would reach setup with them
+// replaced, naming another folder: it is refused with the characters named, nothing made.
+TEST_F(Unattended, InstallPathOutsideTheCodePageIsRefusedNamingItsCharacters) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the cases are written for code page 1252";
+    const struct {
+        const wchar_t* dir;
+        const char* named;
+        const char* replaced;  // the folder the ANSI line would have named
+    } cases[] = {
+        {L"C:\\mossel-e2e\\\u0141\u00F3d\u017A", "(U+0141 U+017A)", "C:\\mossel-e2e\\L\xF3" "dz"},
+        {L"C:\\mossel-e2e\\\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u044B",
+         "(U+041F U+0440 U+043E U+0433 U+0430 U+043C U+044B)", "C:\\mossel-e2e\\?????????"},
+    };
+    std::wstring program(installer_.begin(), installer_.end());
+    std::wstring log(kLog, kLog + lstrlenA(kLog));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        DeleteFileA(kLog);
+        const std::set<std::string> before = directoryListing("C:\\mossel-e2e");
+        SetupProcess setup;
+        ASSERT_TRUE(setup.startWideCommandLine(L"\"" + program + L"\" /VERYSILENT /LOG=" + log +
+                                               L" \"/DIR=" + c.dir + L"\""));
+        DWORD code = 0;
+        ASSERT_TRUE(setup.waitForExit(kWait, &code));
+        EXPECT_EQ(code, 4u);
+        const std::string text = fileContent(kLog);
+        EXPECT_NE(text.find(std::string("The installation path contains characters that this "
+                                        "Windows cannot keep in a path here ") + c.named),
+                  std::string::npos)
+            << text;
+        EXPECT_TRUE(changes().empty());
+        std::set<std::string> after = directoryListing("C:\\mossel-e2e");
+        after.erase("setup.log");
+        EXPECT_EQ(after, [&] {
+            std::set<std::string> expected = before;
+            expected.erase("setup.log");
+            return expected;
+        }());
+        EXPECT_FALSE(fileExists(c.replaced));
+    }
+}
+
 TEST_F(Unattended, SilentFailureRollsBackWithItsCodeAndReason) {
     const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
     ASSERT_TRUE(CreateDirectoryA(uninstaller.c_str(), nullptr));  // the last file cannot be written
@@ -215,18 +386,29 @@ TEST_F(Unattended, DotsInTheInstallPathAreResolvedBeforeAnythingIsMade) {
 }
 
 TEST_F(Unattended, InstallPathTooLongForTheFileNamesIsRefusedWithItsLimit) {
-    // Short enough for the command line and the system, too long for the names below it.
-    const std::string dir = "C:\\mossel-e2e\\" + std::string(250 - 14, 'x');
-    ASSERT_EQ(dir.size(), 250u);
-    EXPECT_EQ(runSetup("/VERYSILENT /LOG=" + std::string(kLog) + " /DIR=" + dir, true), 4);
-    const std::string log = fileContent(kLog);
-    EXPECT_NE(log.find("The installation path is too long. Please choose a path of at most 243 "
-                       "characters.\r\n"),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(log.find("Installing"), std::string::npos) << log;
-    EXPECT_TRUE(changes().empty());
-    EXPECT_FALSE(fileExists(dir));
+    // 250: short enough for the command line and the system, too long for the names below
+    // it; 260 and more: longer than any path, whatever its plain form would be.
+    std::string dotted = "C:\\";
+    for (int i = 0; i < 60; ++i) dotted += "x\\..\\";
+    dotted += "Target";
+    for (const std::string& dir : {"C:\\mossel-e2e\\" + std::string(250 - 14, 'x'),
+                                   "C:\\mossel-e2e\\" + std::string(260 - 14, 'x'),
+                                   "C:\\mossel-e2e\\" + std::string(400, 'x'), dotted}) {
+        SCOPED_TRACE(dir.size());
+        DeleteFileA(kLog);
+        EXPECT_EQ(runSetup("/VERYSILENT /LOG=" + std::string(kLog) + " \"/DIR=" + dir + "\"", true), 4);
+        const std::string log = fileContent(kLog);
+        EXPECT_NE(log.find("The installation path is too long. Please choose a path of at most "
+                           "243 characters.\r\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("not valid"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Installing"), std::string::npos) << log;
+        EXPECT_TRUE(changes().empty());
+        EXPECT_EQ(directoryListing("C:\\mossel-e2e"), (std::set<std::string>{"setup.exe", "setup.log"}));
+        EXPECT_FALSE(fileExists("C:\\x"));
+        EXPECT_FALSE(fileExists("C:\\Target"));
+    }
 }
 
 TEST_F(Unattended, SilentRemovalTakesTheInstallationAway) {

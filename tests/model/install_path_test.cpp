@@ -16,10 +16,12 @@ TEST(PlainInstallPath, AbsolutePathsAreMadePlain) {
         {"C:\\a\\new\\..\\old\\x", "C:\\a\\old\\x"},
         {"C:\\Program Files\\.\\DodazuVoze\\PhoneMossel\\", "C:\\Program Files\\DodazuVoze\\PhoneMossel"},
         {"D:/Tools//Phone", "D:\\Tools\\Phone"},
-        {"C:", "C:"},  // a drive's root, as the page has always taken it
-        {"C:\\", "C:"},
-        {"D:\\x\\..", "D:"},
         {"\\\\server\\share\\a\\..\\b", "\\\\server\\share\\b"},
+        // Device forms name the plain path, which alone is installed into and registered.
+        {"\\\\?\\C:\\x", "C:\\x"},
+        {"\\\\.\\C:\\Tools\\PM2", "C:\\Tools\\PM2"},
+        {"//?/C:/Tools/./PM2/", "C:\\Tools\\PM2"},
+        {"\\\\?\\UNC\\server\\share\\x", "\\\\server\\share\\x"},
         {longButPlainShort, "C:\\y"},  // the plain form's length is the one that counts
     };
     for (const auto& c : cases) {
@@ -29,7 +31,7 @@ TEST(PlainInstallPath, AbsolutePathsAreMadePlain) {
     }
 }
 
-TEST(PlainInstallPath, RelativeAndTooLongPathsAreRefused) {
+TEST(PlainInstallPath, RelativeRootDeviceAndTooLongPathsAreRefused) {
     const unsigned limit = maximumInstallPathLength(nullptr);
     const std::string atTheLimit = "C:\\" + std::string(limit - 3, 'x');
     const struct {
@@ -41,6 +43,21 @@ TEST(PlainInstallPath, RelativeAndTooLongPathsAreRefused) {
         {"..\\x", InstallPathNotAccessible},
         {"\\no\\drive", InstallPathNotAccessible},
         {"C:name", InstallPathNotAccessible},
+        // A drive's or a share's root, however written.
+        {"C:", InstallPathDriveRoot},
+        {"C:\\", InstallPathDriveRoot},
+        {"D:\\x\\..", InstallPathDriveRoot},
+        {"c:/", InstallPathDriveRoot},
+        {"\\\\?\\C:\\", InstallPathDriveRoot},
+        {"\\\\.\\C:", InstallPathDriveRoot},
+        {"\\\\server\\share", InstallPathDriveRoot},
+        {"\\\\server\\share\\x\\..\\", InstallPathDriveRoot},
+        {"\\\\?\\UNC\\server\\share", InstallPathDriveRoot},
+        // Device paths that name no folder.
+        {"\\\\.\\PhysicalDrive0", InstallPathNotAccessible},
+        {"\\\\?\\Volume{12345678-1234-1234-1234-123456789abc}\\x", InstallPathNotAccessible},
+        {"\\\\.\\pipe\\x", InstallPathNotAccessible},
+        {"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\x", InstallPathNotAccessible},
         {atTheLimit + "y", InstallPathTooLong},
         {atTheLimit + "y\\.\\", InstallPathTooLong},
         {"C:\\" + std::string(300, 'x'), InstallPathTooLong},

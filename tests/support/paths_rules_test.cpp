@@ -88,6 +88,41 @@ TEST(PathScan, ReplacesOnlyAWholeLeadingFolder) {
     EXPECT_TRUE(replaceLeadingFolder("C:\\\x82\x41\\f", "C:\\\x82\x61", "D:", noLead, out, sizeof out));
 }
 
+TEST(DevicePath, PrefixesNamingAFolderAndOthers) {
+    const struct {
+        const char* path;
+        DevicePathForm form;
+        const char* plain;  // where the plain path starts, for DevicePathPlain
+        bool share;
+    } cases[] = {
+        {"C:\\x", DevicePathNone, nullptr, false},
+        {"\\\\server\\share", DevicePathNone, nullptr, false},
+        {"\\\\?\\C:\\x", DevicePathPlain, "C:\\x", false},
+        {"\\\\.\\C:\\Tools\\PM2", DevicePathPlain, "C:\\Tools\\PM2", false},
+        {"//?/d:/x", DevicePathPlain, "d:/x", false},
+        {"\\\\?\\C:", DevicePathPlain, "C:", false},
+        {"\\\\?\\UNC\\server\\share\\x", DevicePathPlain, "\\server\\share\\x", true},
+        {"\\\\?\\unc\\s\\t", DevicePathPlain, "\\s\\t", true},
+        {"\\\\.\\UNC\\server\\share", DevicePathOther, nullptr, false},
+        {"\\\\?\\UNC\\", DevicePathOther, nullptr, false},
+        {"\\\\?\\Volume{12345678-1234-1234-1234-123456789abc}\\x", DevicePathOther, nullptr, false},
+        {"\\\\.\\PhysicalDrive0", DevicePathOther, nullptr, false},
+        {"\\\\.\\pipe\\x", DevicePathOther, nullptr, false},
+        {"\\\\?\\GLOBALROOT\\Device\\x", DevicePathOther, nullptr, false},
+        {"\\\\?\\C:x", DevicePathOther, nullptr, false},
+        {"\\\\?\\", DevicePathOther, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        const char* start = nullptr;
+        bool share = true;
+        EXPECT_EQ(devicePathForm(c.path, &start, &share), c.form) << c.path;
+        if (c.form == DevicePathPlain) {
+            EXPECT_STREQ(start, c.plain) << c.path;
+            EXPECT_EQ(share, c.share) << c.path;
+        }
+    }
+}
+
 }  // namespace
 
 TEST(PathScan, AbsolutePathsNeedADriveAndASeparatorOrTwoSeparators) {

@@ -92,3 +92,28 @@ TEST(Text, CompareTextFollowsLocaleIgnoringCase) {
     EXPECT_EQ(compareText("Guinea-Bissau", "Guinea"), 1);
     EXPECT_EQ(compareText("zebra", "Zaire"), 1);
 }
+
+// Under code page 1252, as the tests run: what it holds passes, the rest is named once each.
+TEST(Text, CharactersOutsideTheCodePageAreNamed) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the cases are written for code page 1252";
+    const struct {
+        const wchar_t* text;
+        unsigned count;
+        const char* list;
+    } cases[] = {
+        {L"\u00D6laf \u00E9\u20AC", 0, ""},  // Ö, é and € are in 1252
+        {L"C:\\\u0141\u00F3d\u017A", 2, "U+0141 U+017A"},  // Łódź: ó stays, Ł and ź do not
+        {L"\u0141ukasz W\u0105\u017C", 3, "U+0141 U+0105 U+017C"},  // never best fit to L, a, z
+        {L"\u0418\u0432\u0430\u043D \u0418\u0432\u0430\u043D", 4, "U+0418 U+0432 U+0430 U+043D"},
+        {L"x\U0001F600y", 1, "U+1F600"},  // a surrogate pair is one character
+    };
+    for (const auto& c : cases) {
+        char list[128] = "untouched";
+        EXPECT_EQ(charactersOutsideCodePage(c.text, lstrlenW(c.text), list, sizeof list), c.count);
+        EXPECT_STREQ(list, c.list);
+    }
+    // Cut at whole entries.
+    char small[10];
+    EXPECT_EQ(charactersOutsideCodePage(L"\u0141\u017A", 2, small, sizeof small), 2u);
+    EXPECT_STREQ(small, "U+0141");
+}

@@ -212,6 +212,12 @@ void WizardDriver::setControlText(int id, const char* text) {
     SendMessageA(GetDlgItem(currentPage(), id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
+void WizardDriver::typeText(int id, const char* text) {
+    HWND field = GetDlgItem(currentPage(), id);
+    SendMessageA(field, EM_SETSEL, 0, -1);
+    SendMessageA(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+}
+
 bool WizardDriver::controlEnabled(int id) { return IsWindowEnabled(GetDlgItem(currentPage(), id)) != 0; }
 
 bool WizardDriver::controlChecked(int id) { return isControlChecked(currentPage(), id); }

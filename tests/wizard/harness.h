@@ -47,6 +47,8 @@ public:
 
     std::string controlText(int id);
     void setControlText(int id, const char* text);
+    // Replaces a field's whole text as typing or pasting does, within the field's limit.
+    void typeText(int id, const char* text);
     bool controlEnabled(int id);
     bool controlChecked(int id);
     void clickControl(int id);

@@ -221,7 +221,13 @@ TEST_F(InstallOptions, TooLongPathIsRefusedWithItsLimit) {
     INT_PTR result = runWizard(sheet, [&](WizardDriver& d) {
         HWND page = d.waitForPage(InstallOptionsPage::kPathEdit);
         ASSERT_TRUE(page);
-        for (const std::string& path : {justAbove, justAbove + "\\", root + std::string(300, 'q')}) {
+        // Beyond the path buffer the text is refused for its length too, even where its plain
+        // form would be short: C:\ and x\..\ 60 times and Target name C:\Target.
+        std::string dotted = "C:\\";
+        for (int i = 0; i < 60; ++i) dotted += "x\\..\\";
+        dotted += "Target";
+        for (const std::string& path : {justAbove, justAbove + "\\", root + std::string(300, 'q'),
+                                        dotted, pathOfLength(root, 260)}) {
             d.setControlText(InstallOptionsPage::kPathEdit, path.c_str());
             d.press(PSBTN_NEXT);
             HWND box = d.waitForMessageBox();
@@ -242,6 +248,8 @@ TEST_F(InstallOptions, TooLongPathIsRefusedWithItsLimit) {
     EXPECT_GT(result, 0);
     EXPECT_EQ(installPathOf(choices), atTheLimit);
     EXPECT_FALSE(fileExists(root));
+    EXPECT_FALSE(fileExists("C:\\x"));
+    EXPECT_FALSE(fileExists("C:\\Target"));
 }
 
 // "." and ".." are resolved before the path test: the path is accepted, and the field
@@ -374,7 +382,7 @@ TEST_F(InstallOptions, NoListChosenWritesNoSubscription) {
     INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
         HWND page = d.waitForPage(InstallOptionsPage::kPathEdit);
         ASSERT_TRUE(page);
-        d.setControlText(InstallOptionsPage::kPathEdit, "C:");
+        d.setControlText(InstallOptionsPage::kPathEdit, tempDirectory().c_str());
         for (int id : {int(InstallOptionsPage::kFirstList), int(InstallOptionsPage::kSecondList),
                        int(InstallOptionsPage::kThirdList)}) {
             d.clickControl(id);
@@ -443,35 +451,35 @@ TEST_F(InstallOptions, SpaceQuestionOncePerPath) {
     EXPECT_FALSE(fileExists("T:\\Other"));
 }
 
-// Needs drive T: on a small file system. "T:" is the root of T:, not the current drive.
-TEST_F(InstallOptions, SpaceQuestionForABareDrive) {
-    ULARGE_INTEGER available, total, freeBytes;
-    if (!GetDiskFreeSpaceExA("T:\\", &available, &total, &freeBytes) ||
-        freeBytes.QuadPart >= 1536000) {
-        GTEST_SKIP() << "no small drive T:";
-    }
-    const std::set<std::string> rootBefore = directoryListing("T:\\");
-    EXPECT_TRUE(installPathAccessible("T:"));
-    EXPECT_EQ(directoryListing("T:\\"), rootBefore);
+// A drive's root is refused, however it is written: the page says why and stays.
+TEST_F(InstallOptions, DriveRootIsRefusedAndThePageStays) {
+    const char kRootMessage[] =
+        "The installation path cannot be the root folder of a drive. Please choose a folder on "
+        "the drive, such as the one proposed.";
+    const std::set<std::string> rootBefore = directoryListing("C:\\");
     InstallOptionsPage options(nullptr, 0xEFD7FF, loadedPlan());
     ProxyPage proxy(nullptr, 0xEFD7FF, loaded());
     WizardSheet sheet(nullptr, "PhoneMossel Installation");
     sheet.addPage(&options);
     sheet.addPage(&proxy);
-    INT_PTR result = runWizard(sheet, [](WizardDriver& d) {
+    INT_PTR result = runWizard(sheet, [&](WizardDriver& d) {
         HWND page = d.waitForPage(InstallOptionsPage::kPathEdit);
         ASSERT_TRUE(page);
-        d.setControlText(InstallOptionsPage::kPathEdit, "T:");
-        d.press(PSBTN_NEXT);
-        HWND box = d.waitForMessageBox();
-        ASSERT_TRUE(box);
-        EXPECT_EQ(d.messageBoxText(box), kSpaceQuestion);
-        d.answer(box, IDYES);
-        ASSERT_TRUE(d.waitForPage(ProxyPage::kIntroduction, page));
-        d.press(PSBTN_FINISH);
+        for (const char* typed : {"C:", "C:\\", "c:/", "C:\\Windows\\..", "\\\\?\\C:\\"}) {
+            SCOPED_TRACE(typed);
+            d.setControlText(InstallOptionsPage::kPathEdit, typed);
+            d.press(PSBTN_NEXT);
+            HWND box = d.waitForMessageBox();
+            ASSERT_TRUE(box);
+            EXPECT_EQ(d.messageBoxText(box), kRootMessage);
+            d.answer(box, IDOK);
+            EXPECT_EQ(d.currentPage(), page);
+        }
+        d.press(PSBTN_CANCEL);
+        if (HWND box = d.waitForMessageBox()) d.answer(box, IDYES);
     });
-    EXPECT_GT(result, 0);
-    EXPECT_EQ(installPathOf(choices), "T:");
+    EXPECT_LE(result, 0);
+    EXPECT_EQ(directoryListing("C:\\"), rootBefore);
 }
 
 namespace {

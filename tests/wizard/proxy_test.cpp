@@ -273,8 +273,16 @@ TEST_F(ProxyPageUi, DifferenceFromTheBrowserIsQuestioned) {
         EXPECT_EQ(d.messageBoxText(box), kDiffers);
         d.answer(box, IDNO);
         EXPECT_EQ(d.currentPage(), current);
-        // Yes finishes with the user's values, without the completeness check.
+        // An incomplete row is refused before any question about the browser.
         d.setControlText(ProxyPage::kHttpPort, "");
+        d.press(PSBTN_FINISH);
+        box = d.waitForMessageBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(d.messageBoxText(box), kIncomplete);
+        d.answer(box, IDOK);
+        EXPECT_EQ(d.currentPage(), current);
+        // Yes finishes with the user's values.
+        d.setControlText(ProxyPage::kHttpPort, "3128");
         d.press(PSBTN_FINISH);
         box = d.waitForMessageBox();
         ASSERT_TRUE(box);
@@ -284,7 +292,7 @@ TEST_F(ProxyPageUi, DifferenceFromTheBrowserIsQuestioned) {
     EXPECT_GT(result, 0);
     EXPECT_EQ(choices.proxies[0].type, 1);
     EXPECT_STREQ(choices.proxies[0].server, "Gate");
-    EXPECT_EQ(choices.proxies[0].port, -1);
+    EXPECT_EQ(choices.proxies[0].port, 3128);
 }
 
 // A row typed on the page and finished: whether the difference from the browser is asked
@@ -303,8 +311,7 @@ TEST_F(ProxyPageUi, TypedRowsFinishWithOrWithoutTheQuestion) {
         int storedPort;
     };
     const Case cases[] = {
-        // Letters in the port read as zero.
-        {"letters in the port", kNoBrowser, 2, "socks.example", "abc", false, 2, "socks.example", 0},
+        {"no browser", kNoBrowser, 2, "socks.example", "1080", false, 2, "socks.example", 1080},
         // A browser without a proxy questions a chosen one.
         {"browser without proxy", kBrowserWithoutProxy, 1, "gate", "80", true, 1, "gate", 80},
         // Stored settings are never questioned, whatever the browser has.
@@ -348,5 +355,76 @@ TEST_F(ProxyPageUi, TypedRowsFinishWithOrWithoutTheQuestion) {
         EXPECT_EQ(choices.proxies[0].type, c.storedType);
         EXPECT_STREQ(choices.proxies[0].server, c.storedServer);
         EXPECT_EQ(choices.proxies[0].port, c.storedPort);
+    }
+}
+
+// With a browser whose settings differ, each row below is refused with its message before
+// the question about the browser, and nothing is stored; a complete one is questioned and
+// stored exactly.
+TEST_F(ProxyPageUi, RowIsCompleteAndItsPortANumberBeforeTheBrowserQuestion) {
+    const char kPortInvalid[] = "The HTTP proxy port must be a number from 1 to 65535.";
+    const char kAddressNotOneLine[] =
+        "The entry for \"HTTP proxy address\" contains a line break, a tab or another control "
+        "character. Please type it on one line.";
+    const std::string host255(255, 'h');
+    struct Case {
+        int type;
+        std::string server;
+        const char* port;
+        const char* message;  // null: questioned, answered Yes and stored
+        int storedPort;
+    };
+    const Case cases[] = {
+        {1, "proxy", "", kIncomplete, 0},
+        {1, "", "8080", kIncomplete, 0},
+        {1, "proxy", "0", kPortInvalid, 0},
+        {1, "proxy", "65536", kPortInvalid, 0},
+        {1, "proxy", "abc", kPortInvalid, 0},
+        {1, "proxy", "12abc", kPortInvalid, 0},
+        {2, "proxy", "-1", kPortInvalid, 0},
+        {2, "proxy", "99999999999", kPortInvalid, 0},
+        {1, "proxy\r\nx", "8080", kAddressNotOneLine, 0},
+        {1, host255 + "h", "8080",
+         "The entry for \"HTTP proxy address\" is too long. Please shorten it to at most 255 "
+         "characters.", 0},
+        {1, host255, "65535", nullptr, 65535},
+        {2, "proxy", "1", nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server.substr(0, 20) + ":" + c.port);
+        deleteKeyTree(HKEY_CURRENT_USER, kUpdatesPath);
+        setIeProxy(1, "http=gate:8080");
+        ProxyPage page(nullptr, 0xEFD7FF, loaded());
+        INT_PTR result = runProxyPage(page, [&c](WizardDriver& d) {
+            HWND current = d.waitForPage(ProxyPage::kHttpType);
+            ASSERT_TRUE(current);
+            d.selectComboEntry(ProxyPage::kHttpType, c.type);
+            d.setControlText(ProxyPage::kHttpServer, c.server.c_str());
+            d.setControlText(ProxyPage::kHttpPort, c.port);
+            d.press(PSBTN_FINISH);
+            HWND box = d.waitForMessageBox();
+            ASSERT_TRUE(box);
+            EXPECT_EQ(d.messageBoxText(box), c.message ? c.message : kDiffers);
+            if (!c.message) {
+                d.answer(box, IDYES);
+                return;
+            }
+            d.answer(box, IDOK);
+            EXPECT_EQ(d.currentPage(), current);
+            d.press(PSBTN_CANCEL);
+            if (HWND ask = d.waitForMessageBox()) d.answer(ask, IDYES);
+        });
+        if (c.message) {
+            EXPECT_LE(result, 0);
+            continue;
+        }
+        EXPECT_GT(result, 0);
+        EXPECT_TRUE(saveProxySettings(choices.proxies, kProxyRowCount));
+        DWORD type = 9, port = 0;
+        std::string server;
+        storedRow(&type, &server, &port);
+        EXPECT_EQ(type, static_cast<DWORD>(c.type));
+        EXPECT_EQ(server, c.server);
+        EXPECT_EQ(port, static_cast<DWORD>(c.storedPort));
     }
 }

@@ -112,7 +112,7 @@ TEST_F(UserDetails, FirstInstallationTakesWindowsRegistrationAndLocale) {
     EXPECT_EQ(stored("country"), "United States");
 }
 
-TEST_F(UserDetails, LaterInstallationShowsStoredValuesAndCutsLongInput) {
+TEST_F(UserDetails, LaterInstallationShowsStoredValues) {
     setRegistration("Ann Owner", "Owner Corp");
     setString(HKEY_CURRENT_USER, kUpdatesPath, "username", "Stored Name");
     setString(HKEY_CURRENT_USER, kUpdatesPath, "email", "s@example.com");
@@ -121,27 +121,85 @@ TEST_F(UserDetails, LaterInstallationShowsStoredValuesAndCutsLongInput) {
     setString(HKEY_CURRENT_USER, kUpdatesPath, "country", "Atlantis");
     UserDetailsPage page(*context, nullptr, 0xEFD7FF, loaded());
     EXPECT_STREQ(choices.zip, "");  // a stored value too long for its field is not taken over
-    const std::string longName(1100, 'n'), longZip(600, 'z');
     INT_PTR result = runPage(page, [&](WizardDriver& d) {
         ASSERT_TRUE(d.waitForPage(UserDetailsPage::kCountryBox));
         EXPECT_EQ(d.controlText(UserDetailsPage::kFullNameEdit), "Stored Name");
         EXPECT_EQ(d.controlText(UserDetailsPage::kEmailEdit), "s@example.com");
         EXPECT_EQ(d.controlText(UserDetailsPage::kCompanyEdit), "Stored Ltd");
         EXPECT_EQ(d.comboSelection(UserDetailsPage::kCountryBox), 0);  // "Other"
-        d.setControlText(UserDetailsPage::kFullNameEdit, longName.c_str());
-        d.setControlText(UserDetailsPage::kZipEdit, longZip.c_str());
         d.setControlText(UserDetailsPage::kEmailEdit, "");
         d.press(PSBTN_FINISH);
     });
     EXPECT_GT(result, 0);
-    EXPECT_EQ(std::string(choices.fullName), longName.substr(0, 1023));
-    EXPECT_EQ(std::string(choices.zip), longZip.substr(0, 511));
     EXPECT_STREQ(choices.country, "Other");
     saveUserDetails(choices);
-    EXPECT_EQ(stored("username"), longName.substr(0, 1023));
-    EXPECT_EQ(stored("zip"), longZip.substr(0, 511));
+    EXPECT_EQ(stored("username"), "Stored Name");
     EXPECT_EQ(stored("email"), "");
     EXPECT_EQ(stored("company"), "Stored Ltd");
+}
+
+// What is typed is stored exactly, or refused with a message that says why and the page
+// stays with nothing stored; typing (or pasting) stops at what is stored.
+TEST_F(UserDetails, TypedTextIsStoredExactlyOrRefusedWithItsReason) {
+    const std::string name1023(1023, 'n'), name1100(1100, 'n'), zip511(511, 'z');
+    struct Case {
+        int field;
+        const char* value;  // the stored value's name
+        std::string set;    // put into the field whole (as a program or a paste of old could)
+        std::string typed;  // typed into it, within its limit; used when `set` is empty
+        std::string message;  // "" when accepted
+        std::string stored;
+    };
+    const std::string tooLongName =
+        "The entry for \"Full name\" is too long. Please shorten it to at most 1023 characters.";
+    const Case cases[] = {
+        {UserDetailsPage::kFullNameEdit, "username", "", name1100, "", name1023},
+        {UserDetailsPage::kFullNameEdit, "username", name1100, "", tooLongName, ""},
+        {UserDetailsPage::kFullNameEdit, "username", name1023, "", "", name1023},
+        {UserDetailsPage::kCompanyEdit, "company", std::string(35000, 'c'), "",
+         "The entry for \"Company name\" is too long. Please shorten it to at most 1023 characters.", ""},
+        {UserDetailsPage::kZipEdit, "zip", std::string(512, 'z'), "",
+         "The entry for \"Zip code\" is too long. Please shorten it to at most 511 characters.", ""},
+        {UserDetailsPage::kZipEdit, "zip", "", std::string(600, 'z'), "", zip511},
+        {UserDetailsPage::kEmailEdit, "email", "a@b.c\r\nBcc: x@y.z", "",
+         "The entry for \"Email address\" contains a line break, a tab or another control "
+         "character. Please type it on one line.", ""},
+        {UserDetailsPage::kCompanyEdit, "company", "Owner\tCorp", "",
+         "The entry for \"Company name\" contains a line break, a tab or another control "
+         "character. Please type it on one line.", ""},
+        {UserDetailsPage::kFullNameEdit, "username", "\xD6laf \xC9mile", "", "", "\xD6laf \xC9mile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + ": " + (c.set.empty() ? c.typed : c.set).substr(0, 40));
+        deleteKeyTree(HKEY_CURRENT_USER, kUpdatesPath);
+        setString(HKEY_CURRENT_USER, kUpdatesPath, "username", "Stored Name");
+        UserDetailsPage page(*context, nullptr, 0xEFD7FF, loaded());
+        INT_PTR result = runPage(page, [&](WizardDriver& d) {
+            HWND current = d.waitForPage(UserDetailsPage::kCountryBox);
+            ASSERT_TRUE(current);
+            if (!c.set.empty()) d.setControlText(c.field, c.set.c_str());
+            else d.typeText(c.field, c.typed.c_str());
+            d.press(PSBTN_FINISH);
+            if (c.message.empty()) {
+                EXPECT_FALSE(d.messageBoxShowing());
+                return;
+            }
+            HWND box = d.waitForMessageBox();
+            ASSERT_TRUE(box);
+            EXPECT_EQ(d.messageBoxText(box), c.message);
+            d.answer(box, IDOK);
+            EXPECT_EQ(d.currentPage(), current);
+            d.press(PSBTN_CANCEL);
+            if (HWND ask = d.waitForMessageBox()) d.answer(ask, IDYES);
+        });
+        if (c.message.empty()) {
+            EXPECT_GT(result, 0);
+            saveUserDetails(choices);
+            EXPECT_EQ(stored(c.value), c.stored);
+        } else {
+            EXPECT_LE(result, 0);
+        }
+    }
 }
 
 TEST_F(UserDetails, ChosenCountryIsStoredByItsMatchName) {

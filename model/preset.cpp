@@ -1,0 +1,179 @@
+#include "model/preset.h"
+
+#include <windows.h>
+
+#include "model/catalogue.h"
+#include "model/install_path.h"
+#include "model/input_rules.h"
+#include "model/preset_rules.h"
+#include "support/bytes.h"
+#include "support/system.h"
+#include "support/text.h"
+
+namespace {
+
+enum { kPresetFileCapacity = 64 * 1024 };
+
+// The whole file, when it can be opened and is no larger than `capacity`.
+bool readWholeFile(const char* path, char* bytes, size_t capacity, size_t* size) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD high = 0;
+    DWORD low = GetFileSize(file, &high);
+    bool ok = low != INVALID_FILE_SIZE && high == 0 && low <= capacity;
+    DWORD read = 0;
+    ok = ok && (low == 0 || (ReadFile(file, bytes, low, &read, nullptr) && read == low));
+    CloseHandle(file);
+    *size = read;
+    return ok;
+}
+
+// Copies a checked value into a field of `capacity` bytes.
+void take(char* field, size_t capacity, const PresetValue& value) {
+    copyBytes(field, value.text, value.length < capacity ? value.length : capacity - 1);
+    field[value.length < capacity ? value.length : capacity - 1] = '\0';
+}
+
+typedef bool (*FieldCheck)(const char* text, size_t length, char* message, size_t capacity);
+
+}  // namespace
+
+bool loadPresetAnswers(const SetupContext* context, const char* path, SetupChoices& choices,
+                       char* message, size_t capacity) {
+    char* bytes = static_cast<char*>(heapAlloc(kPresetFileCapacity));
+    size_t size = 0;
+    if (!bytes || !readWholeFile(path, bytes, kPresetFileCapacity, &size)) {
+        heapFree(bytes);
+        expandMessageInto(message, capacity, txtPresetUnreadable.text(), path);
+        return false;
+    }
+    PresetAnswers answers;
+    unsigned badLine = 0;
+    char reason[1024] = "";
+    switch (parsePresetAnswers(bytes, size, &answers, &badLine)) {
+    case PresetFileOk:
+        break;
+    case PresetFileBadLine:
+        copyText(reason, sizeof reason, txtPresetNotASetting.text());
+        break;
+    case PresetFileUnknownKey:
+        copyText(reason, sizeof reason, txtPresetUnknownKey.text());
+        break;
+    }
+
+    // Checked into a copy: a refused file changes nothing.
+    SetupChoices* preset = static_cast<SetupChoices*>(heapAlloc(sizeof(SetupChoices)));
+    if (preset) *preset = choices;
+    const struct {
+        PresetKey key;
+        FieldCheck check;
+        char* field;
+        size_t capacity;
+    } texts[] = {
+        {PresetName, checkFullName, preset ? preset->fullName : nullptr, kDetailCapacity},
+        {PresetCompany, checkCompany, preset ? preset->company : nullptr, kDetailCapacity},
+        {PresetEmail, checkEmail, preset ? preset->email : nullptr, kDetailCapacity},
+        {PresetZip, checkZip, preset ? preset->zip : nullptr, kZipCapacity},
+        {PresetCountry, checkCountry, preset ? preset->country : nullptr, kDetailCapacity},
+    };
+    for (const auto& t : texts) {
+        if (reason[0] || !preset) break;
+        const PresetValue& value = answers.values[t.key];
+        if (!value.line) continue;
+        if (!t.check(value.text, value.length, reason, sizeof reason)) badLine = value.line;
+        else take(t.field, t.capacity, value);
+    }
+    const PresetValue& dir = answers.values[PresetDir];
+    if (!reason[0] && preset && dir.line) {
+        // Made plain and checked as the options page does; the folder itself is tested when
+        // the run checks its plan.
+        char typed[kPathCapacity], plain[kPathCapacity];
+        InstallPathVerdict verdict = InstallPathTooLong;
+        if (dir.length < sizeof typed) {
+            take(typed, sizeof typed, dir);
+            verdict = checkOneLineText(dir.text, dir.length, sizeof typed) == TextAccepted
+                          ? plainInstallPath(context, typed, plain, sizeof plain)
+                          : InstallPathNotAccessible;
+        }
+        if (verdict == InstallPathUsable) {
+            copyText(preset->installPath, sizeof preset->installPath, typed);
+        } else {
+            installPathMessage(context, verdict, reason, sizeof reason);
+            badLine = dir.line;
+        }
+    }
+    const PresetKey others[] = {PresetDesktopIcon, PresetMailingLists, PresetProxyType};
+    for (PresetKey key : others) {
+        const PresetValue& value = answers.values[key];
+        if (reason[0] || !preset || !value.line) continue;
+        bool ok = key == PresetDesktopIcon    ? presetFlag(value.text, value.length, &preset->desktopIcon)
+                  : key == PresetMailingLists ? presetMailingLists(value.text, value.length, &preset->mailingLists)
+                                              : presetProxyType(value.text, value.length, &preset->proxies[0].type);
+        if (!ok) {
+            expandMessageInto(reason, sizeof reason, txtPresetBadValue.text(), presetKeyName(key));
+            badLine = value.line;
+        }
+    }
+    ProxySetting* http = preset ? &preset->proxies[0] : nullptr;
+    const PresetValue& server = answers.values[PresetProxyServer];
+    const PresetValue& port = answers.values[PresetProxyPort];
+    if (!reason[0] && http && server.line) {
+        if (!checkProxyAddress(http->protocol, server.text, server.length, reason, sizeof reason))
+            badLine = server.line;
+        else take(http->server, sizeof http->server, server);
+    }
+    if (!reason[0] && http && port.line &&
+        !checkProxyPort(http->protocol, port.text, port.length, &http->port, reason, sizeof reason))
+        badLine = port.line;
+    // The row as a whole, as the proxy page checks it.
+    if (!reason[0] && http && (answers.values[PresetProxyType].line || server.line || port.line)) {
+        switch (checkProxyRow(*http)) {
+        case ProxyRowEmpty:
+            http->type = 0;
+            break;
+        case ProxyRowIncomplete: {
+            expandMessageInto(reason, sizeof reason, txtProxyIncomplete.text(), http->protocol);
+            const PresetValue& last = server.line > port.line ? server : port;
+            badLine = last.line ? last.line : answers.values[PresetProxyType].line;
+            break;
+        }
+        case ProxyRowComplete:
+            break;
+        }
+    }
+    heapFree(bytes);
+    if (!preset) {
+        expandMessageInto(message, capacity, txtPresetUnreadable.text(), path);
+        return false;
+    }
+    if (reason[0]) {
+        char line[12];
+        wsprintfA(line, "%u", badLine);
+        expandMessageInto(message, capacity, txtPresetRefused.text(), path, line, reason);
+        heapFree(preset);
+        return false;
+    }
+    choices = *preset;
+    heapFree(preset);
+    return true;
+}
+
+bool savePresetAnswers(const SetupChoices& choices, const char* path) {
+    char* text = static_cast<char*>(heapAlloc(kPresetFileCapacity));
+    size_t length = text ? writePresetAnswers(choices, text, kPresetFileCapacity) : 0;
+    bool ok = false;
+    if (length) {
+        HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            ok = WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr) &&
+                 written == length;
+            ok = CloseHandle(file) && ok;
+            if (!ok) DeleteFileA(path);
+        }
+    }
+    heapFree(text);
+    return ok;
+}
