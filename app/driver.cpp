@@ -141,7 +141,7 @@ int SetupDriver::run() {
     if (log.failed()) {
         char message[1024];
         expandMessageInto(message, sizeof message, txtLogNotWritable.text(), line.logFile);
-        report(message, MB_OK | MB_ICONHAND, true);
+        report(message, MB_OK | MB_ICONHAND);
         return kExitBadCommandLine;
     }
     char outside[128];
@@ -149,13 +149,13 @@ int SetupDriver::run() {
         // The ANSI line has the path with those characters replaced: it names another folder.
         char message[1024];
         expandMessageInto(message, sizeof message, txtPathOutsideCodePage.text(), outside);
-        report(message, MB_OK | MB_ICONHAND, true);
+        report(message, MB_OK | MB_ICONHAND);
         return kExitBadCommandLine;
     }
     if (line.installDirTooLong) {
         char message[1024];
         installPathMessage(&context_, InstallPathTooLong, message, sizeof message);
-        report(message, MB_OK | MB_ICONHAND, true);
+        report(message, MB_OK | MB_ICONHAND);
         return kExitBadCommandLine;
     }
     SetupLock lock;
@@ -175,7 +175,7 @@ int SetupDriver::prepare(const CommandLine& line, SetupLock& lock, InstallPlan& 
     char recovered[3072];
     int leftAlone = recoverInterruptedRun(context_, recovered, sizeof recovered);
     if (recovered[0])
-        report(recovered, MB_OK | (leftAlone ? MB_ICONEXCLAMATION : MB_ICONASTERISK), false);
+        report(recovered, MB_OK | (leftAlone ? MB_ICONEXCLAMATION : MB_ICONASTERISK));
     if (leftAlone) return leftAlone;
     closeApplications_ = line.closeApplications;
     // A deployment service's run: the system account's own desktop is no user's.
@@ -192,7 +192,7 @@ int SetupDriver::prepare(const CommandLine& line, SetupLock& lock, InstallPlan& 
     if (line.loadInf[0]) {
         char message[1024];
         if (!loadPresetAnswers(&context_, line.loadInf, choices, message, sizeof message)) {
-            report(message, MB_OK | MB_ICONHAND, true);
+            report(message, MB_OK | MB_ICONHAND);
             return kExitBadCommandLine;
         }
     }

@@ -93,7 +93,6 @@ bool replaceLeadingFolder(const char* path, const char* from, const char* to, Le
 
 namespace {
 
-bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
