@@ -396,6 +396,7 @@ TEST_F(Unattended, InstallPathTooLongForTheFileNamesIsRefusedWithItsLimit) {
                                    "C:\\mossel-e2e\\" + std::string(400, 'x'), dotted}) {
         SCOPED_TRACE(dir.size());
         DeleteFileA(kLog);
+        const std::set<std::string> before = directoryListing("C:\\mossel-e2e");
         EXPECT_EQ(runSetup("/VERYSILENT /LOG=" + std::string(kLog) + " \"/DIR=" + dir + "\"", true), 4);
         const std::string log = fileContent(kLog);
         EXPECT_NE(log.find("The installation path is too long. Please choose a path of at most "
@@ -405,7 +406,9 @@ TEST_F(Unattended, InstallPathTooLongForTheFileNamesIsRefusedWithItsLimit) {
         EXPECT_EQ(log.find("not valid"), std::string::npos) << log;
         EXPECT_EQ(log.find("Installing"), std::string::npos) << log;
         EXPECT_TRUE(changes().empty());
-        EXPECT_EQ(directoryListing("C:\\mossel-e2e"), (std::set<std::string>{"setup.exe", "setup.log"}));
+        std::set<std::string> after = directoryListing("C:\\mossel-e2e");
+        after.erase("setup.log");
+        EXPECT_EQ(after, before);  // no folder made beside the program and the log
         EXPECT_FALSE(fileExists("C:\\x"));
         EXPECT_FALSE(fileExists("C:\\Target"));
     }
