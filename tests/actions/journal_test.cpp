@@ -293,7 +293,9 @@ TEST_F(JournalTest, AReadOnlyFileIsReplacedAndPutBackWithItsAttributesAndNoCopyS
                 const std::vector<std::string> before = copiesOf(onDisk ? journalFile : "");
                 {
                     Journal journal;
-                    if (onDisk) ASSERT_TRUE(journal.keepOnDisk(journalFile.c_str(), "PhoneMossel"));
+                    if (onDisk) {
+                        ASSERT_TRUE(journal.keepOnDisk(journalFile.c_str(), "PhoneMossel"));
+                    }
                     if (deleting) {
                         ASSERT_TRUE(journal.fileDeleting(file.c_str()));
                         EXPECT_TRUE(DeleteFileA(file.c_str()));
@@ -425,7 +427,9 @@ TEST_F(JournalTest, AJournalLeftOnDiskIsFinishedAtTheNextStart) {
             EXPECT_EQ(keyExists(HKEY_CURRENT_USER, kScratch), !c.undone);
             EXPECT_EQ(fileContent(file), c.undone ? "earlier program" : "the run's program");
             EXPECT_EQ(fileExists(journalFile), !c.journalGone);
-            if (!c.journalGone) EXPECT_EQ(fileContent(journalFile), c.bytes);
+            if (!c.journalGone) {
+                EXPECT_EQ(fileContent(journalFile), c.bytes);
+            }
             if (c.outcome == kJournalStoppedDamaged) {
                 // Kept aside with its copies, whose names the next journal may take.
                 EXPECT_EQ(fileContent(journalFile + ".damaged"), c.bytes);
