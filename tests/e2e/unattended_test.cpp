@@ -469,7 +469,7 @@ TEST_F(Unattended, TooLittleTemporarySpaceHasItsCode) {
 }  // namespace
 
 // A log that was asked for and cannot be written ends the run with code 4 before anything
-// changes: told in a message box unless very silent, for setup and the uninstaller alike.
+// changes: told in a message box when the wizard would show, for setup and the uninstaller alike.
 TEST_F(Unattended, ALogThatCannotBeWrittenEndsTheRunBeforeAnyChange) {
     std::string missingDrive;
     for (char letter = 'Q'; letter <= 'Y' && missingDrive.empty(); ++letter) {
@@ -485,8 +485,10 @@ TEST_F(Unattended, ALogThatCannotBeWrittenEndsTheRunBeforeAnyChange) {
         SCOPED_TRACE(log);
         for (const std::string& others : {std::string(""), std::string(" /DIR=relative\\dir")})
             EXPECT_EQ(runSetup("/VERYSILENT /LOG=\"" + log + "\"" + others, true), 4) << others;
+        // With progress alone no one may be there to answer a message box.
+        EXPECT_EQ(runSetup("/SILENT /LOG=\"" + log + "\"", true), 4);
         SetupProcess setup;
-        ASSERT_TRUE(setup.startCommandLine("\"" + installer_ + "\" /SILENT /LOG=\"" + log + "\""));
+        ASSERT_TRUE(setup.startCommandLine("\"" + installer_ + "\" /LOG=\"" + log + "\""));
         HWND box = setup.waitForMessageBox(kWait);
         ASSERT_TRUE(box);
         EXPECT_EQ(messageBoxText(box),
