@@ -175,10 +175,14 @@ void removeFolderAndEmptyParents(const char* folder, Journal* journal) {
     if (length > 0 && endsWithSeparator(directory, isLeadByte)) directory[length - 1] = '\0';
     for (;;) {
         // A bare "X:" names the drive's current directory, never one of ours.
-        if (lstrlenA(directory) <= 2 || (journal && !journal->directoryRemoving(directory)) ||
-            !RemoveDirectoryA(directory))
-            return;
-        removalStep();
+        if (lstrlenA(directory) <= 2) return;
+        // In a removal, one already gone (a removal stopped after it, run again) leaves its
+        // parents to look at, as if it had gone now.
+        if (journal || fileAttributes(directory) != INVALID_FILE_ATTRIBUTES) {
+            if ((journal && !journal->directoryRemoving(directory)) || !RemoveDirectoryA(directory))
+                return;
+            removalStep();
+        }
         char* slash = const_cast<char*>(lastSeparator(directory, isLeadByte));
         if (!slash) return;
         *slash = '\0';

@@ -32,7 +32,7 @@ void deleteProductFiles(const SetupContext& context, unsigned index, const char*
                         Journal* journal);
 // Removes `folder`, then each parent that has become empty, until one cannot be removed (a
 // drive's root never is). With a journal each is noted first, so that a rollback makes it
-// again.
+// again; without one (a removal), a folder already gone is passed over to its parent.
 void removeFolderAndEmptyParents(const char* folder, Journal* journal);
 // "wininit.ini" of the Windows directory, opened for reading and writing without sharing
 // (`creation` as for CreateFileA); INVALID_HANDLE_VALUE when it cannot be.

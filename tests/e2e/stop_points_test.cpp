@@ -31,11 +31,22 @@ struct MachineState {
 
 // A shell link holds its target's file times, which every installation sets anew: links
 // are compared by their size.
+const char kLinkOf[] = "a link of ";
+
+bool isLink(const std::string& path) {
+    return path.size() > 4 && lstrcmpiA(path.c_str() + path.size() - 4, ".lnk") == 0;
+}
+
 std::string linkOrContent(const std::string& path) {
     std::string content = fileContent(path);
-    if (path.size() > 4 && lstrcmpiA(path.c_str() + path.size() - 4, ".lnk") == 0)
-        return "a link of " + std::to_string(content.size()) + " bytes";
+    if (isLink(path)) return kLinkOf + std::to_string(content.size()) + " bytes";
     return content;
+}
+
+// The bytes that put a file back as it compares: a link as a file of its size.
+std::string bytesToRestore(const std::string& path, const std::string& compared) {
+    if (!isLink(path) || compared.rfind(kLinkOf, 0) != 0) return compared;
+    return std::string(std::stoul(compared.substr(sizeof kLinkOf - 1)), '\0');
 }
 
 void listTree(const std::string& dir, std::map<std::string, std::string>& files) {
@@ -142,7 +153,7 @@ void restore(const MachineState& target) {
         if (f.first.back() == '\\') CreateDirectoryA(f.first.c_str(), nullptr);
         else if (n == now.files.end() || n->second != f.second) {
             SetFileAttributesA(f.first.c_str(), FILE_ATTRIBUTE_NORMAL);
-            writeFile(f.first, f.second);
+            writeFile(f.first, bytesToRestore(f.first, f.second));
         }
     }
     std::vector<RegistryChange> changes = compareSnapshots(target.registry, now.registry);
@@ -307,6 +318,8 @@ TEST_F(StopPoints, ARemovalStoppedAnywhereIsFinishedByRunningTheUninstallerAgain
     ASSERT_TRUE(CopyFileA(source.c_str(), stopping.c_str(), FALSE));
     if (runningAs9x())
         setString(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\" + name, "Version", "win98");
+    // Something of the user's keeps the test's folder when the removal empties its parents.
+    ASSERT_TRUE(writeFile(std::string(kRoot) + "\\keep.txt", "the user's"));
     const std::string folder = std::string("\"") + kOtherDir + "\"";
     ASSERT_EQ(runSetup(setup_, "/VERYSILENT /DIR=" + folder, -1), 0u);
     const MachineState installed = currentState();
@@ -321,7 +334,7 @@ TEST_F(StopPoints, ARemovalStoppedAnywhereIsFinishedByRunningTheUninstallerAgain
     for (;; ++point) {
         DWORD code = runSetup(stopping, "/VERYSILENT " + folder, point);
         if (code == 0) break;  // past the last step: a complete removal
-        EXPECT_EQ(code, kStopped) << "stop " << point;
+        ASSERT_EQ(code, kStopped) << "stop " << point;
         EXPECT_EQ(runSetup(uninstaller, "/VERYSILENT " + folder, -1), 0u) << "stop " << point;
         std::string left = differences(removed, currentState());
         if (left.empty()) ++finished;
