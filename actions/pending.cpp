@@ -95,6 +95,13 @@ struct WideCandidates {
     const char16_t* list[kMax];
     unsigned count;
 
+    explicit WideCandidates(const char* path) : count(0) {
+        add(path);
+        char outside[kPathCapacity];
+        if (path && pathOutsideThisProcess(path, outside, sizeof outside) &&
+            lstrcmpA(outside, path) != 0)
+            add(outside);
+    }
     explicit WideCandidates(const SetupContext& context) : count(0) {
         for (unsigned i = 0; i < context.productCount; ++i)
             if (context.selected[i]) add(pathOrNull(context.products[i].uninstallerPath));
@@ -192,6 +199,40 @@ static bool cancelInSessionManager(SetupContext& context, Journal* journal) {
     heapFree(data);
     key.close();
     return done;
+}
+
+static bool namesPath(const char* text, void* path) {
+    return candidateMatches(static_cast<const char*>(path), text);
+}
+
+bool deletionPending(const char* path) {
+    if (!path || !path[0]) return false;
+    bool pending = false;
+    if (isWindows9x()) {
+        HANDLE file = openWininit(OPEN_EXISTING);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        DWORD size = 0;
+        char* data = readWholeFile(file, &size);
+        CloseHandle(file);
+        // Looked at in a copy: the blanking only counts the lines.
+        pending = data && blankPendingDeletionLines(data, size, namesPath,
+                                                    const_cast<char*>(path)) > 0;
+        heapFree(data);
+        return pending;
+    }
+    RegKey key;
+    DWORD type = 0, size = 0;
+    if (key.open(HKEY_LOCAL_MACHINE, kSessionManagerKey, true) &&
+        key.valueSizeWide(L"PendingFileRenameOperations", &type, &size) && type == REG_MULTI_SZ) {
+        char16_t* data = readWholeMultiString(key, L"PendingFileRenameOperations", &size);
+        WideCandidates candidates(path);
+        size_t units = size / 2;
+        pending = data && removePendingRenamePairsWide(data, &units, WideCandidates::matches,
+                                                       &candidates) > 0;
+        heapFree(data);
+    }
+    key.close();
+    return pending;
 }
 
 bool cancelPendingDeletions(SetupContext& context, Journal* journal) {

@@ -13,6 +13,9 @@ class SetupContext;
 // written (or its change recorded), so that the run fails instead of leaving a deletion of
 // a fresh file behind.
 bool cancelPendingDeletions(SetupContext& context, Journal* journal = nullptr);
+// Whether the deletion of `path` at the next restart is already pending: a "NUL=" line of
+// "wininit.ini" on the 9x family, a "PendingFileRenameOperations" pair on the NT family.
+bool deletionPending(const char* path);
 // True when a "wininit.ini" path is a candidate file's short path or the candidate itself,
 // whole, letter case ignored.
 bool namesInstalledFile(SetupContext& context, const char* text);

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include "actions/pending.h"
 #include "actions/pending_rules.h"
 #include "actions/findmenu.h"
 #include "actions/installpath.h"
@@ -19,6 +20,27 @@
 #include "support/text.h"
 
 enum { kKeyCapacity = 1024 };
+
+#ifdef MOSSEL_STOP_POINTS
+// Only in the test build of the uninstaller: ends the process at once, as a power cut or End
+// task would, at the step that MOSSEL_STOP_AT numbers (0 the first). Exit code 99.
+void removalStep() {
+    static long next = 0, stopAt = -2;
+    if (stopAt == -2) {
+        char text[24];
+        DWORD n = GetEnvironmentVariableA("MOSSEL_STOP_AT", text, sizeof text);
+        stopAt = -1;
+        if (n > 0 && n < sizeof text) {
+            stopAt = 0;
+            for (DWORD i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i)
+                stopAt = stopAt * 10 + (text[i] - '0');
+        }
+    }
+    if (next++ == stopAt) TerminateProcess(GetCurrentProcess(), 99);
+}
+#else
+void removalStep() {}
+#endif
 
 static bool joinKey(char* out, const char* parent, const char* name) {
     return copyText(out, kKeyCapacity, parent) && appendText(out, kKeyCapacity, "\\") &&
@@ -87,17 +109,19 @@ void removeRegistryEntries(SetupContext& context) {
         if (!context.selected[i]) continue;
         const ProductRecord& product = context.products[i];
         removeLegacyMachineKey(product.shortName);
+        removalStep();
 
         RegKey key;
         char path[kKeyCapacity];
         deleteFamilyKey(key, FamilyProduct, product.shortName);
-        if (joinKey(path, kUninstallKey, product.productName))
-            key.deleteKey(HKEY_LOCAL_MACHINE, path);
+        removalStep();
         if (joinKey(path, kFindExtensionsKey, product.productName))
             key.deleteKey(HKEY_LOCAL_MACHINE, path);
+        removalStep();
         if (!sharedRemoved && noFamilyProductLeft(key)) {
             sharedRemoved = true;
             removeSharedRegistryEntries(key);
+            removalStep();
         }
 
         if (copyText(path, sizeof path, product.productName) &&
@@ -106,8 +130,18 @@ void removeRegistryEntries(SetupContext& context) {
         SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
         if (lstrcmpiA(product.shortName, "Web") == 0) clearWebSearchPage();
         key.close();
+        removalStep();
     }
     notifyTaskbar();
+}
+
+void removeUninstallEntries(SetupContext& context) {
+    for (unsigned i = 0; i < context.productCount; ++i) {
+        char path[kKeyCapacity];
+        RegKey key;
+        if (context.selected[i] && joinKey(path, kUninstallKey, context.products[i].productName))
+            key.deleteKey(HKEY_LOCAL_MACHINE, path);
+    }
 }
 
 // Schedules a file's deletion for the next restart. On the 9x family the file's short path
@@ -141,9 +175,14 @@ void removeFolderAndEmptyParents(const char* folder, Journal* journal) {
     if (length > 0 && endsWithSeparator(directory, isLeadByte)) directory[length - 1] = '\0';
     for (;;) {
         // A bare "X:" names the drive's current directory, never one of ours.
-        if (lstrlenA(directory) <= 2 || (journal && !journal->directoryRemoving(directory)) ||
-            !RemoveDirectoryA(directory))
-            return;
+        if (lstrlenA(directory) <= 2) return;
+        // In a removal, one already gone (a removal stopped after it, run again) leaves its
+        // parents to look at, as if it had gone now.
+        if (journal || fileAttributes(directory) != INVALID_FILE_ATTRIBUTES) {
+            if ((journal && !journal->directoryRemoving(directory)) || !RemoveDirectoryA(directory))
+                return;
+            removalStep();
+        }
         char* slash = const_cast<char*>(lastSeparator(directory, isLeadByte));
         if (!slash) return;
         *slash = '\0';
@@ -151,7 +190,7 @@ void removeFolderAndEmptyParents(const char* folder, Journal* journal) {
 }
 
 static void deleteFile(const char* path, Journal* journal) {
-    if (path && (!journal || journal->fileDeleting(path))) DeleteFileA(path);
+    if (path && (!journal || journal->fileDeleting(path)) && DeleteFileA(path)) removalStep();
 }
 
 // The files of `directory` whose long names match a wildcard pattern.
@@ -191,7 +230,10 @@ static void removeSharedFiles(SetupContext& context, bool* wininitWritten) {
     }
     DWORD n = GetTempPathA(sizeof directory, directory);
     if (n != 0 && n < sizeof directory) deleteMatchingFiles(directory, "*.qka");
+    // Gone already (a removal run again) is not held: nothing is left to schedule.
     if (context.shellExtensionPath && !DeleteFileA(context.shellExtensionPath) &&
+        fileAttributes(context.shellExtensionPath) != INVALID_FILE_ATTRIBUTES &&
+        !deletionPending(context.shellExtensionPath) &&
         scheduleDeletion(context.shellExtensionPath, "QK1"))
         *wininitWritten = true;
 }
@@ -210,10 +252,14 @@ void removeInstalledFiles(SetupContext& context) {
             sharedRemoved = true;
             removeSharedFiles(context, &wininitWritten);
         }
-        // The uninstaller may be the running program: it only ever goes at the restart.
+        removalStep();
+        // The uninstaller may be the running program: it only ever goes at the restart. A
+        // removal run again after a stop schedules it once.
         char temporaryKey[16];
         wsprintfA(temporaryKey, "QK%x", i + 2);
-        if (scheduleDeletion(pathOrNull(product.uninstallerPath), temporaryKey)) wininitWritten = true;
+        const char* uninstaller = pathOrNull(product.uninstallerPath);
+        if (!deletionPending(uninstaller) && scheduleDeletion(uninstaller, temporaryKey))
+            wininitWritten = true;
         key.close();
     }
     if (isWindows9x() && wininitWritten) {

@@ -6,14 +6,24 @@
 class Journal;
 class SetupContext;
 
-// Registry side, run first: legacy machine key, product settings, uninstall entry, Find-menu
-// subkey, the shared block when no family product remains, the file type; then the taskbar
-// is told once.
+// The removal runs in the order of the three calls below, each step of them finding what a
+// stopped earlier removal left (keys and files already gone are fine), so that running the
+// uninstaller again finishes it: the Uninstall entry, through which it finds the
+// installation, goes last.
+//
+// Registry side, run first: legacy machine key, product settings, Find-menu subkey, the
+// shared block when no family product remains, the file type; then the taskbar is told once.
 void removeRegistryEntries(SetupContext& context);
 // File side: installed files, the install directory and its emptied parents, the shared
 // files when no family product remains. The uninstaller is always, the shell extension when
-// it cannot be deleted, left for deletion at the next restart.
+// it cannot be deleted, left for deletion at the next restart, scheduled once however often
+// the removal runs.
 void removeInstalledFiles(SetupContext& context);
+// Last: each selected product's Uninstall entry.
+void removeUninstallEntries(SetupContext& context);
+// Between two steps of the removal. Does nothing in the shipped programs; the test build of
+// the uninstaller (MOSSEL_STOP_POINTS) ends the process at the step MOSSEL_STOP_AT numbers.
+void removalStep();
 // Product `index`'s files in `folder`, as the removal deletes them from an install folder:
 // program, help file, help contents, help index, and the news cache or the web start file of
 // those products. With a journal each is copied aside before it goes (put back on a
@@ -22,7 +32,7 @@ void deleteProductFiles(const SetupContext& context, unsigned index, const char*
                         Journal* journal);
 // Removes `folder`, then each parent that has become empty, until one cannot be removed (a
 // drive's root never is). With a journal each is noted first, so that a rollback makes it
-// again.
+// again; without one (a removal), a folder already gone is passed over to its parent.
 void removeFolderAndEmptyParents(const char* folder, Journal* journal);
 // "wininit.ini" of the Windows directory, opened for reading and writing without sharing
 // (`creation` as for CreateFileA); INVALID_HANDLE_VALUE when it cannot be.

@@ -172,10 +172,13 @@ int runUninstaller(const char* tail) {
         tell(message, MB_OK | MB_ICONHAND);
         return kExitNotInstalledHere;
     }
+    // The Uninstall entry goes last: while it registers the folder, a removal stopped
+    // after the program went is finished, whatever is left of the folder.
+    const bool registered = isRegisteredFolder(context, dir);
     char program[kPathCapacity];
     if (!copyText(program, sizeof program, dir) ||
         !appendPathComponent(program, sizeof program, context.products[0].exeFile) ||
-        !isFile(program)) {
+        (!registered && !isFile(program))) {
         expandMessageInto(message, sizeof message, txtUninstallNotInstalled.text(),
                           context.displayName, dir);
         tell(message, MB_OK | MB_ICONHAND);
@@ -184,7 +187,7 @@ int runUninstaller(const char* tail) {
     // Only the registered installation goes: a copy of the program elsewhere shares its
     // registry entries and shared files, whose removal would orphan the real one.
     char plain[kPathCapacity];
-    if (!isRegisteredFolder(context, dir) || !plainFolder(dir, plain, sizeof plain)) {
+    if (!registered || !plainFolder(dir, plain, sizeof plain)) {
         expandMessageInto(message, sizeof message, txtUninstallNotRegistered.text(),
                           context.displayName, dir);
         tell(message, MB_OK | MB_ICONHAND);
@@ -195,11 +198,13 @@ int runUninstaller(const char* tail) {
         return kExitCancelled;
 
     if (!copyText(context.products[0].installDir, kPathCapacity, plain)) return kExitFailed;
-    // Read before the product's key goes. Without the record, a link of that name is the user's.
-    const bool ownShortcut = madeDesktopShortcut(context);
+    // Read before the product's key goes, and the link removed at once, so that a removal
+    // stopped later still knows it. Without the record, a link of that name is the user's.
+    if (madeDesktopShortcut(context)) removeDesktopShortcuts(context);
+    removalStep();
     removeRegistryEntries(context);
     removeInstalledFiles(context);
-    if (ownShortcut) removeDesktopShortcuts(context);  // a link to a removed program is no use
+    removeUninstallEntries(context);
 
     bool complete = !isFile(program) && fileAttributes(dir) == INVALID_FILE_ATTRIBUTES;
     expandMessageInto(message, sizeof message,

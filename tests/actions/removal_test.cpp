@@ -13,6 +13,7 @@
 #include "registry/regkey.h"
 #include "tests/actions/actiontest.h"
 #include "tests/actions/rebootstate.h"
+#include "tests/common/regsnap.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ protected:
     void removeAll(SetupContext& context) {
         removeRegistryEntries(context);
         removeInstalledFiles(context);
+        removeUninstallEntries(context);
     }
 
     // Whether the file's deletion is scheduled for the next restart in this family.
@@ -184,6 +186,27 @@ TEST_F(RemovalTest, ShellExtensionInUseIsLeftForTheRestart) {
     EXPECT_TRUE(fileExists(extension));
     EXPECT_TRUE(deletionScheduled(extension));
     EXPECT_TRUE(deletionScheduled(uninstaller));
+}
+
+// A removal run again, as after one stopped midway, finds everything gone and leaves the
+// restart's deletions as one run leaves them: each file named once.
+TEST_F(RemovalTest, ARemovalRunAgainSchedulesEachDeletionOnce) {
+    for (bool extensionHeld : {false, true}) {
+        SCOPED_TRACE(extensionHeld ? "the extension held" : "the extension free");
+        TestContext context(installDir);
+        install(*context);
+        HeldFile held(extensionHeld ? extension : root + "\\keep.txt");
+        ASSERT_TRUE(held.held());
+        removeAll(*context);
+        const std::string once = runningAs9x() ? fileContent(wininitPath()) : pendingRenameData();
+        const RegistrySnapshot registryOnce = takeSnapshot();
+        removeAll(*context);
+        held.release();
+        EXPECT_EQ(runningAs9x() ? fileContent(wininitPath()) : pendingRenameData(), once);
+        EXPECT_TRUE(compareSnapshots(registryOnce, takeSnapshot()).empty());
+        EXPECT_TRUE(deletionScheduled(uninstaller));
+        EXPECT_EQ(deletionScheduled(extension), extensionHeld);
+    }
 }
 
 TEST_F(RemovalTest, RootInstallDirectoryRemovesNoDirectory) {

@@ -50,6 +50,7 @@ int rollback() {
     if (held == INVALID_HANDLE_VALUE) return fail("cannot hold the shell extension");
     removeRegistryEntries(*context);
     removeInstalledFiles(*context);
+    removeUninstallEntries(*context);
     CloseHandle(held);
     if (!fileExists(uninstaller())) return fail("the uninstaller was deleted at once");
     if (!fileExists(extension())) return fail("the extension in use was deleted");

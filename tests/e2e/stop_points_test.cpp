@@ -31,11 +31,22 @@ struct MachineState {
 
 // A shell link holds its target's file times, which every installation sets anew: links
 // are compared by their size.
+const char kLinkOf[] = "a link of ";
+
+bool isLink(const std::string& path) {
+    return path.size() > 4 && lstrcmpiA(path.c_str() + path.size() - 4, ".lnk") == 0;
+}
+
 std::string linkOrContent(const std::string& path) {
     std::string content = fileContent(path);
-    if (path.size() > 4 && lstrcmpiA(path.c_str() + path.size() - 4, ".lnk") == 0)
-        return "a link of " + std::to_string(content.size()) + " bytes";
+    if (isLink(path)) return kLinkOf + std::to_string(content.size()) + " bytes";
     return content;
+}
+
+// The bytes that put a file back as it compares: a link as a file of its size.
+std::string bytesToRestore(const std::string& path, const std::string& compared) {
+    if (!isLink(path) || compared.rfind(kLinkOf, 0) != 0) return compared;
+    return std::string(std::stoul(compared.substr(sizeof kLinkOf - 1)), '\0');
 }
 
 void listTree(const std::string& dir, std::map<std::string, std::string>& files) {
@@ -142,7 +153,7 @@ void restore(const MachineState& target) {
         if (f.first.back() == '\\') CreateDirectoryA(f.first.c_str(), nullptr);
         else if (n == now.files.end() || n->second != f.second) {
             SetFileAttributesA(f.first.c_str(), FILE_ATTRIBUTE_NORMAL);
-            writeFile(f.first, f.second);
+            writeFile(f.first, bytesToRestore(f.first, f.second));
         }
     }
     std::vector<RegistryChange> changes = compareSnapshots(target.registry, now.registry);
@@ -218,7 +229,7 @@ protected:
 
     // Stops the run of `arguments` at every `stride`th point, recovers with the next start
     // of setup (refused at once for its folder, so that it only recovers), and compares.
-    // At the stops whose number leaves 11 divided by 25, the recovery itself is first
+    // At every 25th stop tried (the 11th, the 36th, ...), the recovery itself is first
     // stopped at each of its own points and recovered again. Returns the number of points.
     long everyStopPoint(const std::string& arguments, long stride) {
         const MachineState before = currentState();
@@ -233,7 +244,7 @@ protected:
             DWORD code = runSetup(stopping_, arguments, point);
             if (code == 0) break;  // past the last point: a complete run
             EXPECT_EQ(code, kStopped) << "stop " << point;
-            if (point % 25 == 11) {
+            if (tried % 25 == 11) {
                 // The recovery, stopped at each of its own points, then run again.
                 for (long inner = 0;; ++inner, ++recoveryStops) {
                     DWORD again = runSetup(stopping_, "/VERYSILENT /DIR=relative", inner);
@@ -294,6 +305,47 @@ TEST_F(StopPoints, AnInstallationOverAnEarlierOneStoppedAnywhereEndsWhole) {
 TEST_F(StopPoints, AnInstallationIntoAnotherFolderStoppedAnywhereEndsWhole) {
     installEarlier();
     EXPECT_GT(everyStopPoint(std::string("/VERYSILENT /DIR=") + kOtherDir, strideOf(3)), 10);
+}
+
+// A removal stopped between any two of its steps (each key, file and folder that goes),
+// then finished by the installed uninstaller run again, as its Uninstall entry still offers:
+// the machine ends exactly as after a removal that ran through at once.
+TEST_F(StopPoints, ARemovalStoppedAnywhereIsFinishedByRunningTheUninstallerAgain) {
+    const std::string source = pathFromEnvironment("MOSSEL_UNINSTALLER_STOPPING");
+    ASSERT_FALSE(source.empty()) << "MOSSEL_UNINSTALLER_STOPPING unset";
+    const std::string name = runningAs9x() ? "uninstall-stop-9x.exe" : "uninstall-stop.exe";
+    const std::string stopping = "C:\\mossel-e2e\\" + name;
+    ASSERT_TRUE(CopyFileA(source.c_str(), stopping.c_str(), FALSE));
+    if (runningAs9x())
+        setString(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\" + name, "Version", "win98");
+    // Something of the user's keeps the test's folder when the removal empties its parents.
+    ASSERT_TRUE(writeFile(std::string(kRoot) + "\\keep.txt", "the user's"));
+    const std::string folder = std::string("\"") + kOtherDir + "\"";
+    ASSERT_EQ(runSetup(setup_, "/VERYSILENT /DIR=" + folder, -1), 0u);
+    const MachineState installed = currentState();
+    EXPECT_EQ(runSetup(stopping, "/VERYSILENT " + folder, -1), 0u);
+    const MachineState removed = currentState();
+    EXPECT_FALSE(differences(installed, removed).empty());
+    EXPECT_EQ(removed.files.count(std::string(kOtherDir) + "\\PhoneMossel.exe"), 0u);
+    restore(installed);
+    EXPECT_EQ(differences(installed, currentState()), "") << "the test's own restore";
+    const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
+    long point = 0, finished = 0;
+    for (;; ++point) {
+        DWORD code = runSetup(stopping, "/VERYSILENT " + folder, point);
+        if (code == 0) break;  // past the last step: a complete removal
+        ASSERT_EQ(code, kStopped) << "stop " << point;
+        EXPECT_EQ(runSetup(uninstaller, "/VERYSILENT " + folder, -1), 0u) << "stop " << point;
+        std::string left = differences(removed, currentState());
+        if (left.empty()) ++finished;
+        EXPECT_EQ(left, "") << "stop " << point << " was not finished by the second run";
+        restore(installed);
+    }
+    printf("a removal: %ld stop points, %ld finished by the uninstaller run again\n", point,
+           finished);
+    EXPECT_GT(point, 10);
+    EXPECT_EQ(finished, point);
+    DeleteFileA(stopping.c_str());
 }
 
 }  // namespace
