@@ -27,8 +27,7 @@ bool Journal::fileDeleting(const char* path) {
 // The old content waits in a temporary file of ours until the run has ended.
 bool Journal::copyAside(const char* path) {
     char temp[kPathCapacity], copy[kPathCapacity] = "";
-    DWORD n = GetTempPathA(sizeof temp, temp);
-    if (n == 0 || n >= sizeof temp || !GetTempFileNameA(temp, "QK", 0, copy)) return false;
+    if (!temporaryFolder(temp, sizeof temp) || !GetTempFileNameA(temp, "QK", 0, copy)) return false;
     JournalRecord r = journalRecordOf(kJournalFileReplaced, 0, path);
     r.name = copy;
     r.nameSize = static_cast<uint32_t>(lstrlenA(copy) + 1);
