@@ -77,10 +77,7 @@ bool journalCopyName(const char* journalPath, unsigned long index, char* buffer,
 }
 
 bool Journal::pathFor(const char* owner, char* buffer, size_t capacity) {
-    char folder[MAX_PATH];
-    UINT n = GetWindowsDirectoryA(folder, sizeof folder);
-    return n != 0 && n < sizeof folder && copyText(buffer, capacity, folder) &&
-           appendPathComponent(buffer, capacity, owner) && appendText(buffer, capacity, ".jnl");
+    return windowsFolder(buffer, capacity) && appendPathComponent(buffer, capacity, owner) && appendText(buffer, capacity, ".jnl");
 }
 
 bool Journal::keepOnDisk(const char* path, const char* owner) {

@@ -32,9 +32,8 @@ bool Journal::copyAside(const char* path) {
     char temp[kPathCapacity], copy[kPathCapacity] = "";
     if (file_ != INVALID_HANDLE_VALUE) {
         if (!journalCopyName(path_, entries_, copy, sizeof copy)) return false;
-    } else {
-        DWORD n = GetTempPathA(sizeof temp, temp);
-        if (n == 0 || n >= sizeof temp || !GetTempFileNameA(temp, "QK", 0, copy)) return false;
+    } else if (!temporaryFolder(temp, sizeof temp) || !GetTempFileNameA(temp, "QK", 0, copy)) {
+        return false;
     }
     DWORD attributes = fileAttributes(path);
     JournalRecord r = journalRecordOf(kJournalFileReplaced, 0, path);

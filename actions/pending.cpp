@@ -60,8 +60,7 @@ static char* readWholeFile(HANDLE file, DWORD* size) {
 static bool cancelInWininit(SetupContext& context, Journal* journal) {
     // Its content as it was is kept before the file is opened without sharing.
     char path[kPathCapacity];
-    UINT n = GetWindowsDirectoryA(path, sizeof path);
-    bool exists = n != 0 && n < sizeof path &&
+    bool exists = windowsFolder(path, sizeof path) &&
                   appendPathComponent(path, sizeof path, "wininit.ini") &&
                   fileAttributes(path) != INVALID_FILE_ATTRIBUTES;
     if (journal && exists && !journal->fileChanging(path)) return false;

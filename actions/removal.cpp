@@ -228,8 +228,7 @@ static void removeSharedFiles(SetupContext& context, bool* wininitWritten) {
         deleteMatchingFiles(directory, "*.*");
         RemoveDirectoryA(directory);
     }
-    DWORD n = GetTempPathA(sizeof directory, directory);
-    if (n != 0 && n < sizeof directory) deleteMatchingFiles(directory, "*.qka");
+    if (temporaryFolder(directory, sizeof directory)) deleteMatchingFiles(directory, "*.qka");
     // Gone already (a removal run again) is not held: nothing is left to schedule.
     if (context.shellExtensionPath && !DeleteFileA(context.shellExtensionPath) &&
         fileAttributes(context.shellExtensionPath) != INVALID_FILE_ATTRIBUTES &&
@@ -270,8 +269,7 @@ void removeInstalledFiles(SetupContext& context) {
 
 HANDLE openWininit(DWORD creation) {
     char path[1024];
-    UINT n = GetWindowsDirectoryA(path, sizeof path);
-    if (n == 0 || n >= sizeof path || !appendPathComponent(path, sizeof path, "wininit.ini"))
+    if (!windowsFolder(path, sizeof path) || !appendPathComponent(path, sizeof path, "wininit.ini"))
         return INVALID_HANDLE_VALUE;
     return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, creation,
                        FILE_ATTRIBUTE_NORMAL, nullptr);

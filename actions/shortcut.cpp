@@ -48,13 +48,23 @@ bool createShellLink(const char* target, const char* linkPath, const char* descr
 }
 
 // The current user's desktop folder, or the all-users one; false when unknown. The look-up
-// needs no owner window: it shows nothing.
+// needs no owner window: it shows nothing. Its UTF-16 name is asked first: a profile outside
+// the ANSI code page has an ANSI name with "?" in it. The 9x family has only the ANSI call.
 static bool desktopFolder(char* path, bool allUsers) {
     LPITEMIDLIST items = nullptr;
     bool found = false;
+    path[0] = '\0';
     if (SUCCEEDED(SHGetSpecialFolderLocation(
-            nullptr, allUsers ? CSIDL_COMMON_DESKTOPDIRECTORY : CSIDL_DESKTOP, &items)) && items)
-        found = SHGetPathFromIDListA(items, path) != FALSE;
+            nullptr, allUsers ? CSIDL_COMMON_DESKTOPDIRECTORY : CSIDL_DESKTOP, &items)) && items) {
+        typedef BOOL(WINAPI * WidePathCall)(LPCITEMIDLIST, LPWSTR);
+        WidePathCall widePath = reinterpret_cast<WidePathCall>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleA("shell32.dll"), "SHGetPathFromIDListW")));
+        wchar_t wide[MAX_PATH];
+        if (widePath && widePath(items, wide))
+            found = ansiFormOfPath(wide, path, kPathCapacity);
+        else
+            found = SHGetPathFromIDListA(items, path) != FALSE;
+    }
     if (items) CoTaskMemFree(items);
     return found;
 }

@@ -206,8 +206,7 @@ int SetupDriver::prepare(const CommandLine& line, SetupLock& lock, InstallPlan& 
 int SetupDriver::checkTemporarySpace() {
     // The temporary directory may be missing on a fresh profile.
     char tempDir[kPathCapacity];
-    DWORD n = GetTempPathA(sizeof tempDir, tempDir);
-    if (n == 0 || n >= sizeof tempDir) return kExitSuccess;
+    if (!temporaryFolder(tempDir, sizeof tempDir)) return kExitSuccess;
     createDirectoryTree(tempDir);
     char tempFile[kPathCapacity];
     if (!GetTempFileNameA(tempDir, "QK", 0, tempFile)) return kExitSuccess;
@@ -225,9 +224,8 @@ int SetupDriver::checkTemporarySpace() {
 
 int SetupDriver::runWizard(InstallPlan& plan) {
     char path[kPathCapacity];
-    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
     char picture[kPathCapacity];
-    if (n != 0 && n < sizeof path && companionBitmapPath(path, picture, sizeof picture))
+    if (ownProgramPath(path, sizeof path) && companionBitmapPath(path, picture, sizeof picture))
         backgroundPicture_.reset(loadBitmapFile(picture));
 
     // Asked once: the windows are drawn for the setting the run started with.

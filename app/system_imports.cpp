@@ -1,5 +1,7 @@
 #include "app/system_imports.h"
 
+#include "support/paths.h"
+
 // Only kernel32, advapi32 and msvcrt are imported at load time: known libraries, loaded from
 // the system folder whatever lies beside the program, that import no library which is not.
 // user32 and the others are known too, but import libraries that are not (Wine's user32
@@ -128,8 +130,8 @@ DWORD restrictLibrarySearch() {
 
 HMODULE loadSystemLibrary(const char* name, DWORD loadFlags) {
     char path[MAX_PATH];
-    UINT length = GetSystemDirectoryA(path, sizeof path);
-    if (length == 0 || length >= sizeof path) return nullptr;
+    if (!systemFolder(path, sizeof path)) return nullptr;
+    UINT length = static_cast<UINT>(lstrlenA(path));
     path[length++] = '\\';
     int size = lstrlenA(name) + 1;
     if (length + size > sizeof path) return nullptr;

@@ -31,15 +31,13 @@ SetupContext::SetupContext(const char* displayNameText, const char* productNameT
       baseColour(baseColourValue),
       lightColour(lightColourValue), errorText() {
     char directory[kPathCapacity] = "";
-    UINT n = GetSystemDirectoryA(directory, sizeof directory);
-    if (n >= sizeof directory) directory[0] = '\0';
+    systemFolder(directory, sizeof directory);  // "" when there is none
     shellExtensionPath = joinedPath(directory, "NetMossel.dll");
 
     products = static_cast<ProductRecord*>(heapAlloc(sizeof(ProductRecord) * count));
     selected = static_cast<unsigned char*>(heapAlloc(count));
     if (products && selected) productCount = count;
-    n = GetWindowsDirectoryA(directory, sizeof directory);
-    if (n >= sizeof directory) directory[0] = '\0';
+    windowsFolder(directory, sizeof directory);
     for (unsigned i = 0; i < productCount; ++i) {
         ProductRecord& r = products[i];
         // The texts themselves stay where they are; "" stands for a missing one.

@@ -74,9 +74,8 @@ bool createDirectoryTree(const char* path) {
 }
 
 bool getSetupTempDirectory(char* buffer, size_t capacity) {
-    DWORD n = GetTempPathA(static_cast<DWORD>(capacity), buffer);
-    if (n == 0 || n >= capacity) return false;
-    return appendPathComponent(buffer, capacity, "dodazuvoze");
+    return temporaryFolder(buffer, capacity) &&
+           appendPathComponent(buffer, capacity, "dodazuvoze");
 }
 
 void deleteMatchingFiles(const char* directory, const char* pattern) {
@@ -97,4 +96,116 @@ void deleteMatchingFiles(const char* directory, const char* pattern) {
             DeleteFileA(file);
     } while (FindNextFileA(find, &found));
     FindClose(find);
+}
+
+namespace {
+
+enum { kWidePathCapacity = 1024 };
+
+template <typename Call>
+Call kernelCall(const char* name) {
+    return reinterpret_cast<Call>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), name)));
+}
+
+// Only an exact conversion counts: a "?" or a best-fit look-alike names another file.
+bool narrowedExactly(const wchar_t* wide, char* buffer, size_t capacity) {
+    BOOL lossy = FALSE;
+    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, buffer,
+                                static_cast<int>(capacity), nullptr, &lossy);
+    return n > 0 && !lossy;
+}
+
+// Each missing level of an absolute "X:\..." path, by its UTF-16 name.
+void createWideDirectoryTree(wchar_t* path) {
+    if (!path[0] || path[1] != L':' || (path[2] != L'\\' && path[2] != L'/')) return;
+    for (wchar_t* p = path + 3; *p; ++p) {
+        if (*p != L'\\' && *p != L'/') continue;
+        const wchar_t kept = *p;
+        *p = L'\0';
+        CreateDirectoryW(path, nullptr);
+        *p = kept;
+    }
+}
+
+typedef UINT(WINAPI* FolderCall)(LPWSTR, UINT);
+
+// A folder through its UTF-16 call, or where that is missing or not implemented (the 9x
+// family), through the ANSI one.
+bool namedFolder(const char* wideName, UINT(WINAPI* ansiCall)(LPSTR, UINT), char* buffer,
+                 size_t capacity) {
+    if (!capacity) return false;
+    buffer[0] = '\0';
+    FolderCall wideCall = kernelCall<FolderCall>(wideName);
+    wchar_t wide[kWidePathCapacity];
+    UINT n = wideCall ? wideCall(wide, kWidePathCapacity) : 0;
+    if (n != 0 && n < kWidePathCapacity) return ansiFormOfPath(wide, buffer, capacity);
+    if (wideCall && GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return false;
+    n = ansiCall(buffer, static_cast<UINT>(capacity));
+    if (n == 0 || n >= capacity) {
+        buffer[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ansiFormOfPath(const wchar_t* wide, char* buffer, size_t capacity) {
+    if (!capacity) return false;
+    if (narrowedExactly(wide, buffer, capacity)) return true;
+    typedef DWORD(WINAPI * ShortForm)(LPCWSTR, LPWSTR, DWORD);
+    ShortForm shortForm = kernelCall<ShortForm>("GetShortPathNameW");
+    wchar_t shortPath[kWidePathCapacity];
+    DWORD n = shortForm ? shortForm(wide, shortPath, kWidePathCapacity) : 0;
+    if (n != 0 && n < kWidePathCapacity && narrowedExactly(shortPath, buffer, capacity))
+        return true;
+    buffer[0] = '\0';
+    return false;
+}
+
+bool temporaryFolder(char* buffer, size_t capacity) {
+    if (!capacity) return false;
+    buffer[0] = '\0';
+    typedef DWORD(WINAPI * TempCall)(DWORD, LPWSTR);
+    TempCall wideCall = kernelCall<TempCall>("GetTempPathW");
+    wchar_t wide[kWidePathCapacity];
+    DWORD n = wideCall ? wideCall(kWidePathCapacity, wide) : 0;
+    if (n != 0 && n < kWidePathCapacity) {
+        // The short form names only what exists, and a fresh profile may lack the folder.
+        if (!narrowedExactly(wide, buffer, capacity)) createWideDirectoryTree(wide);
+        return ansiFormOfPath(wide, buffer, capacity);
+    }
+    if (wideCall && GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return false;
+    n = GetTempPathA(static_cast<DWORD>(capacity), buffer);
+    if (n == 0 || n >= capacity) {
+        buffer[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+bool windowsFolder(char* buffer, size_t capacity) {
+    return namedFolder("GetWindowsDirectoryW", GetWindowsDirectoryA, buffer, capacity);
+}
+
+bool systemFolder(char* buffer, size_t capacity) {
+    return namedFolder("GetSystemDirectoryW", GetSystemDirectoryA, buffer, capacity);
+}
+
+bool ownProgramPath(char* buffer, size_t capacity) {
+    if (!capacity) return false;
+    buffer[0] = '\0';
+    typedef DWORD(WINAPI * ModuleNameCall)(HMODULE, LPWSTR, DWORD);
+    ModuleNameCall wideCall = kernelCall<ModuleNameCall>("GetModuleFileNameW");
+    wchar_t wide[kWidePathCapacity];
+    DWORD n = wideCall ? wideCall(nullptr, wide, kWidePathCapacity) : 0;
+    if (n != 0 && n < kWidePathCapacity) return ansiFormOfPath(wide, buffer, capacity);
+    if (wideCall && GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return false;
+    n = GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(capacity));
+    if (n == 0 || n >= capacity) {
+        buffer[0] = '\0';
+        return false;
+    }
+    return true;
 }

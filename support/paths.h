@@ -26,3 +26,17 @@ bool createDirectoryTree(const char* path);
 bool getSetupTempDirectory(char* buffer, size_t capacity);
 // Deletes the files of a directory whose long names match a wildcard pattern.
 void deleteMatchingFiles(const char* directory, const char* pattern);
+
+// A path that Windows hands over in UTF-16, in a form the ANSI calls can open: the path as
+// it is where the ANSI code page holds every character of it, else its short (8.3) form,
+// which is ASCII wherever the volume keeps short names. False, with "" in `buffer`, when
+// neither form fits the code page and `capacity`.
+bool ansiFormOfPath(const wchar_t* wide, char* buffer, size_t capacity);
+// The folders Windows names, each in that form: the temporary folder (ending in "\", made
+// when it is missing), the Windows folder, the system folder, and this program's own file.
+// A user whose profile (and so whose temporary folder) lies outside the code page gets
+// usable paths. The 9x family, which has only the ANSI calls, gets the ANSI answers.
+bool temporaryFolder(char* buffer, size_t capacity);
+bool windowsFolder(char* buffer, size_t capacity);
+bool systemFolder(char* buffer, size_t capacity);
+bool ownProgramPath(char* buffer, size_t capacity);

@@ -154,3 +154,85 @@ TEST(PlainPath, RefusesWhatDoesNotFitNeverCuts) {
     EXPECT_STREQ(full, "");
     EXPECT_FALSE(plainPath("", full, sizeof full));
 }
+
+namespace {
+
+const wchar_t kCyrillic[] = L"\u041a\u043e\u0432\u0430\u043b\u044c\u0447\u0443\u043a";
+
+std::wstring widened(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// The temporary folder pointed elsewhere for as long as it lives, as a profile would.
+class TemporaryFolderAt {
+public:
+    explicit TemporaryFolderAt(const std::wstring& folder) {
+        GetEnvironmentVariableW(L"TMP", tmp_, MAX_PATH);
+        GetEnvironmentVariableW(L"TEMP", temp_, MAX_PATH);
+        SetEnvironmentVariableW(L"TMP", folder.c_str());
+        SetEnvironmentVariableW(L"TEMP", folder.c_str());
+    }
+    ~TemporaryFolderAt() {
+        SetEnvironmentVariableW(L"TMP", tmp_);
+        SetEnvironmentVariableW(L"TEMP", temp_);
+    }
+    TemporaryFolderAt(const TemporaryFolderAt&) = delete;
+    TemporaryFolderAt& operator=(const TemporaryFolderAt&) = delete;
+
+private:
+    wchar_t tmp_[MAX_PATH] = L"", temp_[MAX_PATH] = L"";
+};
+
+// Files then folders named in UTF-16, deleted in that order however the test ends: the
+// scratch folder's clean-up takes ANSI names only.
+struct WideGone {
+    std::wstring files[2], folders[2];
+    ~WideGone() {
+        for (const std::wstring& file : files)
+            if (!file.empty()) DeleteFileW(file.c_str());
+        for (const std::wstring& folder : folders)
+            if (!folder.empty()) RemoveDirectoryW(folder.c_str());
+    }
+};
+
+}  // namespace
+
+TEST(AnsiFormOfPath, KeepsWhatTheCodePageHoldsAndShortensTheRest) {
+    ScratchDir scratch;
+    const std::wstring cyrillic = widened(scratch.path()) + L"\\" + kCyrillic;
+    WideGone gone{{cyrillic + L"\\reached.txt"}, {cyrillic}};
+    ASSERT_TRUE(CreateDirectoryW(cyrillic.c_str(), nullptr));
+    char buffer[kPathCapacity];
+
+    ASSERT_TRUE(ansiFormOfPath(widened(scratch.path()).c_str(), buffer, sizeof buffer));
+    EXPECT_EQ(std::string(buffer), scratch.path());
+
+    ASSERT_TRUE(ansiFormOfPath(cyrillic.c_str(), buffer, sizeof buffer));
+    EXPECT_EQ(std::string(buffer).find('?'), std::string::npos) << buffer;
+    const std::string inside = std::string(buffer) + "\\reached.txt";
+    ASSERT_TRUE(writeFile(inside, "x"));
+    EXPECT_NE(GetFileAttributesW((cyrillic + L"\\reached.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // Nothing there has no short form; a buffer too small takes nothing.
+    EXPECT_FALSE(ansiFormOfPath((cyrillic + L"\\" + kCyrillic).c_str(), buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "");
+    char small[8];
+    EXPECT_FALSE(ansiFormOfPath(cyrillic.c_str(), small, sizeof small));
+}
+
+TEST(TemporaryFolder, InAProfileOutsideTheCodePageIsMadeAndUsable) {
+    ScratchDir scratch;
+    const std::wstring profile = widened(scratch.path()) + L"\\" + kCyrillic;
+    const std::wstring temp = profile + L"\\Temp\\";
+    WideGone gone{{}, {temp, profile}};
+    TemporaryFolderAt moved(temp);
+    char folder[kPathCapacity];
+    ASSERT_TRUE(temporaryFolder(folder, sizeof folder));  // made: a fresh profile lacks it
+    EXPECT_EQ(folder[lstrlenA(folder) - 1], '\\');
+    char file[kPathCapacity];
+    ASSERT_TRUE(GetTempFileNameA(folder, "QK", 0, file)) << folder;
+    const std::wstring name = widened(file).substr(widened(file).rfind(L'\\') + 1);
+    EXPECT_NE(GetFileAttributesW((temp + name).c_str()), INVALID_FILE_ATTRIBUTES) << file;
+    DeleteFileW((temp + name).c_str());
+    char setupTemp[kPathCapacity];
+    ASSERT_TRUE(getSetupTempDirectory(setupTemp, sizeof setupTemp));
+    EXPECT_EQ(std::string(setupTemp), std::string(folder) + "dodazuvoze");
+}
