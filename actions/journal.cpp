@@ -1,6 +1,7 @@
 #include "actions/journal.h"
 
 #include "actions/journal_parts.h"
+#include "actions/stop_point.h"
 #include "actions/removal.h"
 #include "model/catalogue.h"
 #include "support/paths.h"
@@ -33,28 +34,6 @@ unsigned char* ByteList::grow(size_t count) {
 namespace {
 
 enum { kSentenceCapacity = 1024 };
-
-#ifdef MOSSEL_STOP_POINTS
-// Only in the test build of setup.exe: ends the process at once, as a power cut or End task
-// would, at the stop point that MOSSEL_STOP_AT numbers (0 the first: before and after each
-// write of the journal, and between the steps of its end). Exit code 99.
-void stopPoint() {
-    static long next = 0, stopAt = -2;
-    if (stopAt == -2) {
-        char text[24];
-        DWORD n = GetEnvironmentVariableA("MOSSEL_STOP_AT", text, sizeof text);
-        stopAt = -1;
-        if (n > 0 && n < sizeof text) {
-            stopAt = 0;
-            for (DWORD i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i)
-                stopAt = stopAt * 10 + (text[i] - '0');
-        }
-    }
-    if (next++ == stopAt) TerminateProcess(GetCurrentProcess(), 99);
-}
-#else
-inline void stopPoint() {}
-#endif
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "actions/installpath.h"
 #include "actions/journal.h"
 #include "actions/registration.h"
+#include "actions/stop_point.h"
 #include "actions/uninstallentry.h"
 #include "model/context.h"
 #include "model/family_keys.h"
@@ -21,26 +22,8 @@
 
 enum { kKeyCapacity = 1024 };
 
-#ifdef MOSSEL_STOP_POINTS
-// Only in the test build of the uninstaller: ends the process at once, as a power cut or End
-// task would, at the step that MOSSEL_STOP_AT numbers (0 the first). Exit code 99.
-void removalStep() {
-    static long next = 0, stopAt = -2;
-    if (stopAt == -2) {
-        char text[24];
-        DWORD n = GetEnvironmentVariableA("MOSSEL_STOP_AT", text, sizeof text);
-        stopAt = -1;
-        if (n > 0 && n < sizeof text) {
-            stopAt = 0;
-            for (DWORD i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i)
-                stopAt = stopAt * 10 + (text[i] - '0');
-        }
-    }
-    if (next++ == stopAt) TerminateProcess(GetCurrentProcess(), 99);
-}
-#else
-void removalStep() {}
-#endif
+// Between the steps of the removal: a stop there in the stop-point tests' uninstaller.
+void removalStep() { stopPoint(); }
 
 static bool joinKey(char* out, const char* parent, const char* name) {
     return copyText(out, kKeyCapacity, parent) && appendText(out, kKeyCapacity, "\\") &&
