@@ -1,6 +1,6 @@
 // The copy step: every selected product's payload expanded into its destination files.
 #pragma once
-#include "actions/installpath.h"
+#include "actions/installed_files.h"
 
 class Journal;
 class InstallProgress;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "actions/installpath.h"
+#include "actions/installed_files.h"
 #include "model/context.h"
 #include "registry/regkey.h"
 #include "support/bytes.h"

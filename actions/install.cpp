@@ -4,7 +4,7 @@
 
 #include "actions/copyfiles.h"
 #include "actions/findmenu.h"
-#include "actions/installpath.h"
+#include "actions/installed_files.h"
 #include "actions/journal.h"
 #include "actions/pending.h"
 #include "actions/registration.h"

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "actions/installpath.h"
+#include "actions/installed_files.h"
 #include "model/catalogue.h"
 #include "model/context.h"
 #include "model/family_keys.h"

@@ -7,7 +7,7 @@
 #include "actions/pending.h"
 #include "actions/pending_rules.h"
 #include "actions/findmenu.h"
-#include "actions/installpath.h"
+#include "actions/installed_files.h"
 #include "actions/journal.h"
 #include "actions/registration.h"
 #include "actions/stop_point.h"

@@ -4,7 +4,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "actions/installpath.h"
+#include "actions/installed_files.h"
 #include "actions/journal.h"
 #include "model/context.h"
 #include "model/family_keys.h"

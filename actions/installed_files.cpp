@@ -1,4 +1,4 @@
-#include "actions/installpath.h"
+#include "actions/installed_files.h"
 
 #include "model/context.h"
 #include "support/bytes.h"
