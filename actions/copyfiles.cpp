@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "actions/install_run.h"
 #include "actions/journal.h"
 #include "model/catalogue.h"
 #include "model/context.h"
@@ -10,11 +11,13 @@
 #include "support/text.h"
 #include "model/install_progress.h"
 
-static void announce(InstallProgress& progress, const char* name) {
-    progress.step();
-    char status[kErrorTextCapacity];
+static void announce(const InstallRun& run, const char* name) {
+    InstallProgress* progress = run.progress();
+    if (!progress) return;
+    progress->step();
+    char status[1024];
     expandMessageInto(status, sizeof status, txtUncompressing.text(), name);
-    progress.setStatus(status);
+    progress->setStatus(status);
 }
 
 // A file that can be opened for reading is left as it is, whatever its version.
@@ -31,90 +34,73 @@ static bool extractTo(PayloadReader& reader, Journal* journal, int id, const cha
     return path && (!journal || journal->fileChanging(path)) && reader.extractResource(id, path);
 }
 
-// Expands one resource into product `index`'s install directory.
-static bool extractInstalled(PayloadReader& reader, Journal* journal,
-                             const SetupContext& context, unsigned index, int id,
+// Expands one resource into the run's install folder.
+static bool extractInstalled(PayloadReader& reader, const InstallRun& run, int id,
                              const char* fileName) {
     char path[kPathCapacity];
-    return extractTo(reader, journal, id, installedFilePath(context, index, fileName, path));
+    return extractTo(reader, run.journal(), id, run.filePath(fileName, path));
 }
 
 // Tells why a file of the install folder could not be written, where the system's reason
 // is one the user can act on: a full drive, or a folder or file that refuses the write.
 // Otherwise `otherwise` with the file's name (and the product's, for the in-use text).
-static void copyFailed(SetupContext& context, const ProductRecord& product, const char* fileName,
-                       const char* otherwise) {
+// Returns false, for the step that failed to end with.
+static bool copyFailed(InstallRun& run, const ProductRecord& product, const char* fileName,
+                       const SetupString& otherwise) {
     DWORD error = GetLastError();
     char path[kPathCapacity];
-    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) {
-        context.setError(txtCopyNoSpace.text(), fileName, product.installDir);
-    } else if ((error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) &&
-               copyText(path, sizeof path, product.installDir) &&
-               appendPathComponent(path, sizeof path, fileName)) {
-        context.setError(txtCopyAccessDenied.text(), fileName, path);
-    } else {
-        context.setError(otherwise, fileName, product.displayName);
-    }
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
+        return run.fail(txtCopyNoSpace, fileName, run.folder(), error);
+    if ((error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) &&
+        run.filePath(fileName, path))
+        return run.fail(txtCopyAccessDenied, fileName, path, error);
+    return run.fail(otherwise, fileName, product.displayName, error);
 }
 
-static bool copyProduct(SetupContext& context, InstallProgress& progress, Journal* journal,
-                        unsigned index) {
+static bool copyProduct(const SetupContext& context, InstallRun& run, unsigned index) {
     const ProductRecord& product = context.products[index];
-    if (!product.installDir[0] || (journal && !journal->directoryCreating(product.installDir)) ||
-        !createDirectoryTree(product.installDir)) {
-        context.setError(txtCannotCreateDir.text());
-        return false;
-    }
+    const char* folder = run.folder();
+    Journal* journal = run.journal();
+    if (!folder || (journal && !journal->directoryCreating(folder)) ||
+        !createDirectoryTree(folder))
+        return run.fail(txtCannotCreateDir, nullptr, nullptr, GetLastError());
 
     PayloadReader reader;
     const int base = kPayloadProgramBase + 1000 * static_cast<int>(index);
 
-    announce(progress, "NetMossel.dll");
+    announce(run, "NetMossel.dll");
     const char* extension = context.shellExtensionPath;
     if (extension && !canBeOpened(extension)) {
         if (!extractTo(reader, journal, kPayloadShellExtension, extension)) extension = nullptr;
-        else context.shellExtensionWritten = true;
+        else run.noteShellExtensionWritten();
     }
-    if (!extension) {
-        context.setError(txtCannotCopy.text(), "NetMossel.dll");
-        return false;
-    }
+    if (!extension) return run.fail(txtCannotCopy, "NetMossel.dll", nullptr, GetLastError());
 
-    announce(progress, product.exeFile);
+    announce(run, product.exeFile);
     char path[kPathCapacity];
-    if (!installedFilePath(context, index, product.exeFile, path)) {
-        context.setError(txtCannotCopy.text(), product.exeFile);
-        return false;
-    }
-    if (!extractInstalled(reader, journal, context, index, base, product.exeFile)) {
-        copyFailed(context, product, product.exeFile, txtCannotCopyInUse.text());
-        return false;
-    }
+    if (!run.filePath(product.exeFile, path)) return run.fail(txtCannotCopy, product.exeFile);
+    if (!extractInstalled(reader, run, base, product.exeFile))
+        return copyFailed(run, product, product.exeFile, txtCannotCopyInUse);
 
-    announce(progress, product.helpFile);
-    if (!extractInstalled(reader, journal, context, index, base + 1, product.helpFile)) {
-        copyFailed(context, product, product.helpFile, txtCannotCopy.text());
-        return false;
-    }
+    announce(run, product.helpFile);
+    if (!extractInstalled(reader, run, base + 1, product.helpFile))
+        return copyFailed(run, product, product.helpFile, txtCannotCopy);
 
-    announce(progress, product.helpContentsFile);
-    if (!extractInstalled(reader, journal, context, index, base + 2, product.helpContentsFile)) {
-        copyFailed(context, product, product.helpContentsFile, txtCannotCopy.text());
-        return false;
-    }
+    announce(run, product.helpContentsFile);
+    if (!extractInstalled(reader, run, base + 2, product.helpContentsFile))
+        return copyFailed(run, product, product.helpContentsFile, txtCannotCopy);
 
-    announce(progress, "uninstall");
-    if (!extractTo(reader, journal, base + 3, pathOrNull(product.uninstallerPath))) {
-        context.setError(txtCannotCopy.text(), product.uninstallerPath[0] ? product.uninstallerPath
-                                                                     : "uninstall");
-        return false;
-    }
+    announce(run, "uninstall");
+    if (!extractTo(reader, journal, base + 3, pathOrNull(product.uninstallerPath)))
+        return run.fail(txtCannotCopy,
+                        product.uninstallerPath[0] ? product.uninstallerPath : "uninstall",
+                        nullptr, GetLastError());
     return true;
 }
 
-bool copyProductFiles(SetupContext& context, InstallProgress& progress, Journal* journal) {
+bool copyProductFiles(const SetupContext& context, InstallRun& run) {
     for (unsigned i = 0; i < context.productCount; ++i) {
-        if (context.selected[i] && !copyProduct(context, progress, journal, i)) return false;
+        if (context.selected[i] && !copyProduct(context, run, i)) return false;
     }
     return true;
 }

@@ -1,16 +1,14 @@
 // The copy step: every selected product's payload expanded into its destination files.
 #pragma once
-#include "actions/installed_files.h"
 
-class Journal;
-class InstallProgress;
+class InstallRun;
 class SetupContext;
 
-// Expands the files of every selected product: the shared shell extension (left alone when
-// it can already be opened), program, help file, help contents and uninstaller; five steps
-// per product, each announced on `progress` before it is written. False at the first
-// failure, with the reason in errorText. With a journal, every file is recorded before it
-// is written (a file that is there but cannot be copied aside is not overwritten: that is
-// the failure), and so is every directory level the step creates.
-bool copyProductFiles(SetupContext& context, InstallProgress& progress,
-                      Journal* journal = nullptr);
+// Expands the files of every selected product into the run's folder: the shared shell
+// extension (left alone when it can already be opened), program, help file, help contents
+// and uninstaller; five steps per product, each announced on the run's progress before it is
+// written. False at the first failure, with the reason recorded in the run. With the run's
+// journal, every file is recorded before it is written (a file that is there but cannot be
+// copied aside is not overwritten: that is the failure), and so is every directory level
+// the step creates.
+bool copyProductFiles(const SetupContext& context, InstallRun& run);

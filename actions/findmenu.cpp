@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
-#include "actions/installed_files.h"
+#include "actions/install_run.h"
+#include "actions/journal.h"
+#include "model/catalogue.h"
 #include "model/context.h"
 #include "registry/regkey.h"
 #include "support/bytes.h"
@@ -19,7 +21,8 @@ const char kApprovedExtensionsKey[] =
 const char kFindMenuClassKey[] = "CLSID\\" MOSSEL_FIND_CLSID;
 const char kFindMenuServerKey[] = "CLSID\\" MOSSEL_FIND_CLSID "\\InProcServer32";
 
-bool registerFindMenuExtension(SetupContext& context, RegChangeRecorder* recorder) {
+static bool writeFindMenuEntries(const SetupContext& context, const InstallRun& run) {
+    RegChangeRecorder* recorder = run.journal();
     RegKey key(recorder);
     if (!key.open(HKEY_CLASSES_ROOT, kFindMenuClassKey, false) ||
         !key.writeString("", "NetMossel Find Menu Extension") ||
@@ -36,7 +39,7 @@ bool registerFindMenuExtension(SetupContext& context, RegChangeRecorder* recorde
         const ProductRecord& product = context.products[i];
         char subkey[1024];
         char path[kPathCapacity];
-        const char* program = installedFilePath(context, i, product.exeFile, path);
+        const char* program = run.filePath(product.exeFile, path);
         if (!copyText(subkey, sizeof subkey, kFindExtensionsKey) ||
             !appendText(subkey, sizeof subkey, "\\") ||
             !appendText(subkey, sizeof subkey, product.productName) ||
@@ -55,6 +58,10 @@ bool registerFindMenuExtension(SetupContext& context, RegChangeRecorder* recorde
     }
     key.close();
     return true;
+}
+
+bool registerFindMenuExtension(const SetupContext& context, InstallRun& run) {
+    return writeFindMenuEntries(context, run) || run.fail(txtCannotUpdateRegistry);
 }
 
 void notifyTaskbar() {

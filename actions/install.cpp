@@ -4,6 +4,7 @@
 
 #include "actions/copyfiles.h"
 #include "actions/findmenu.h"
+#include "actions/install_run.h"
 #include "actions/installed_files.h"
 #include "actions/journal.h"
 #include "actions/pending.h"
@@ -23,14 +24,6 @@ unsigned installationSteps(const SetupContext& context) {
 }
 
 namespace {
-
-// Undoes the run, keeping the reason already in errorText; the files that could not be put
-// back are named after it.
-InstallOutcome rollBack(SetupContext& context, Journal& journal) {
-    return journal.rollBack(context.errorText, sizeof context.errorText)
-               ? kInstallFailed
-               : kInstallFailedNotPutBack;
-}
 
 // Whether two paths name one existing file, as a folder reached through a link does.
 bool sameFile(const char* a, const char* b) {
@@ -53,77 +46,62 @@ bool sameFile(const char* a, const char* b) {
 // The earlier installation's files in the folder left for another, then the folder once
 // empty; what is not ours stays, and the folder with it. A folder that turns out to hold the
 // files just copied (another name of the new one) is left alone.
-void leaveEarlierFolder(const SetupContext& context, const char* folder, Journal& journal) {
+void leaveEarlierFolder(const SetupContext& context, const InstallRun& run, const char* folder) {
     for (unsigned i = 0; i < context.productCount; ++i) {
         char earlier[kPathCapacity], installed[kPathCapacity];
         if (context.selected[i] &&
             sameFile(folderFilePath(folder, context.products[i].exeFile, earlier),
-                     installedFilePath(context, i, context.products[i].exeFile, installed)))
+                     run.filePath(context.products[i].exeFile, installed)))
             return;
     }
     for (unsigned i = 0; i < context.productCount; ++i)
-        if (context.selected[i]) deleteProductFiles(context, i, folder, &journal);
-    removeFolderAndEmptyParents(folder, &journal);
-}
-
-InstallOutcome registryFailed(SetupContext& context, Journal& journal) {
-    context.setError(txtCannotUpdateRegistry.text());
-    return rollBack(context, journal);
+        if (context.selected[i]) deleteProductFiles(context, i, folder, run.journal());
+    removeFolderAndEmptyParents(folder, run.journal());
 }
 
 }  // namespace
 
-InstallOutcome installProducts(SetupContext& context, const SetupChoices& choices,
-                               InstallProgress& progress, const char* earlierFolder) {
-    for (unsigned i = 0; i < context.productCount; ++i) {
-        if (!context.selected[i]) continue;
-        char* dir = context.products[i].installDir;
-        if (!copyText(dir, kPathCapacity, choices.installPath)) dir[0] = '\0';
-    }
-    context.setError(txtUnknownError.text());
-
-    // Every change goes through the journal, which keeps what it replaces: a failure puts
-    // back exactly what the run changed, an earlier installation included.
-    // It is kept on disk, so that a run stopped from outside is undone at the next start.
-    Journal journal;
-#ifndef MOSSEL_JOURNAL_IN_MEMORY  // defined only for the benchmark's comparison build
+bool keepRunJournal(const SetupContext& context, InstallRun& run) {
+#ifdef MOSSEL_JOURNAL_IN_MEMORY  // defined only for the benchmark's comparison build
+    (void)context;
+    (void)run;
+#else
     char journalPath[kPathCapacity] = "";
     if (!Journal::pathFor(context.displayName, journalPath, sizeof journalPath) ||
-        !journal.keepOnDisk(journalPath, context.displayName)) {
-        context.setError(txtCannotCopy.text(), journalPath);
-        return kInstallFailed;
-    }
+        !run.journal()->keepOnDisk(journalPath, context.displayName))
+        return run.fail(txtCannotCopy, journalPath);
 #endif
-    if (!copyProductFiles(context, progress, &journal)) return rollBack(context, journal);
+    return true;
+}
+
+bool installProducts(const SetupContext& context, const SetupChoices& choices, InstallRun& run,
+                     const char* earlierFolder) {
+    // Every change goes through the journal, which keeps what it replaces: a failure puts
+    // back exactly what the run changed, an earlier installation included.
+    Journal& journal = *run.journal();
+    InstallProgress& progress = *run.progress();
+    if (!copyProductFiles(context, run)) return false;
     progress.step();
     progress.setStatus(txtModifyingRegistry.text());
-    if (!commitAll(choices, &journal) || !registerProductEntries(context, &journal) ||
-        journal.failed())
-        return registryFailed(context, journal);
+    if (!commitAll(choices, &journal)) return run.fail(txtCannotUpdateRegistry);
+    if (!registerProductEntries(context, run)) return false;
+    if (journal.failed()) return run.fail(txtCannotUpdateRegistry);
     progress.step();
     progress.setStatus(txtAddingFindMenu.text());
-    if (choices.desktopIcon) {
-        createDesktopShortcuts(context, &journal);
-        // A link already there that could not be kept is not overwritten: the run stops.
-        char link[kPathCapacity];
-        if (journal.failed()) {
-            context.setError(txtCannotCopy.text(),
-                             desktopShortcutPath(context, 0, link) ? link : "");
-            return rollBack(context, journal);
-        }
-    }
-    if (!registerFindMenuExtension(context, &journal)) return registryFailed(context, journal);
+    // A link already there that could not be kept is not overwritten: the run stops.
+    if (choices.desktopIcon && !createDesktopShortcuts(context, run)) return false;
+    if (!registerFindMenuExtension(context, run)) return false;
     notifyTaskbar();
-    if (!writeUninstallEntries(context, &journal)) return registryFailed(context, journal);
+    if (!writeUninstallEntries(context, run)) return false;
     if (!cancelPendingDeletions(context, &journal) || journal.failed())
-        return registryFailed(context, journal);
+        return run.fail(txtCannotUpdateRegistry);
     // Last, with the new installation registered: until here the earlier one is whole.
     if (earlierFolder) {
-        leaveEarlierFolder(context, earlierFolder, journal);
-        if (journal.failed()) return registryFailed(context, journal);
+        leaveEarlierFolder(context, run, earlierFolder);
+        if (journal.failed()) return run.fail(txtCannotUpdateRegistry);
     }
     progress.step();
     progress.setStatus(txtSetupComplete.text());
     journal.commit();
-    return kInstalled;
+    return true;
 }

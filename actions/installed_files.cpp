@@ -1,13 +1,7 @@
 #include "actions/installed_files.h"
 
-#include "model/context.h"
 #include "support/bytes.h"
 #include "support/paths.h"
-
-const char* installedFilePath(const SetupContext& context, unsigned index, const char* fileName,
-                              char* path) {
-    return folderFilePath(pathOrNull(context.products[index].installDir), fileName, path);
-}
 
 const char* folderFilePath(const char* directory, const char* fileName, char* path) {
     // Never hand out a cut path: a caller would write or delete another file.

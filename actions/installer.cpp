@@ -1,6 +1,8 @@
 #include "actions/installer.h"
 
 #include "actions/install.h"
+#include "actions/install_run.h"
+#include "actions/journal.h"
 #include "model/catalogue.h"
 #include "model/context.h"
 #include "model/exit_codes.h"
@@ -48,13 +50,34 @@ InstallResult Installer::validate(InstallPlan& plan) const {
     return resultOf(kExitBadCommandLine, problem, message, message);
 }
 
-InstallResult Installer::install(const InstallPlan& plan, InstallProgress& progress) const {
-    SetupContext& context = *plan.context;
+void failureReason(const InstallFailure& failure, char* reason, size_t capacity) {
+    expandMessageInto(reason, capacity, failure.text->text(), failure.inserts[0],
+                      failure.inserts[1]);
+}
+
+InstallOutcome Installer::run(const InstallPlan& plan, InstallProgress& progress, char* reason,
+                              size_t capacity) const {
+    const SetupContext& context = *plan.context;
     const char* earlier = plan.earlierFolder[0] ? plan.earlierFolder : nullptr;
-    InstallOutcome outcome = installProducts(context, plan.choices, progress, earlier);
+    Journal journal;
+    InstallRun run(plan.choices.installPath, &progress, &journal);
+    if (capacity) reason[0] = '\0';
+    if (!keepRunJournal(context, run)) {
+        failureReason(run.failure(), reason, capacity);
+        return kInstallFailed;
+    }
+    if (installProducts(context, plan.choices, run, earlier)) return kInstalled;
+    failureReason(run.failure(), reason, capacity);
+    return journal.rollBack(reason, capacity) ? kInstallFailed : kInstallFailedNotPutBack;
+}
+
+InstallResult Installer::install(const InstallPlan& plan, InstallProgress& progress) const {
+    const SetupContext& context = *plan.context;
+    char reason[kResultTextCapacity];
+    InstallOutcome outcome = run(plan, progress, reason, sizeof reason);
     char message[kResultTextCapacity];
     if (outcome != kInstalled) {
-        expandMessageInto(message, sizeof message, txtInstallFailed.text(), context.errorText);
+        expandMessageInto(message, sizeof message, txtInstallFailed.text(), reason);
         return resultOf(outcome == kInstallFailedNotPutBack ? kExitNotRestored : kExitFailed,
                         PlanReady, message, message);
     }

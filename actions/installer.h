@@ -6,8 +6,15 @@
 #include "model/plan.h"
 
 class InstallProgress;
+struct InstallFailure;
 
 enum { kResultTextCapacity = 1024 };
+
+enum InstallOutcome {
+    kInstalled,
+    kInstallFailed,            // everything put back
+    kInstallFailedNotPutBack,  // failed, and some earlier file could not be put back
+};
 
 struct InstallResult {
     int exitCode;                         // ExitCode: kExitSuccess to go on, or the run's end
@@ -24,11 +31,21 @@ public:
     // path is made plain unless the path itself is refused. kExitSuccess with empty texts
     // when the plan is ready.
     InstallResult validate(InstallPlan& plan) const;
-    // Installs the plan (installProducts), reporting each step to `progress`: kExitSuccess
-    // with the success line and message, else kExitFailed, or kExitNotRestored when a file
-    // could not be put back, with the reason as both.
+    // Installs the plan (run), reporting each step to `progress`: kExitSuccess with the
+    // success line and message, else kExitFailed, or kExitNotRestored when a file could not
+    // be put back, with the reason as both.
     InstallResult install(const InstallPlan& plan, InstallProgress& progress) const;
+    // The run itself: makes the run object of the plan (its folder, a journal, `progress`)
+    // and installs the plan's choices (installProducts). On failure every change is undone,
+    // the last first, and `reason` holds why (failureReason), followed by a sentence for each
+    // file that could not be put back (its earlier content is then kept where that sentence
+    // says); "" after kInstalled.
+    InstallOutcome run(const InstallPlan& plan, InstallProgress& progress, char* reason,
+                       size_t capacity) const;
 };
+
+// The text a failure stands for: its catalogue text with its inserts, cut to the capacity.
+void failureReason(const InstallFailure& failure, char* reason, size_t capacity);
 
 // The success message's menu entry: the menu text without its first "&" and its last
 // three characters ("..."), cut to the capacity.

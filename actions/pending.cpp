@@ -31,7 +31,7 @@ static bool candidateMatches(const char* candidate, const char* text) {
     return false;
 }
 
-bool namesInstalledFile(SetupContext& context, const char* text) {
+bool namesInstalledFile(const SetupContext& context, const char* text) {
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (context.selected[i] &&
             candidateMatches(pathOrNull(context.products[i].uninstallerPath), text))
@@ -41,7 +41,7 @@ bool namesInstalledFile(SetupContext& context, const char* text) {
 }
 
 static bool matchesShortPath(const char* path, void* context) {
-    return namesInstalledFile(*static_cast<SetupContext*>(context), path);
+    return namesInstalledFile(*static_cast<const SetupContext*>(context), path);
 }
 
 // Reads a whole file; the caller frees the block. Null when it cannot be read.
@@ -57,7 +57,7 @@ static char* readWholeFile(HANDLE file, DWORD* size) {
     return data;
 }
 
-static bool cancelInWininit(SetupContext& context, Journal* journal) {
+static bool cancelInWininit(const SetupContext& context, Journal* journal) {
     // Its content as it was is kept before the file is opened without sharing.
     char path[kPathCapacity];
     bool exists = windowsFolder(path, sizeof path) &&
@@ -70,7 +70,9 @@ static bool cancelInWininit(SetupContext& context, Journal* journal) {
     char* data = readWholeFile(file, &size);
     bool done = data != nullptr;
     // Blanked lines keep their length, so the file is written back over itself.
-    if (data && blankPendingDeletionLines(data, size, matchesShortPath, &context) > 0) {
+    // The callback's context is untyped; matchesShortPath only reads it.
+    void* candidates = const_cast<void*>(static_cast<const void*>(&context));
+    if (data && blankPendingDeletionLines(data, size, matchesShortPath, candidates) > 0) {
         DWORD written = 0;
         done = SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 &&
                WriteFile(file, data, size, &written, nullptr) && written == size;
@@ -161,7 +163,7 @@ static char16_t* readWholeMultiString(RegKey& key, const wchar_t* name, DWORD* s
 // characters stay exactly as they were. Keys are only opened for writing when something of
 // ours is there to remove: looking must not create them. False when something of ours was
 // there and could not be removed, or the pending operations could not be read or written.
-static bool cancelInSessionManager(SetupContext& context, Journal* journal) {
+static bool cancelInSessionManager(const SetupContext& context, Journal* journal) {
     WideCandidates candidates(context);
     RegKey key(journal);
     if (key.open(HKEY_LOCAL_MACHINE, kFileRenameOperationsKey, true)) {
@@ -234,7 +236,7 @@ bool deletionPending(const char* path) {
     return pending;
 }
 
-bool cancelPendingDeletions(SetupContext& context, Journal* journal) {
+bool cancelPendingDeletions(const SetupContext& context, Journal* journal) {
     return isWindows9x() ? cancelInWininit(context, journal)
                          : cancelInSessionManager(context, journal);
 }

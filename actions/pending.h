@@ -12,13 +12,13 @@ class SetupContext;
 // aside). The lists are read whole, whatever their size; false when one cannot be read or
 // written (or its change recorded), so that the run fails instead of leaving a deletion of
 // a fresh file behind.
-bool cancelPendingDeletions(SetupContext& context, Journal* journal = nullptr);
+bool cancelPendingDeletions(const SetupContext& context, Journal* journal = nullptr);
 // Whether the deletion of `path` at the next restart is already pending: a "NUL=" line of
 // "wininit.ini" on the 9x family, a "PendingFileRenameOperations" pair on the NT family.
 bool deletionPending(const char* path);
 // True when a "wininit.ini" path is a candidate file's short path or the candidate itself,
 // whole, letter case ignored.
-bool namesInstalledFile(SetupContext& context, const char* text);
+bool namesInstalledFile(const SetupContext& context, const char* text);
 
 extern const char kSessionManagerKey[];      // HKLM ...\Control\Session Manager
 extern const char kFileRenameOperationsKey[];  // ... \FileRenameOperations

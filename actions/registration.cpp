@@ -3,7 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "actions/installed_files.h"
+#include "actions/install_run.h"
+#include "actions/journal.h"
 #include "model/catalogue.h"
 #include "model/context.h"
 #include "model/family_keys.h"
@@ -97,7 +98,8 @@ void unregisterFileType(const char* typeName) {
     if (associatedWithUs) key.deleteKey(HKEY_CLASSES_ROOT, extensionKey);
 }
 
-static bool registerProduct(SetupContext& context, unsigned index, RegChangeRecorder* recorder) {
+static bool registerProduct(const SetupContext& context, const InstallRun& run, unsigned index) {
+    RegChangeRecorder* recorder = run.journal();
     const ProductRecord& product = context.products[index];
     // Keys of earlier versions that still have subkeys stay: not a failure.
     removeLegacyMachineKey(product.shortName, recorder);
@@ -106,7 +108,7 @@ static bool registerProduct(SetupContext& context, unsigned index, RegChangeReco
     char typeName[kKeyCapacity];
     if (joinText(typeName, sizeof typeName, product.productName, "Search")) {
         char iconLocation[kKeyCapacity], openCommand[kKeyCapacity], path[kPathCapacity];
-        const char* program = installedFilePath(context, index, product.exeFile, path);
+        const char* program = run.filePath(product.exeFile, path);
         if (program && joinText(iconLocation, sizeof iconLocation, program, ",-10000") &&
             joinText(openCommand, sizeof openCommand, "\"", program, "\" /load:%1")) {
             char* description = ExpandMessage(txtSearchSuffix.text(), product.displayName);
@@ -123,11 +125,11 @@ static bool registerProduct(SetupContext& context, unsigned index, RegChangeReco
     return written;
 }
 
-bool registerProductEntries(SetupContext& context, RegChangeRecorder* recorder) {
+bool registerProductEntries(const SetupContext& context, InstallRun& run) {
     bool written = true;
     for (unsigned i = 0; i < context.productCount; ++i) {
-        if (context.selected[i]) written = registerProduct(context, i, recorder) && written;
+        if (context.selected[i]) written = registerProduct(context, run, i) && written;
     }
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
-    return written;
+    return written || run.fail(txtCannotUpdateRegistry);
 }

@@ -2,13 +2,15 @@
 // key, and the removal of the machine-wide key of earlier versions.
 #pragma once
 
+class InstallRun;
 class RegChangeRecorder;
 class SetupContext;
 
-// For every selected product: legacy machine key removed, file type and "Distributor"
-// written; then one shell notification that associations changed. Every change goes to
-// `recorder` first when there is one. False when an entry could not be written.
-bool registerProductEntries(SetupContext& context, RegChangeRecorder* recorder = nullptr);
+// For every selected product: legacy machine key removed, file type (opening the program in
+// the run's folder) and "Distributor" written; then one shell notification that associations
+// changed. Every change goes to the run's journal first when it has one. False (the failure
+// recorded in the run) when an entry could not be written.
+bool registerProductEntries(const SetupContext& context, InstallRun& run);
 // Deletes HKLM ...\CurrentVersion\<shortName>, and the family keys when no product is left.
 void removeLegacyMachineKey(const char* shortName, RegChangeRecorder* recorder = nullptr);
 // HKCR ".<typeName>" -> "<typeName>File" with description, "NeverShowExt", "EditFlags",

@@ -86,7 +86,7 @@ static void clearWebSearchPage() {
     key.close();
 }
 
-void removeRegistryEntries(SetupContext& context) {
+void removeRegistryEntries(const SetupContext& context) {
     bool sharedRemoved = false;
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (!context.selected[i]) continue;
@@ -118,7 +118,7 @@ void removeRegistryEntries(SetupContext& context) {
     notifyTaskbar();
 }
 
-void removeUninstallEntries(SetupContext& context) {
+void removeUninstallEntries(const SetupContext& context) {
     for (unsigned i = 0; i < context.productCount; ++i) {
         char path[kKeyCapacity];
         RegKey key;
@@ -205,7 +205,7 @@ void deleteProductFiles(const SetupContext& context, unsigned index, const char*
         deleteFile(folderFilePath(folder, "Start.WebMosselSearch", path), journal);
 }
 
-static void removeSharedFiles(SetupContext& context, bool* wininitWritten) {
+static void removeSharedFiles(const SetupContext& context, bool* wininitWritten) {
     char directory[kPathCapacity];
     if (getSetupTempDirectory(directory, sizeof directory)) {
         deleteMatchingFiles(directory, "*.*");
@@ -220,14 +220,14 @@ static void removeSharedFiles(SetupContext& context, bool* wininitWritten) {
         *wininitWritten = true;
 }
 
-void removeInstalledFiles(SetupContext& context) {
+void removeInstalledFiles(const SetupContext& context, const char* folder) {
     bool sharedRemoved = false;
     bool wininitWritten = false;
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (!context.selected[i]) continue;
         const ProductRecord& product = context.products[i];
-        deleteProductFiles(context, i, pathOrNull(product.installDir), nullptr);
-        removeFolderAndEmptyParents(pathOrNull(product.installDir), nullptr);
+        deleteProductFiles(context, i, folder, nullptr);
+        removeFolderAndEmptyParents(folder, nullptr);
 
         RegKey key;
         if (!sharedRemoved && noFamilyProductLeft(key)) {

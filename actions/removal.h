@@ -13,14 +13,14 @@ class SetupContext;
 //
 // Registry side, run first: legacy machine key, product settings, Find-menu subkey, the
 // shared block when no family product remains, the file type; then the taskbar is told once.
-void removeRegistryEntries(SetupContext& context);
-// File side: installed files, the install directory and its emptied parents, the shared
-// files when no family product remains. The uninstaller is always, the shell extension when
-// it cannot be deleted, left for deletion at the next restart, scheduled once however often
-// the removal runs.
-void removeInstalledFiles(SetupContext& context);
+void removeRegistryEntries(const SetupContext& context);
+// File side: the installed files in `folder` (the installation's folder, or null for none),
+// the folder and its emptied parents, the shared files when no family product remains. The
+// uninstaller is always, the shell extension when it cannot be deleted, left for deletion at
+// the next restart, scheduled once however often the removal runs.
+void removeInstalledFiles(const SetupContext& context, const char* folder);
 // Last: each selected product's Uninstall entry.
-void removeUninstallEntries(SetupContext& context);
+void removeUninstallEntries(const SetupContext& context);
 // Between two steps of the removal. Does nothing in the shipped programs; the test build of
 // the uninstaller (MOSSEL_STOP_POINTS) ends the process at the step MOSSEL_STOP_AT numbers.
 void removalStep();

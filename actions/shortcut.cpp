@@ -4,8 +4,9 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "actions/installed_files.h"
+#include "actions/install_run.h"
 #include "actions/journal.h"
+#include "model/catalogue.h"
 #include "model/context.h"
 #include "model/family_keys.h"
 #include "registry/regkey.h"
@@ -76,14 +77,15 @@ bool desktopShortcutPath(const SetupContext& context, unsigned index, char* link
            appendText(link, kPathCapacity, ".LNK");
 }
 
-void createDesktopShortcuts(SetupContext& context, Journal* journal) {
+bool createDesktopShortcuts(const SetupContext& context, InstallRun& run) {
+    Journal* journal = run.journal();
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (!context.selected[i]) continue;
         const ProductRecord& product = context.products[i];
         char link[kPathCapacity];
         if (!desktopShortcutPath(context, i, link)) continue;
         char path[kPathCapacity];
-        const char* target = installedFilePath(context, i, product.exeFile, path);
+        const char* target = run.filePath(product.exeFile, path);
         if (!target || (journal && !journal->fileChanging(link))) continue;
         if (createShellLink(target, link, product.displayName)) {
             RegKey key(journal);
@@ -93,9 +95,12 @@ void createDesktopShortcuts(SetupContext& context, Journal* journal) {
                                                           : kShortcutOnUserDesktop);
         }
     }
+    if (!journal || !journal->failed()) return true;
+    char link[kPathCapacity];
+    return run.fail(txtCannotCopy, desktopShortcutPath(context, 0, link) ? link : "");
 }
 
-void removeDesktopShortcuts(SetupContext& context) {
+void removeDesktopShortcuts(const SetupContext& context) {
     for (unsigned i = 0; i < context.productCount; ++i) {
         char link[kPathCapacity];
         if (context.selected[i] && desktopShortcutPath(context, i, link)) DeleteFileA(link);

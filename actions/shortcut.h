@@ -1,20 +1,23 @@
 // Desktop shortcuts: one shell link per selected product.
 #pragma once
 
-class Journal;
+class InstallRun;
 class SetupContext;
 
 // Puts "<displayName>.LNK" on the current user's desktop (the all-users desktop with the
-// context's allUsersDesktop) for every selected product,
-// pointing at its installed program, and records each link it saved as
-// kDesktopShortcutValue (which desktop) in the product's key. Failures are skipped. With a journal, each
+// context's allUsersDesktop) for every selected product, pointing at its program in the
+// run's folder, and records each link it saved as kDesktopShortcutValue (which desktop) in
+// the product's key. A link that cannot be saved is skipped. With the run's journal, each
 // link file is recorded first (a link of that name already there is copied aside) and not
-// written when that fails, and the record's write goes through it too.
-void createDesktopShortcuts(SetupContext& context, Journal* journal = nullptr);
-// The uninstaller's counterpart: deletes those links (a rollback leaves them, since no
-// failure can follow their creation). The uninstaller calls it only when the record says
-// the installation made them: without it, a link of that name is the user's own.
-void removeDesktopShortcuts(SetupContext& context);
+// written when that fails, and the record's write goes through it too; false (the first
+// product's link recorded in the run as the file that could not be copied) when the journal
+// failed, for a link already there that could not be kept must not be overwritten.
+bool createDesktopShortcuts(const SetupContext& context, InstallRun& run);
+// The uninstaller's counterpart: deletes those links (a rollback of the installation
+// deletes them too: the journal recorded their creation). The uninstaller calls it only
+// when the record says the installation made them: without it, a link of that name is the
+// user's own.
+void removeDesktopShortcuts(const SetupContext& context);
 extern const char kDesktopShortcutValue[];  // "DesktopShortcut", a REG_DWORD
 // Its data: the link is on the user's own desktop, or on the all-users desktop (made where
 // setup ran as the local system account, whose own desktop no user sees).

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include "actions/install_run.h"
+#include "actions/journal.h"
+#include "model/catalogue.h"
 #include "model/context.h"
 #include "model/earlier_installation.h"
 #include "model/version_number.h"
@@ -20,37 +23,35 @@ unsigned long long fileBytes(const char* path) {
     return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-// Bytes of `name` in the install directory.
-unsigned long long installedBytes(const ProductRecord& product, const char* name) {
+// Bytes of `name` in the install folder.
+unsigned long long installedBytes(const InstallRun& run, const char* name) {
     char path[kPathCapacity];
-    if (!copyText(path, sizeof path, product.installDir) ||
-        !appendPathComponent(path, sizeof path, name))
-        return 0;
-    return fileBytes(path);
+    return fileBytes(run.filePath(name, path));
 }
 
 }  // namespace
 
-unsigned long estimatedSizeKiB(const SetupContext& context, unsigned index) {
+unsigned long estimatedSizeKiB(const SetupContext& context, const InstallRun& run,
+                               unsigned index) {
     const ProductRecord& product = context.products[index];
     unsigned long long total = fileBytes(product.uninstallerPath);
-    if (product.installDir[0]) {
-        total += installedBytes(product, product.exeFile) +
-                 installedBytes(product, product.helpFile) +
-                 installedBytes(product, product.helpContentsFile);
+    if (run.folder()) {
+        total += installedBytes(run, product.exeFile) + installedBytes(run, product.helpFile) +
+                 installedBytes(run, product.helpContentsFile);
     }
     // The shared extension counts once, with the first selected product, and only when this
     // run put it there: an extension that was already there belongs to an earlier product.
     unsigned first = 0;
     while (first < context.productCount && !context.selected[first]) ++first;
-    if (index == first && context.shellExtensionWritten)
+    if (index == first && run.shellExtensionWritten())
         total += fileBytes(context.shellExtensionPath);
     unsigned long long kib = (total + 1023) / 1024;
     return kib > 0xFFFFFFFFull ? 0xFFFFFFFFul : static_cast<unsigned long>(kib);
 }
 
-bool writeUninstallEntries(SetupContext& context, RegChangeRecorder* recorder) {
-    RegKey key(recorder);
+static bool writeEntries(const SetupContext& context, const InstallRun& run) {
+    const char* folder = run.folder();
+    RegKey key(run.journal());
     bool written = true;
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (!context.selected[i]) continue;
@@ -67,11 +68,11 @@ bool writeUninstallEntries(SetupContext& context, RegChangeRecorder* recorder) {
         // Both paths are quoted: a blank in the program's would make Windows start another
         // program, and a tool may append switches after the folder.
         char command[1024];
-        if (product.uninstallerPath[0] && product.installDir[0] &&
+        if (product.uninstallerPath[0] && folder &&
             copyText(command, sizeof command, "\"") &&
             appendText(command, sizeof command, product.uninstallerPath) &&
             appendText(command, sizeof command, "\" \"") &&
-            appendText(command, sizeof command, product.installDir) &&
+            appendText(command, sizeof command, folder) &&
             appendText(command, sizeof command, "\"")) {
             written &= key.writeString("UninstallString", command);
             // The same without questions, for deployment tools.
@@ -79,20 +80,20 @@ bool writeUninstallEntries(SetupContext& context, RegChangeRecorder* recorder) {
             if (copyText(quiet, sizeof quiet, "\"") &&
                 appendText(quiet, sizeof quiet, product.uninstallerPath) &&
                 appendText(quiet, sizeof quiet, "\" /VERYSILENT \"") &&
-                appendText(quiet, sizeof quiet, product.installDir) &&
+                appendText(quiet, sizeof quiet, folder) &&
                 appendText(quiet, sizeof quiet, "\""))
                 written &= key.writeString("QuietUninstallString", quiet);
         }
         // What the list of installed programs shows beside the name.
         char icon[kPathCapacity + 2];
-        if (product.installDir[0] && copyText(icon, sizeof icon, product.installDir) &&
+        if (folder && copyText(icon, sizeof icon, folder) &&
             appendPathComponent(icon, sizeof icon, product.exeFile) &&
             appendText(icon, sizeof icon, ",0"))
             written &= key.writeString("DisplayIcon", icon);
         written &= key.writeString("DisplayVersion", product.version);
         written &= key.writeString("Publisher", product.publisher);
-        if (product.installDir[0]) written &= key.writeString("InstallLocation", product.installDir);
-        written &= key.writeDword("EstimatedSize", estimatedSizeKiB(context, i));
+        if (folder) written &= key.writeString("InstallLocation", folder);
+        written &= key.writeDword("EstimatedSize", estimatedSizeKiB(context, run, i));
         // Inventory tools read these rather than parse DisplayVersion.
         VersionNumber version;
         if (product.version && parseVersion(product.version, kVersionTextCapacity, &version)) {
@@ -110,4 +111,8 @@ bool writeUninstallEntries(SetupContext& context, RegChangeRecorder* recorder) {
     }
     key.close();
     return written;
+}
+
+bool writeUninstallEntries(const SetupContext& context, InstallRun& run) {
+    return writeEntries(context, run) || run.fail(txtCannotUpdateRegistry);
 }

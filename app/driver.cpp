@@ -73,7 +73,7 @@ static bool earlierVersionFound() {
     return false;
 }
 
-SetupDriver::SetupDriver(SetupContext& context) : context_(context), installer_(), title_() {}
+SetupDriver::SetupDriver(const SetupContext& context) : context_(context), installer_(), title_() {}
 
 SetupDriver::~SetupDriver() { closeWindows(); }
 
@@ -178,8 +178,6 @@ int SetupDriver::prepare(const CommandLine& line, SetupLock& lock, InstallPlan& 
         report(recovered, MB_OK | (leftAlone ? MB_ICONEXCLAMATION : MB_ICONASTERISK));
     if (leftAlone) return leftAlone;
     closeApplications_ = line.closeApplications;
-    // A deployment service's run: the system account's own desktop is no user's.
-    context_.allUsersDesktop = runningAsLocalSystem();
     if (int refused = checkEarlierVersion(line.allowDowngrade)) return refused;
 
     plan.context = &context_;

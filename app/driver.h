@@ -12,7 +12,7 @@ class SetupLog;
 
 class SetupDriver {
 public:
-    explicit SetupDriver(SetupContext& context);
+    explicit SetupDriver(const SetupContext& context);
     ~SetupDriver();
     SetupDriver(const SetupDriver&) = delete;
     SetupDriver& operator=(const SetupDriver&) = delete;
@@ -60,7 +60,7 @@ private:
     // kExitSuccess to go on, else the exit code.
     int waitUntilFilesFree(const char* installPath, const char* earlierFolder);
 
-    SetupContext& context_;
+    const SetupContext& context_;
     Installer installer_;
     char title_[260];
     SetupLog* log_ = nullptr;

@@ -98,14 +98,14 @@ static bool isRegisteredFolder(const SetupContext& context, const char* dir) {
 }
 
 // Whether the installation recorded that it made the product's desktop shortcut, and on
-// which desktop (the all-users one when setup ran as the system account).
-static bool madeDesktopShortcut(SetupContext& context) {
+// which desktop (`allUsers`: the all-users one when setup ran as the system account).
+static bool madeDesktopShortcut(const SetupContext& context, bool* allUsers) {
     RegKey key;
     DWORD made = 0;
     bool recorded = openFamilyKey(key, FamilyProduct, context.products[0].shortName, true) &&
                     key.readDword(kDesktopShortcutValue, &made) && made != 0;
     key.close();
-    context.allUsersDesktop = made == kShortcutOnAllUsersDesktop;
+    *allUsers = made == kShortcutOnAllUsersDesktop;
     return recorded;
 }
 
@@ -197,13 +197,13 @@ int runUninstaller(const char* tail) {
     if (!quiet && MessageBoxA(nullptr, message, title, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return kExitCancelled;
 
-    if (!copyText(context.products[0].installDir, kPathCapacity, plain)) return kExitFailed;
     // Read before the product's key goes, and the link removed at once, so that a removal
     // stopped later still knows it. Without the record, a link of that name is the user's.
-    if (madeDesktopShortcut(context)) removeDesktopShortcuts(context);
+    bool made = madeDesktopShortcut(context, &context.allUsersDesktop);
+    if (made) removeDesktopShortcuts(context);
     removalStep();
     removeRegistryEntries(context);
-    removeInstalledFiles(context);
+    removeInstalledFiles(context, plain);
     removeUninstallEntries(context);
 
     bool complete = !isFile(program) && fileAttributes(dir) == INVALID_FILE_ATTRIBUTES;

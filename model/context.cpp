@@ -25,11 +25,11 @@ static char* joinedPath(const char* directory, const char* name) {
 SetupContext::SetupContext(const char* displayNameText, const char* productNameText,
                            const ProductDescriptor* table, unsigned count,
                            COLORREF baseColourValue, COLORREF lightColourValue)
-    : shellExtensionPath(nullptr), shellExtensionWritten(false), allUsersDesktop(false),
+    : shellExtensionPath(nullptr), allUsersDesktop(false),
       displayName(nullptr),
       productName(nullptr), productCount(0), products(nullptr), selected(nullptr),
       baseColour(baseColourValue),
-      lightColour(lightColourValue), errorText() {
+      lightColour(lightColourValue) {
     char directory[kPathCapacity] = "";
     systemFolder(directory, sizeof directory);  // "" when there is none
     shellExtensionPath = joinedPath(directory, "NetMossel.dll");
@@ -52,7 +52,6 @@ SetupContext::SetupContext(const char* displayNameText, const char* productNameT
         if (!copyText(r.uninstallerPath, sizeof r.uninstallerPath, directory) ||
             !appendPathComponent(r.uninstallerPath, sizeof r.uninstallerPath, r.uninstallerFile))
             r.uninstallerPath[0] = '\0';
-        r.installDir[0] = '\0';
         selected[i] = 1;
     }
     displayName = copyOrEmpty(displayNameText);
@@ -65,10 +64,6 @@ SetupContext::~SetupContext() {
     heapFree(selected);
     heapFree(displayName);
     heapFree(productName);
-}
-
-void SetupContext::setError(const char* templ, const char* a1, const char* a2) {
-    expandMessageInto(errorText, sizeof errorText, templ, a1, a2);
 }
 
 static const char* orEmpty(const char* text) { return text ? text : ""; }

@@ -23,17 +23,18 @@ struct ProductDescriptor {
 };
 
 // One product inside the context: its descriptor's texts ("" for a missing one) and the
-// paths derived from them, in fixed buffers.
+// path derived from them, in a fixed buffer.
 struct ProductRecord : ProductDescriptor {
     char uninstallerPath[kPathCapacity];  // Windows directory + uninstallerFile; "" when too long
-    char installDir[kPathCapacity];       // "" until the wizard finished
 };
 
 // A derived path of a product, or null while it has none.
 inline const char* pathOrNull(const char* path) { return path[0] ? path : nullptr; }
 
-enum { kErrorTextCapacity = 1024 };
+enum { kErrorTextCapacity = 1024 };  // a message that refuses an input, as a page shows it
 
+// Made once by the code that starts a program (start(), the uninstaller), then handed on as
+// a constant: what one installation changes as it runs lives in the engine's InstallRun.
 class SetupContext {
 public:
     // The descriptors are copied (not their texts); the table need not outlive it.
@@ -45,7 +46,6 @@ public:
     SetupContext& operator=(const SetupContext&) = delete;
 
     char* shellExtensionPath;  // system directory + "NetMossel.dll"
-    bool shellExtensionWritten;  // this run expanded it (it was not there or not readable)
     bool allUsersDesktop;  // the shortcut goes to the all-users desktop (the system account's run)
     char* displayName;
     char* productName;
@@ -54,10 +54,6 @@ public:
     unsigned char* selected;  // 1 = to be installed
     COLORREF baseColour;
     COLORREF lightColour;
-    char errorText[kErrorTextCapacity];
-
-    // Replaces errorText with an expanded message, cut to fit.
-    void setError(const char* templ, const char* a1 = nullptr, const char* a2 = nullptr);
 };
 
 // This build's product table (one product, PhoneMossel).

@@ -9,7 +9,7 @@
 class SetupContext;
 
 struct InstallPlan {
-    SetupContext* context;  // the products, and where the installation's error text goes
+    const SetupContext* context;  // the products
     SetupChoices choices;
     // An earlier installation's folder that this one leaves for another ("" when none): its
     // files of the products go once the new copy is there.

@@ -9,7 +9,8 @@
 # <name>_rules.h/.cpp beside <name>.h/.cpp; it must not include <windows.h>, so that it
 # builds natively for the sanitizers and the fuzzers.
 # No product code keeps the setup context in a global: whoever needs it gets it as a
-# parameter. The application calls no page's own function.
+# parameter, constant outside the code that builds it. The application calls no page's own
+# function.
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
@@ -62,6 +63,23 @@ for dir in app wizard windows actions model support registry payload; do
       echo "layers: $file:$hit keeps a global setup context"
       bad=1
     done < <(grep -nE "$global_context" "$file")
+  done
+done
+
+# The context is made once, by the code that builds it (model/context.*; start() and the
+# uninstaller set their one field on the object they made), and handed on as a constant:
+# what a run changes lives in the engine's run object, so a signature tells what an action
+# changes. A changeable reference or pointer to it anywhere else is refused; comments aside.
+context_builders=" model/context.h model/context.cpp "
+for dir in app wizard windows actions model support registry payload; do
+  for file in "$dir"/*.h "$dir"/*.cpp; do
+    [ -f "$file" ] || continue
+    case "$context_builders" in *" $file "*) continue ;; esac
+    while IFS= read -r hit; do
+      echo "layers: $file:${hit%%:*} takes a changeable setup context: ${hit#*:}"
+      bad=1
+    done < <(sed -E 's#//.*##; s/\bconst[[:space:]]+SetupContext[[:space:]]*[&*]//g' "$file" |
+             grep -nE '\bSetupContext[[:space:]]*[&*]|const_cast[[:space:]]*<[[:space:]]*SetupContext\b')
   done
 done
 

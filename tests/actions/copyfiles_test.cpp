@@ -49,7 +49,8 @@ std::vector<std::string> announcements(std::initializer_list<const char*> names)
 
 TEST_F(CopyTest, EveryFileGoesToItsDestinationAnnouncedStepThenText) {
     TestContext context(installDir);
-    ASSERT_TRUE(copyProductFiles(*context, progress));
+    InstallRun run = context.run(&progress);
+    ASSERT_TRUE(copyProductFiles(*context, run));
     EXPECT_EQ(fileContent(extension), payloadContent(998));
     EXPECT_EQ(fileContent(installDir + "\\PhoneMossel.exe"), payloadContent(3000));
     EXPECT_EQ(fileContent(installDir + "\\PhoneMossel.hlp"), payloadContent(3001));
@@ -62,7 +63,8 @@ TEST_F(CopyTest, EveryFileGoesToItsDestinationAnnouncedStepThenText) {
 TEST_F(CopyTest, AnOpenableShellExtensionIsLeftAloneButStillAnnounced) {
     writeFile(extension, "older version");
     TestContext context(installDir);
-    ASSERT_TRUE(copyProductFiles(*context, progress));
+    InstallRun run = context.run(&progress);
+    ASSERT_TRUE(copyProductFiles(*context, run));
     EXPECT_EQ(fileContent(extension), "older version");
     EXPECT_EQ(progress.log.size(), 10u);
     EXPECT_EQ(progress.log[1], "status:Uncompressing NetMossel.dll...");
@@ -70,7 +72,8 @@ TEST_F(CopyTest, AnOpenableShellExtensionIsLeftAloneButStillAnnounced) {
 
 TEST_F(CopyTest, TwoProductsCostFiveStepsEach) {
     TestContext context(installDir, 2);
-    ASSERT_TRUE(copyProductFiles(*context, progress));
+    InstallRun run = context.run(&progress);
+    ASSERT_TRUE(copyProductFiles(*context, run));
     EXPECT_EQ(std::count(progress.log.begin(), progress.log.end(), "step"), 10);
     EXPECT_EQ(fileContent(installDir + "\\NewsMossel.exe"), payloadContent(4000));
     EXPECT_EQ(fileContent(windowsDirectory() + "\\NewsMosselUninstall.exe"), payloadContent(4003));
@@ -80,7 +83,8 @@ TEST_F(CopyTest, TwoProductsCostFiveStepsEach) {
 TEST_F(CopyTest, UnselectedProductIsSkippedEntirely) {
     TestContext context(installDir);
     context->selected[0] = 0;
-    EXPECT_TRUE(copyProductFiles(*context, progress));
+    InstallRun run = context.run(&progress);
+    EXPECT_TRUE(copyProductFiles(*context, run));
     EXPECT_TRUE(progress.log.empty());
     EXPECT_FALSE(fileExists(root + "\\Tools"));
     EXPECT_FALSE(fileExists(extension));
@@ -88,12 +92,13 @@ TEST_F(CopyTest, UnselectedProductIsSkippedEntirely) {
 
 TEST_F(CopyTest, RootInstallDirectoryGetsNoDoubledBackslash) {
     TestContext context(root + "\\");
+    InstallRun run = context.run();
     char path[MAX_PATH];
-    EXPECT_EQ(installedFilePath(*context, 0, "PhoneMossel.exe", path), path);
+    EXPECT_EQ(run.filePath("PhoneMossel.exe", path), path);
     EXPECT_STREQ(path, (root + "\\PhoneMossel.exe").c_str());
     // Each caller has its own buffer: a later call leaves an earlier result alone.
     char other[MAX_PATH];
-    installedFilePath(*context, 0, "b", other);
+    run.filePath("b", other);
     EXPECT_STREQ(path, (root + "\\PhoneMossel.exe").c_str());
     EXPECT_STREQ(other, (root + "\\b").c_str());
 }
@@ -130,8 +135,9 @@ TEST_F(CopyTest, AFileInUseFailsTheCopyAndIsNamed) {
         HeldFile held(c.held, 0, true);
         ASSERT_TRUE(held.held());
         TestContext context(installDir);
-        EXPECT_FALSE(copyProductFiles(*context, progress));
-        EXPECT_EQ(context->errorText, c.error);
+        InstallRun run = context.run(&progress);
+        EXPECT_FALSE(copyProductFiles(*context, run));
+        EXPECT_EQ(TestContext::reason(run), c.error);
         EXPECT_EQ(progress.log, c.announced);
         if (c.held != extension) {
             EXPECT_EQ(fileContent(extension), payloadContent(998));
@@ -142,8 +148,9 @@ TEST_F(CopyTest, AFileInUseFailsTheCopyAndIsNamed) {
 TEST_F(CopyTest, DirectoryThatCannotBeCreated) {
     writeFile(root + "\\Tools", "a file where a directory should be");
     TestContext context(installDir);
-    EXPECT_FALSE(copyProductFiles(*context, progress));
-    EXPECT_STREQ(context->errorText, "Unable to create destination directory");
+    InstallRun run = context.run(&progress);
+    EXPECT_FALSE(copyProductFiles(*context, run));
+    EXPECT_EQ(TestContext::reason(run), "Unable to create destination directory");
     EXPECT_TRUE(progress.log.empty());
 }
 
@@ -153,11 +160,12 @@ TEST_F(CopyTest, InstallPathTooLongForTheFileNames) {
     while (dir.size() < 250) dir += "d";
     ASSERT_LT(dir.size(), 259u);
     TestContext context(dir);
+    InstallRun run = context.run(&progress);
     char path[MAX_PATH];
-    EXPECT_EQ(installedFilePath(*context, 0, "PhoneMossel.exe", path), nullptr);
+    EXPECT_EQ(run.filePath("PhoneMossel.exe", path), nullptr);
     EXPECT_STREQ(path, "");
-    EXPECT_FALSE(copyProductFiles(*context, progress));
-    EXPECT_STREQ(context->errorText, "Unable to copy PhoneMossel.exe");
+    EXPECT_FALSE(copyProductFiles(*context, run));
+    EXPECT_EQ(TestContext::reason(run), "Unable to copy PhoneMossel.exe");
     EXPECT_TRUE(fileExists(dir));
     // Nothing was written under a cut name.
     EXPECT_TRUE(directoryListing(dir).empty());
@@ -168,8 +176,9 @@ TEST_F(CopyTest, DriveThatRefusesWrites) {
     const char* drive = getenv("MOSSEL_READONLY_DRIVE");
     if (!drive) GTEST_SKIP() << "no read-only drive mapped for this run";
     TestContext context(std::string(drive) + "\\Tools\\PhoneMossel");
-    EXPECT_FALSE(copyProductFiles(*context, progress));
-    EXPECT_STREQ(context->errorText, "Unable to create destination directory");
+    InstallRun run = context.run(&progress);
+    EXPECT_FALSE(copyProductFiles(*context, run));
+    EXPECT_EQ(TestContext::reason(run), "Unable to create destination directory");
     EXPECT_TRUE(progress.log.empty());
 }
 
@@ -184,8 +193,9 @@ TEST_F(CopyTest, ExistingFolderThatRefusesWritesFailsThePathTestAndTheCopySaysWh
     EXPECT_FALSE(installPathAccessible((existing + "\\below").c_str()));
     // Past the path test (a drive made read-only meanwhile), the copy names the reason.
     TestContext context(existing);
-    EXPECT_FALSE(copyProductFiles(*context, progress));
-    EXPECT_EQ(std::string(context->errorText),
+    InstallRun run = context.run(&progress);
+    EXPECT_FALSE(copyProductFiles(*context, run));
+    EXPECT_EQ(TestContext::reason(run),
               "Unable to copy PhoneMossel.exe: access denied to " + existing + "\\PhoneMossel.exe");
 }
 
@@ -196,8 +206,9 @@ TEST_F(CopyTest, FullDriveSaysSoInsteadOfTheInUseText) {
     const std::string tools = std::string(drive) + "\\Tools";
     ASSERT_TRUE(fileExists(tools));
     TestContext context(tools);
-    EXPECT_FALSE(copyProductFiles(*context, progress));
-    EXPECT_EQ(std::string(context->errorText),
+    InstallRun run = context.run(&progress);
+    EXPECT_FALSE(copyProductFiles(*context, run));
+    EXPECT_EQ(TestContext::reason(run),
               "Unable to copy PhoneMossel.exe: not enough space on the drive of " + tools);
     EXPECT_FALSE(fileExists(tools + "\\PhoneMossel.exe"));  // no partial file stays
 }

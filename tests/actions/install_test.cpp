@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "actions/install.h"
+#include "actions/installer.h"
 #include "actions/settings.h"
 #include "actions/shortcut.h"
 #include "model/catalogue.h"
@@ -81,7 +81,7 @@ protected:
         ScriptedProgress progress;
         SetupChoices earlier = choices;
         copyText(earlier.fullName, sizeof earlier.fullName, "The Earlier Name");
-        ASSERT_EQ(installProducts(*context, earlier, progress), kInstalled);
+        ASSERT_EQ(install(context, earlier, progress, nullptr), kInstalled);
         for (const char* name : kInstalledNames)
             ASSERT_TRUE(writeFile(installDir + "\\" + name, std::string("earlier ") + name));
         ASSERT_TRUE(writeFile(uninstaller, "earlier uninstaller"));
@@ -98,11 +98,22 @@ protected:
         return all;
     }
 
+    // The installer's run of `installChoices`; the reason of a failure in `reason` when given.
+    static InstallOutcome install(TestContext& context, const SetupChoices& installChoices,
+                                  ScriptedProgress& progress, std::string* reason) {
+        InstallPlan plan;
+        plan.context = context.get();
+        plan.choices = installChoices;
+        plan.earlierFolder[0] = '\0';
+        char text[kResultTextCapacity];
+        InstallOutcome outcome = Installer().run(plan, progress, text, sizeof text);
+        if (reason) *reason = text;
+        return outcome;
+    }
+
     InstallOutcome run(ScriptedProgress& progress) {
         TestContext context;
-        InstallOutcome outcome = installProducts(*context, choices, progress);
-        errorText = context->errorText;
-        return outcome;
+        return install(context, choices, progress, &errorText);
     }
 
     void expectNoRegistryChange(const RegistrySnapshot& before) {

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "actions/install_run.h"
 #include "actions/installer.h"
+#include "model/catalogue.h"
 #include "model/exit_codes.h"
 #include "support/text.h"
 #include "tests/common/files.h"
@@ -73,4 +75,30 @@ TEST(Installer, ValidateGivesEachProblemItsCodeAndMessage) {
     EXPECT_FALSE(fileExists(root + "\\old"));
     removeDirectoryTree(root);
     EXPECT_FALSE(fileExists(root));
+}
+
+// The run keeps the catalogue text, its inserts and the system's code apart; the reason the
+// installer words of them is the text expanded, cut to the buffer, and the last failure
+// recorded replaces an earlier one.
+TEST(Installer, FailureReasonExpandsTheRecordedTextAndCuts) {
+    InstallRun run("C:\\Mossel");
+    char reason[kResultTextCapacity];
+    failureReason(run.failure(), reason, sizeof reason);
+    EXPECT_STREQ(reason, txtUnknownError.text());  // nothing recorded yet
+
+    EXPECT_FALSE(run.fail(txtCannotCopy, "PhoneMossel.exe", nullptr, 5));
+    EXPECT_EQ(run.failure().text, &txtCannotCopy);
+    EXPECT_EQ(run.failure().systemError, 5u);
+    failureReason(run.failure(), reason, sizeof reason);
+    EXPECT_STREQ(reason, "Unable to copy PhoneMossel.exe");
+
+    const std::string folder(300, 'x');  // longer than a path: cut to one
+    run.fail(txtCopyNoSpace, "PhoneMossel.exe", folder.c_str());
+    EXPECT_EQ(run.failure().systemError, 0u);
+    failureReason(run.failure(), reason, sizeof reason);
+    EXPECT_EQ(std::string(reason), "Unable to copy PhoneMossel.exe: not enough space on the "
+                                   "drive of " + folder.substr(0, kPathCapacity - 1));
+    char small[10];
+    failureReason(run.failure(), small, sizeof small);
+    EXPECT_STREQ(small, "Unable to");
 }

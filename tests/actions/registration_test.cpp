@@ -52,7 +52,8 @@ protected:
 
 TEST_F(RegistrationTest, ProductEntriesMatchTheirTable) {
     TestContext context(installDir);
-    registerProductEntries(*context);
+    InstallRun run = context.run();
+    registerProductEntries(*context, run);
     const Expected rows[] = {
         {HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "", REG_SZ, sz("PhoneMosselSearchFile")},
         {HKEY_CLASSES_ROOT, "PhoneMosselSearchFile", "", REG_SZ, sz("PhoneMossel Search")},
@@ -113,8 +114,9 @@ TEST_F(RegistrationTest, ReinstallRepointsTheExtensionAndLeavesOtherKeys) {
                          REG_SZ, "1", 2));
     {
         TestContext context(installDir);
-        registerProductEntries(*context);
-        registerProductEntries(*context);
+        InstallRun run = context.run();
+        registerProductEntries(*context, run);
+        registerProductEntries(*context, run);
     }
     EXPECT_EQ(storedValue(HKEY_CLASSES_ROOT, ".PhoneMosselSearch", "").data,
               sz("PhoneMosselSearchFile"));
@@ -165,8 +167,9 @@ TEST_F(RegistrationTest, FindMenuEntriesMatchTheirTableInThisFamily) {
     ASSERT_TRUE(setValue(HKEY_LOCAL_MACHINE, (std::string(kMossels) + "\\WebMossel").c_str(), "Path",
                          REG_SZ, "w", 2));
     TestContext context(installDir);
-    registerFindMenuExtension(*context);
-    registerFindMenuExtension(*context);  // a reinstall writes the same
+    InstallRun run = context.run();
+    registerFindMenuExtension(*context, run);
+    registerFindMenuExtension(*context, run);  // a reinstall writes the same
     const bool nineX = runningAs9x();
     const std::string productKey = std::string(kMossels) + "\\PhoneMossel";
     const std::string classKey = std::string("CLSID\\") + kClsid;
@@ -194,7 +197,8 @@ TEST_F(RegistrationTest, FindMenuEntriesMatchTheirTableInThisFamily) {
 TEST_F(RegistrationTest, UninstallEntryMatchesItsTableAndFollowsAReinstall) {
     {
         TestContext context(installDir);
-        writeUninstallEntries(*context);
+        InstallRun run = context.run();
+        writeUninstallEntries(*context, run);
     }
     const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
     const Expected rows[] = {
@@ -209,7 +213,8 @@ TEST_F(RegistrationTest, UninstallEntryMatchesItsTableAndFollowsAReinstall) {
     ASSERT_TRUE(setValue(HKEY_LOCAL_MACHINE, kUninstall, "Other", REG_SZ, "o", 2));
     {
         TestContext context("D:\\Tools\\PhoneMossel");
-        writeUninstallEntries(*context);
+        InstallRun run = context.run();
+        writeUninstallEntries(*context, run);
     }
     EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, kUninstall, "UninstallString").data,
               sz("\"" + uninstaller + "\" \"D:\\Tools\\PhoneMossel\""));
@@ -248,9 +253,10 @@ TEST_F(RegistrationTest, UninstallEntryIsCompleteAndMeasuresTheInstalledFiles) {
         writeFile(extension, std::string(c.shared, 'e'));
         {
             TestContext context(dir);
-            context->shellExtensionWritten = c.written;
-            EXPECT_EQ(estimatedSizeKiB(*context, 0), c.kib);
-            writeUninstallEntries(*context);
+            InstallRun run = context.run();
+            if (c.written) run.noteShellExtensionWritten();
+            EXPECT_EQ(estimatedSizeKiB(*context, run, 0), c.kib);
+            writeUninstallEntries(*context, run);
         }
         const Expected rows[] = {
             {HKEY_LOCAL_MACHINE, kUninstall, "DisplayName", REG_SZ, sz("PhoneMossel")},
@@ -291,11 +297,12 @@ TEST_F(RegistrationTest, SharedExtensionCountsOnceInTheEstimatedSizes) {
         writeFile(dir + "\\" + name, std::string(1024, 'x'));
     {
         TestContext context(dir, 2);
-        context->shellExtensionWritten = true;
-        EXPECT_EQ(estimatedSizeKiB(*context, 0), 4u);
-        EXPECT_EQ(estimatedSizeKiB(*context, 1), 1u);
+        InstallRun run = context.run();
+        run.noteShellExtensionWritten();
+        EXPECT_EQ(estimatedSizeKiB(*context, run, 0), 4u);
+        EXPECT_EQ(estimatedSizeKiB(*context, run, 1), 1u);
         context->selected[0] = 0;
-        EXPECT_EQ(estimatedSizeKiB(*context, 1), 4u);
+        EXPECT_EQ(estimatedSizeKiB(*context, run, 1), 4u);
     }
     if (!extensionWasThere) DeleteFileA(extension.c_str());
     removeDirectoryTree(dir);
@@ -303,10 +310,11 @@ TEST_F(RegistrationTest, SharedExtensionCountsOnceInTheEstimatedSizes) {
 
 TEST_F(RegistrationTest, UnselectedProductWritesNothing) {
     TestContext context(installDir);
+    InstallRun run = context.run();
     context->selected[0] = 0;
-    registerProductEntries(*context);
-    registerFindMenuExtension(*context);
-    writeUninstallEntries(*context);
+    registerProductEntries(*context, run);
+    registerFindMenuExtension(*context, run);
+    writeUninstallEntries(*context, run);
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, ".PhoneMosselSearch"));
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, (std::string(kMossels) + "\\PhoneMossel").c_str()));
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstall));

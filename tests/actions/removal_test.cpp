@@ -55,7 +55,7 @@ protected:
     }
 
     // What a completed installation leaves: files, registry entries, family settings.
-    void install(SetupContext& context) {
+    void install(TestContext& context) {
         CreateDirectoryA((root + "\\Tools").c_str(), nullptr);
         CreateDirectoryA(installDir.c_str(), nullptr);
         for (const char* f : {"PhoneMossel.exe", "PhoneMossel.hlp", "PhoneMossel.cnt",
@@ -70,15 +70,16 @@ protected:
         openFamilyKey(key, FamilyUpdates, nullptr, false);
         key.writeString("username", "someone");
         key.close();
-        registerProductEntries(context);
-        registerFindMenuExtension(context);
-        writeUninstallEntries(context);
+        InstallRun run = context.run();
+        registerProductEntries(*context, run);
+        registerFindMenuExtension(*context, run);
+        writeUninstallEntries(*context, run);
     }
 
-    void removeAll(SetupContext& context) {
-        removeRegistryEntries(context);
-        removeInstalledFiles(context);
-        removeUninstallEntries(context);
+    void removeAll(TestContext& context) {
+        removeRegistryEntries(*context);
+        removeInstalledFiles(*context, context.folder());
+        removeUninstallEntries(*context);
     }
 
     // Whether the file's deletion is scheduled for the next restart in this family.
@@ -99,14 +100,14 @@ protected:
 
 TEST_F(RemovalTest, LastFamilyProductTakesTheSharedItemsWithIt) {
     TestContext context(installDir);
-    install(*context);
+    install(context);
     ASSERT_TRUE(keyExists(HKEY_CLASSES_ROOT, kClassKey));
     // The whole entry was there, down to its numbers.
     for (const char* name : {"DisplayIcon", "DisplayVersion", "Publisher", "InstallLocation"})
         ASSERT_EQ(storedValue(HKEY_LOCAL_MACHINE, kUninstall, name).type, DWORD(REG_SZ)) << name;
     for (const char* name : {"EstimatedSize", "NoModify", "NoRepair"})
         ASSERT_EQ(storedValue(HKEY_LOCAL_MACHINE, kUninstall, name).type, DWORD(REG_DWORD)) << name;
-    removeAll(*context);
+    removeAll(context);
 
     // The product's own entries.
     EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone"));
@@ -136,10 +137,10 @@ TEST_F(RemovalTest, LastFamilyProductTakesTheSharedItemsWithIt) {
 
 TEST_F(RemovalTest, AnotherFamilyProductKeepsTheSharedItems) {
     TestContext context(installDir);
-    install(*context);
+    install(context);
     ASSERT_TRUE(createKey(HKEY_LOCAL_MACHINE, std::string(kMossels) + "\\WebMossel"));
     ASSERT_TRUE(createKey(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Web"));
-    removeAll(*context);
+    removeAll(context);
 
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, (std::string(kMossels) + "\\PhoneMossel").c_str()));
     EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone"));
@@ -160,10 +161,10 @@ TEST_F(RemovalTest, AnotherFamilyProductKeepsTheSharedItems) {
 
 TEST_F(RemovalTest, TwoProductsRemoveTheSharedBlockOnce) {
     TestContext context(installDir, 2);
-    install(*context);
+    install(context);
     writeFile(windowsDirectory() + "\\NewsMosselUninstall.exe", "u2");
     writeFile(installDir + "\\a.servercache", "news cache");
-    removeAll(*context);
+    removeAll(context);
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kMossels));
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, kClassKey));
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, ".NewsMosselSearch"));
@@ -178,10 +179,10 @@ TEST_F(RemovalTest, TwoProductsRemoveTheSharedBlockOnce) {
 
 TEST_F(RemovalTest, ShellExtensionInUseIsLeftForTheRestart) {
     TestContext context(installDir);
-    install(*context);
+    install(context);
     HeldFile held(extension);
     ASSERT_TRUE(held.held());
-    removeAll(*context);
+    removeAll(context);
     held.release();
     EXPECT_TRUE(fileExists(extension));
     EXPECT_TRUE(deletionScheduled(extension));
@@ -194,13 +195,13 @@ TEST_F(RemovalTest, ARemovalRunAgainSchedulesEachDeletionOnce) {
     for (bool extensionHeld : {false, true}) {
         SCOPED_TRACE(extensionHeld ? "the extension held" : "the extension free");
         TestContext context(installDir);
-        install(*context);
+        install(context);
         HeldFile held(extensionHeld ? extension : root + "\\keep.txt");
         ASSERT_TRUE(held.held());
-        removeAll(*context);
+        removeAll(context);
         const std::string once = runningAs9x() ? fileContent(wininitPath()) : pendingRenameData();
         const RegistrySnapshot registryOnce = takeSnapshot();
-        removeAll(*context);
+        removeAll(context);
         held.release();
         EXPECT_EQ(runningAs9x() ? fileContent(wininitPath()) : pendingRenameData(), once);
         EXPECT_TRUE(compareSnapshots(registryOnce, takeSnapshot()).empty());
@@ -211,7 +212,7 @@ TEST_F(RemovalTest, ARemovalRunAgainSchedulesEachDeletionOnce) {
 
 TEST_F(RemovalTest, RootInstallDirectoryRemovesNoDirectory) {
     TestContext context(root + "\\");
-    removeInstalledFiles(*context);
+    removeInstalledFiles(*context, context.folder());
     EXPECT_TRUE(fileExists(root + "\\keep.txt"));
     EXPECT_TRUE(fileExists(root));
 }
@@ -375,10 +376,10 @@ TEST_F(PendingTest, FileRenameOperationsValuesNamingTheFreshFilesAreDeleted) {
 
 TEST_F(PendingTest, RemovalThenReinstallCancelsTheScheduledDeletions) {
     TestContext context(installDir);
-    install(*context);
-    removeAll(*context);
+    install(context);
+    removeAll(context);
     ASSERT_TRUE(deletionScheduled(uninstaller));
-    install(*context);
+    install(context);
     cancelPendingDeletions(*context);
     EXPECT_FALSE(deletionScheduled(uninstaller));
 }
@@ -502,12 +503,12 @@ TEST_F(RemovalTest, KeysWithSubkeysSurviveEvenWhereDeletionIsRecursive) {
     const char kOtherMachine[] = "Software\\DodazuVoze\\OtherVendorProduct\\Settings";
     const char kOtherUser[] = "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Web\\Options";
     TestContext context(installDir);
-    install(*context);
+    install(context);
     ASSERT_TRUE(createKey(HKEY_LOCAL_MACHINE, kOtherMachine));
     ASSERT_TRUE(createKey(HKEY_CURRENT_USER, kOtherUser));
     ASSERT_TRUE(createKey(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Phone\\History"));
     NineXDeletion recursive;
-    removeAll(*context);
+    removeAll(context);
     EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, kOtherMachine));
     EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, kOtherUser));
     EXPECT_TRUE(keyExists(HKEY_CURRENT_USER,
@@ -525,8 +526,8 @@ TEST_F(RemovalTest, UserFilesMatchedOnlyByTheirShortNameStay) {
     const std::string notes = tempDirectory() + "mossel notes.qkaz";
     writeFile(notes, "the user's");
     TestContext context(installDir);
-    install(*context);
-    removeAll(*context);
+    install(context);
+    removeAll(context);
     EXPECT_TRUE(fileExists(notes));
     EXPECT_FALSE(fileExists(qka));
     DeleteFileA(notes.c_str());

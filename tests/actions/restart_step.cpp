@@ -41,15 +41,16 @@ int rollback() {
     writeFile(extension(), "old extension");
     writeFile(uninstaller(), "old uninstaller");
     TestContext context(installDir());
-    registerProductEntries(*context);
-    registerFindMenuExtension(*context);
-    writeUninstallEntries(*context);
+    InstallRun run = context.run();
+    registerProductEntries(*context, run);
+    registerFindMenuExtension(*context, run);
+    writeUninstallEntries(*context, run);
 
     HANDLE held = CreateFileA(extension().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                               nullptr);
     if (held == INVALID_HANDLE_VALUE) return fail("cannot hold the shell extension");
     removeRegistryEntries(*context);
-    removeInstalledFiles(*context);
+    removeInstalledFiles(*context, context.folder());
     removeUninstallEntries(*context);
     CloseHandle(held);
     if (!fileExists(uninstaller())) return fail("the uninstaller was deleted at once");

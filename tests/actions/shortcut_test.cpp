@@ -60,8 +60,9 @@ TEST(Shortcut, DesktopLinkPointsAtTheInstalledProgram) {
     ScratchKey productKey(HKEY_CURRENT_USER, kProductKey);
     {
         TestContext context(dir);
-        createDesktopShortcuts(*context);
-        createDesktopShortcuts(*context);  // an existing link is overwritten
+        InstallRun run = context.run();
+        createDesktopShortcuts(*context, run);
+        createDesktopShortcuts(*context, run);  // an existing link is overwritten
     }
     ASSERT_TRUE(fileExists(link)) << link;
     // The record that lets the uninstaller tell this link from the user's own.
@@ -81,8 +82,9 @@ TEST(Shortcut, UnselectedProductGetsNoLink) {
     DeleteFileA(link.c_str());
     ScratchKey productKey(HKEY_CURRENT_USER, kProductKey);
     TestContext context("C:\\PhoneMossel");
+    InstallRun run = context.run();
     context->selected[0] = 0;
-    createDesktopShortcuts(*context);
+    createDesktopShortcuts(*context, run);
     EXPECT_FALSE(fileExists(link));
     EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, kProductKey, "DesktopShortcut"));
 }
@@ -96,7 +98,8 @@ TEST(Shortcut, UnsavedLinkIsNotRecorded) {
     {
         std::string dir = scratchDirectory("shortcut unsaved");
         TestContext context(dir);
-        createDesktopShortcuts(*context);
+        InstallRun run = context.run();
+        createDesktopShortcuts(*context, run);
         removeDirectoryTree(dir);
     }
     EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, kProductKey, "DesktopShortcut"));
@@ -150,8 +153,9 @@ TEST(Shortcut, AllUsersDesktopForTheSystemAccount) {
         DeleteFileA(commonLink.c_str());
         ScratchKey productKey(HKEY_CURRENT_USER, kProductKey);
         TestContext context(dir);
+        InstallRun run = context.run();
         context->allUsersDesktop = c.allUsers;
-        createDesktopShortcuts(*context);
+        createDesktopShortcuts(*context, run);
         EXPECT_TRUE(fileExists(c.made));
         EXPECT_FALSE(fileExists(c.other));
         EXPECT_EQ(loadLink(c.made).path, dir + "\\PhoneMossel.exe");

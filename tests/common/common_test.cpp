@@ -260,14 +260,12 @@ TEST(TestContexts, CarryTheFilledTableAndTheInstallDirectory) {
         EXPECT_STREQ(context->products[0].exeFile, table[0].exeFile);
         EXPECT_STREQ(context->products[1].productName, "NewsMossel");
         EXPECT_STREQ(context->products[1].exeFile, "NewsMossel.exe");
-        for (unsigned i = 0; i < 2; ++i) {
-            EXPECT_STREQ(context->products[i].installDir, "C:\\Mossel Target");
-        }
+        EXPECT_STREQ(context.run().folder(), "C:\\Mossel Target");
     }
     {
         TestContext context;
         EXPECT_EQ(context->productCount, 1u);
-        EXPECT_STREQ(context->products[0].installDir, "");  // as before the wizard
+        EXPECT_EQ(context.run().folder(), nullptr);  // as before the wizard
     }
 }
 

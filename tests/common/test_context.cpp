@@ -1,10 +1,12 @@
 #include "tests/common/test_context.h"
 
+#include "actions/installer.h"
 #include "support/bytes.h"
 #include "support/paths.h"
 #include "support/text.h"
 
-TestContext::TestContext(const std::string& installDir, unsigned productCount) {
+TestContext::TestContext(const std::string& installDir, unsigned productCount)
+    : installDir_(installDir) {
     ProductDescriptor table[2];
     fillProductTable(table);
     table[1] = table[0];
@@ -19,11 +21,14 @@ TestContext::TestContext(const std::string& installDir, unsigned productCount) {
     if (productCount > 2) productCount = 2;
     context_ = new SetupContext(table[0].displayName, table[0].productName, table, productCount,
                                 0xCE8EE7, 0xEFD7FF);
-    if (installDir.empty()) return;
-    for (unsigned i = 0; i < productCount; ++i)
-        copyText(context_->products[i].installDir, kPathCapacity, installDir.c_str());
 }
 
 TestContext::~TestContext() {
     delete context_;
+}
+
+std::string TestContext::reason(const InstallRun& run) {
+    char text[kResultTextCapacity];
+    failureReason(run.failure(), text, sizeof text);
+    return text;
 }

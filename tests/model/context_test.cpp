@@ -62,7 +62,6 @@ TEST(Context, ConstructionFillsRecordsAndPaths) {
         SetupContext context("PhoneMossel", "PhoneMossel", table, 1, 0xCE8EE7, 0xEFD7FF);
         EXPECT_EQ(context.productCount, 1u);
         EXPECT_EQ(context.selected[0], 1);
-        EXPECT_STREQ(context.errorText, "");
         EXPECT_EQ(std::string(context.shellExtensionPath), systemDirectory() + "\\NetMossel.dll");
 
         const ProductRecord& r = context.products[0];
@@ -77,7 +76,6 @@ TEST(Context, ConstructionFillsRecordsAndPaths) {
         EXPECT_STREQ(r.findMenuText, "&Phone Numbers...");
         EXPECT_STREQ(r.forMenuText, "For &Phone Numbers...");
         EXPECT_STREQ(r.findHelpText, "Find telephone numbers");
-        EXPECT_STREQ(r.installDir, "");
         EXPECT_STREQ(r.version, "1.0.0.0");
         EXPECT_STREQ(r.publisher, "DodazuVoze");
 
@@ -99,14 +97,4 @@ TEST(Context, RequiredSpaceForBothFlags) {
     EXPECT_EQ(selectedProductCount(context), 0u);
     EXPECT_EQ(requiredSpace(context, false), 0.0);
     EXPECT_EQ(requiredSpace(context, true), 768000.0);  // temporary space counts every product
-}
-
-TEST(Context, SetErrorExpandsAndCuts) {
-    ProductDescriptor table[1] = {filledDescriptor()};
-    SetupContext context("PhoneMossel", "PhoneMossel", table, 1, 0, 0);
-    context.setError(txtCannotCopy.text(), "PhoneMossel.exe");
-    EXPECT_STREQ(context.errorText, "Unable to copy PhoneMossel.exe");
-    std::string huge(5000, 'x');
-    context.setError("%1", huge.c_str());
-    EXPECT_EQ(std::string(context.errorText), huge.substr(0, kErrorTextCapacity - 1));
 }
