@@ -2,7 +2,6 @@
 
 #include <windows.h>
 #include <shlobj.h>
-#include <shlwapi.h>
 
 #include "actions/pending.h"
 #include "actions/pending_rules.h"
@@ -74,18 +73,6 @@ static void removeSharedRegistryEntries(RegKey& key) {
     }
 }
 
-// The browser's start page of the web product's own search is cleared.
-static void clearWebSearchPage() {
-    RegKey key;
-    char page[1024];
-    if (key.open(HKEY_CURRENT_USER, "Software\\Microsoft\\Internet Explorer\\Main", false) &&
-        key.readString("Search Page", page, sizeof page)) {
-        CharUpperBuffA(page, lstrlenA(page));
-        if (StrStrA(page, ".WEBMOSSELSEARCH")) key.writeString("Search Page", "");
-    }
-    key.close();
-}
-
 void removeRegistryEntries(const SetupContext& context) {
     bool sharedRemoved = false;
     for (unsigned i = 0; i < context.productCount; ++i) {
@@ -111,7 +98,6 @@ void removeRegistryEntries(const SetupContext& context) {
             appendText(path, sizeof path, "Search"))
             unregisterFileType(path);
         SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
-        if (lstrcmpiA(product.shortName, "Web") == 0) clearWebSearchPage();
         key.close();
         removalStep();
     }
@@ -176,22 +162,6 @@ static void deleteFile(const char* path, Journal* journal) {
     if (path && (!journal || journal->fileDeleting(path)) && DeleteFileA(path)) removalStep();
 }
 
-// The files of `directory` whose long names match a wildcard pattern.
-static void deleteMatching(const char* directory, const char* pattern, Journal* journal) {
-    char search[kPathCapacity];
-    if (!folderFilePath(directory, pattern, search)) return;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(search, &found);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        // The search also matches the 8.3 alias: only the long name counts.
-        char file[kPathCapacity];
-        if (wildcardMatches(found.cFileName, pattern))
-            deleteFile(folderFilePath(directory, found.cFileName, file), journal);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-}
-
 void deleteProductFiles(const SetupContext& context, unsigned index, const char* folder,
                         Journal* journal) {
     const ProductRecord& product = context.products[index];
@@ -199,10 +169,6 @@ void deleteProductFiles(const SetupContext& context, unsigned index, const char*
                                  product.helpIndexFile};
     char path[kPathCapacity];
     for (const char* file : files) deleteFile(folderFilePath(folder, file, path), journal);
-    if (lstrcmpiA(product.shortName, "News") == 0 && folder)
-        deleteMatching(folder, "*.servercache", journal);
-    if (lstrcmpiA(product.shortName, "Web") == 0)
-        deleteFile(folderFilePath(folder, "Start.WebMosselSearch", path), journal);
 }
 
 static void removeSharedFiles(const SetupContext& context, bool* wininitWritten) {

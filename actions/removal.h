@@ -25,8 +25,7 @@ void removeUninstallEntries(const SetupContext& context);
 // the uninstaller (MOSSEL_STOP_POINTS) ends the process at the step MOSSEL_STOP_AT numbers.
 void removalStep();
 // Product `index`'s files in `folder`, as the removal deletes them from an install folder:
-// program, help file, help contents, help index, and the news cache or the web start file of
-// those products. With a journal each is copied aside before it goes (put back on a
+// program, help file, help contents, help index. With a journal each is copied aside before it goes (put back on a
 // rollback); one that cannot be copied aside, or deleted, stays.
 void deleteProductFiles(const SetupContext& context, unsigned index, const char* folder,
                         Journal* journal);

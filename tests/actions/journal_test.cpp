@@ -215,10 +215,9 @@ TEST_F(JournalTest, DeletedFilesAndRemovedFoldersComeBackOnRollback) {
         {folder + "\\PhoneMossel.exe", std::string("MZ\0\x01\xff program", 14)},
         {folder + "\\PhoneMossel.hlp", "help"},
         {folder + "\\PhoneMossel.cnt", "contents"},
-        {folder + "\\PhoneMossel.GID", "index"},
-        {folder + "\\a.servercache", "news cache"}};
+        {folder + "\\PhoneMossel.GID", "index"}};
     for (const auto& file : ours) ASSERT_TRUE(writeFile(file.first, file.second));
-    TestContext context("", 2);  // NewsMossel's cache goes too
+    TestContext context("", 2);  // a second product's names are looked for too
     for (unsigned i = 0; i < context->productCount; ++i) context->selected[i] = 1;
 
     for (bool rollBack : {true, false}) {

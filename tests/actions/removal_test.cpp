@@ -163,12 +163,11 @@ TEST_F(RemovalTest, TwoProductsRemoveTheSharedBlockOnce) {
     TestContext context(installDir, 2);
     install(context);
     writeFile(windowsDirectory() + "\\NewsMosselUninstall.exe", "u2");
-    writeFile(installDir + "\\a.servercache", "news cache");
     removeAll(context);
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kMossels));
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, kClassKey));
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, ".NewsMosselSearch"));
-    EXPECT_FALSE(fileExists(installDir));  // the news product's cache went with it
+    EXPECT_FALSE(fileExists(installDir));
     EXPECT_TRUE(deletionScheduled(uninstaller));
     EXPECT_TRUE(deletionScheduled(windowsDirectory() + "\\NewsMosselUninstall.exe"));
     if (runningAs9x()) {
@@ -215,35 +214,6 @@ TEST_F(RemovalTest, RootInstallDirectoryRemovesNoDirectory) {
     removeInstalledFiles(*context, context.folder());
     EXPECT_TRUE(fileExists(root + "\\keep.txt"));
     EXPECT_TRUE(fileExists(root));
-}
-
-TEST_F(RemovalTest, WebProductClearsItsBrowserSearchPage) {
-    struct Case { const char* before; const char* after; };
-    const Case cases[] = {{"c:\\web\\start.webmosselsearch", ""},
-                          {"http://example.invalid/search", "http://example.invalid/search"}};
-    const char kMain[] = "Software\\Microsoft\\Internet Explorer\\Main";
-    std::string saved = storedValue(HKEY_CURRENT_USER, kMain, "Search Page").data;
-    for (const Case& c : cases) {
-        TestContext context(installDir);
-        RegKey key;
-        key.open(HKEY_CURRENT_USER, kMain, false);
-        key.writeString("Search Page", c.before);
-        key.close();
-        // The web product of the family, named in any letter case.
-        char web[] = "wEB";
-        const char* own = context->products[0].shortName;
-        context->products[0].shortName = web;
-        removeRegistryEntries(*context);
-        context->products[0].shortName = own;
-        EXPECT_EQ(storedValue(HKEY_CURRENT_USER, kMain, "Search Page").data, sz(c.after));
-    }
-    RegKey key;
-    key.open(HKEY_CURRENT_USER, kMain, false);
-    if (saved.empty()) {
-        key.deleteValue("Search Page");
-    } else {
-        key.writeString("Search Page", saved.c_str());
-    }
 }
 
 // Cancelling: the fresh copies' scheduled deletions go, everything else stays.
