@@ -2,7 +2,7 @@
 
 #include "actions/journal_parts.h"
 #include "actions/stop_point.h"
-#include "actions/removal.h"
+#include "actions/restart_deletion.h"
 #include "model/catalogue.h"
 #include "support/paths.h"
 #include "support/paths_rules.h"

@@ -4,7 +4,7 @@
 
 #include "actions/pending_rules.h"
 #include "actions/journal.h"
-#include "actions/removal.h"
+#include "actions/restart_deletion.h"
 #include "model/context.h"
 #include "registry/regkey.h"
 #include "support/bytes.h"

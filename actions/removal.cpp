@@ -4,11 +4,11 @@
 #include <shlobj.h>
 
 #include "actions/pending.h"
-#include "actions/pending_rules.h"
 #include "actions/findmenu.h"
 #include "actions/installed_files.h"
 #include "actions/journal.h"
 #include "actions/registration.h"
+#include "actions/restart_deletion.h"
 #include "actions/stop_point.h"
 #include "actions/uninstallentry.h"
 #include "model/context.h"
@@ -113,30 +113,6 @@ void removeUninstallEntries(const SetupContext& context) {
     }
 }
 
-// Schedules a file's deletion for the next restart. On the 9x family the file's short path
-// goes into "wininit.ini" under a temporary key; true when such a line was written.
-static bool scheduleDeletion(const char* path, const char* temporaryKey) {
-    if (!path) return false;
-    if (!isWindows9x()) {
-        // The restart's processing is the system's own: under WOW64 it needs the real folder.
-        char outside[kPathCapacity];
-        if (pathOutsideThisProcess(path, outside, sizeof outside))
-            MoveFileExA(outside, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-        return false;
-    }
-    char shortPath[kPathCapacity];
-    DWORD n = GetShortPathNameA(path, shortPath, sizeof shortPath);
-    if (n == 0 || n >= sizeof shortPath) return false;
-    return WritePrivateProfileStringA("Rename", temporaryKey, shortPath, "wininit.ini") != FALSE;
-}
-
-void scheduleDeletionAtRestart(const char* path) {
-    if (scheduleDeletion(path, "QK1")) {
-        WritePrivateProfileStringA(nullptr, nullptr, nullptr, "wininit.ini");
-        rewriteDeferredDeletionKeys();
-    }
-}
-
 void removeFolderAndEmptyParents(const char* folder, Journal* journal) {
     char directory[kPathCapacity];
     if (!folder || !copyText(directory, sizeof directory, folder)) return;
@@ -214,28 +190,4 @@ void removeInstalledFiles(const SetupContext& context, const char* folder) {
         WritePrivateProfileStringA(nullptr, nullptr, nullptr, "wininit.ini");
         rewriteDeferredDeletionKeys();
     }
-}
-
-HANDLE openWininit(DWORD creation) {
-    char path[1024];
-    if (!windowsFolder(path, sizeof path) || !appendPathComponent(path, sizeof path, "wininit.ini"))
-        return INVALID_HANDLE_VALUE;
-    return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, creation,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-void rewriteDeferredDeletionKeys() {
-    HANDLE file = openWininit(OPEN_ALWAYS);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD size = GetFileSize(file, nullptr);
-    char* data = size != INVALID_FILE_SIZE ? static_cast<char*>(heapAlloc(size + 1)) : nullptr;
-    DWORD read = 0;
-    if (data && ReadFile(file, data, size, &read, nullptr) && read == size && size >= 3) {
-        rewriteTemporaryDeletionKeys(data, size);
-        DWORD written = 0;
-        SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-        WriteFile(file, data, size, &written, nullptr);
-    }
-    heapFree(data);
-    CloseHandle(file);
 }

@@ -33,11 +33,3 @@ void deleteProductFiles(const SetupContext& context, unsigned index, const char*
 // drive's root never is). With a journal each is noted first, so that a rollback makes it
 // again; without one (a removal), a folder already gone is passed over to its parent.
 void removeFolderAndEmptyParents(const char* folder, Journal* journal);
-// "wininit.ini" of the Windows directory, opened for reading and writing without sharing
-// (`creation` as for CreateFileA); INVALID_HANDLE_VALUE when it cannot be.
-HANDLE openWininit(DWORD creation);
-// Deletes a file at the next restart: MoveFileExA on the NT family, a "NUL=" line of
-// "wininit.ini" with its short path on the 9x family.
-void scheduleDeletionAtRestart(const char* path);
-// Turns the temporary "QK<hex>" keys of "wininit.ini" into "NUL", the key of a deletion.
-void rewriteDeferredDeletionKeys();
