@@ -1,6 +1,6 @@
 #include "actions/installer.h"
 
-#include "actions/install.h"
+#include "actions/install_steps.h"
 #include "actions/install_run.h"
 #include "actions/journal.h"
 #include "model/catalogue.h"

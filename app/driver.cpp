@@ -1,6 +1,6 @@
 #include "app/driver.h"
 
-#include "actions/install.h"
+#include "actions/install_steps.h"
 #include "actions/installer.h"
 #include "actions/recovery.h"
 #include "model/catalogue.h"

@@ -42,7 +42,7 @@ fi
 echo "ok: the clean copy passes"
 
 check 1 model/context.cpp 'SetupContext* currentContext = nullptr;' "the former global, defined"
-check 1 actions/install.cpp 'static const char* name() { return currentContext->displayName; }' \
+check 1 actions/install_steps.cpp 'static const char* name() { return currentContext->displayName; }' \
   "the former global, used"
 check 1 model/context.h 'extern SetupContext* liveContext;' "an extern declaration"
 check 1 app/driver.cpp 'extern const SetupContext& theContext;' "an extern reference"
@@ -51,7 +51,7 @@ check 1 windows/background.cpp 'const SetupContext* activeContext = nullptr;' \
 check 1 wizard/wizard.cpp '    static SetupContext* remembered = nullptr;' "a static variable"
 check 1 support/text.cpp 'static SetupContext* cached;' "a static in the support layer"
 check 0 model/context.h 'SetupContext* contextOf(HWND window);' "a function that returns one"
-check 0 actions/install.h 'void installAll(const SetupContext& context, const SetupContext* other);' \
+check 0 actions/install_steps.h 'void installAll(const SetupContext& context, const SetupContext* other);' \
   "parameters"
 
 # Outside the code that builds it, the context is handed on as a constant.

@@ -1,4 +1,4 @@
-#include "actions/install.h"
+#include "actions/install_steps.h"
 
 #include <windows.h>
 
