@@ -67,7 +67,7 @@ static void paintBackground(HWND window) {
     BackgroundLook look;
     look.baseColour = static_cast<COLORREF>(GetWindowLongA(window, kBaseColourSlot));
     look.lightColour = static_cast<COLORREF>(GetWindowLongA(window, kLightColourSlot));
-    look.picture = reinterpret_cast<HBITMAP>(GetWindowLongA(window, kPictureSlot));
+    look.picture = reinterpret_cast<HBITMAP>(GetWindowLongPtrA(window, kPictureSlot));
     look.highContrast = GetWindowLongA(window, kHighContrastSlot) != 0;
     RECT client;
     GetClientRect(window, &client);
@@ -115,7 +115,7 @@ HWND createBackgroundWindow(const char* title, const BackgroundLook& look) {
     if (window) {
         SetWindowLongA(window, kBaseColourSlot, static_cast<LONG>(look.baseColour));
         SetWindowLongA(window, kLightColourSlot, static_cast<LONG>(look.lightColour));
-        SetWindowLongA(window, kPictureSlot, reinterpret_cast<LONG>(look.picture));
+        SetWindowLongPtrA(window, kPictureSlot, reinterpret_cast<LONG_PTR>(look.picture));
         SetWindowLongA(window, kHighContrastSlot, look.highContrast ? 1 : 0);
     }
     return window;

@@ -1,6 +1,7 @@
 #include "wizard/licence_page.h"
 
 #include "model/catalogue.h"
+#include "wizard/sheet_buttons.h"
 
 LicencePage::LicencePage(HBITMAP picture, COLORREF panelColour)
     : WizardPanelPage(kTemplateId, picture, panelColour) {}
@@ -9,8 +10,8 @@ LicencePage::~LicencePage() {}
 
 void LicencePage::setButtonTexts(HWND sheet) {
     WizardPanelPage::setButtonTexts(sheet);
-    ShowWindow(GetDlgItem(sheet, 0x3023), SW_HIDE);
-    SetDlgItemTextA(sheet, 0x3024, txtYes.text());
+    ShowWindow(GetDlgItem(sheet, kSheetBack), SW_HIDE);
+    SetDlgItemTextA(sheet, kSheetNext, txtYes.text());
     SetDlgItemTextA(sheet, IDCANCEL, txtNo.text());
 }
 

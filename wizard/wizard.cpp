@@ -12,9 +12,6 @@ enum {
     kFocusFirstField = WM_APP + 1,  // posted to a page as it becomes the current one
 };
 
-// Results of the page operations travel as signed bytes.
-INT_PTR asByteResult(int value) { return static_cast<signed char>(value); }
-
 void centreSheet(HWND sheet) {
     RECT client, desktop;
     GetClientRect(sheet, &client);
@@ -129,9 +126,9 @@ INT_PTR CALLBACK wizardPageProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (message == WM_INITDIALOG) {
         const PROPSHEETPAGEA* record = reinterpret_cast<const PROPSHEETPAGEA*>(lParam);
         binding = record ? reinterpret_cast<const SheetPageBinding*>(record->lParam) : nullptr;
-        SetWindowLongA(window, DWL_USER, reinterpret_cast<LONG>(binding));
+        SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(binding));
     } else {
-        binding = reinterpret_cast<const SheetPageBinding*>(GetWindowLongA(window, DWL_USER));
+        binding = reinterpret_cast<const SheetPageBinding*>(GetWindowLongPtrA(window, DWLP_USER));
     }
     if (!binding || !binding->page) return FALSE;
     if (message == kFocusFirstField) {
@@ -156,40 +153,40 @@ INT_PTR CALLBACK wizardPageProc(HWND window, UINT message, WPARAM wParam, LPARAM
         reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_SETACTIVE)) {
         keepControlsInside(window);  // after the page has laid itself out
     }
-    SetWindowLongA(window, DWL_MSGRESULT, static_cast<LONG>(result));
+    SetWindowLongPtrA(window, DWLP_MSGRESULT, result);
     return message == WM_NOTIFY ? TRUE : FALSE;
 }
 
 INT_PTR dispatchPageMessage(WizardPage* page, HWND window, UINT message, WPARAM wParam,
                             LPARAM lParam) {
+    // Each hook's result goes back whole: PSN_SETACTIVE's may be a page's template id.
     switch (message) {
     case WM_INITDIALOG:
         page->window_ = window;
-        return asByteResult(page->onInitDialog());
+        return page->onInitDialog();
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
         bool painted = page->onPaint(dc);
         EndPaint(window, &paint);
-        return asByteResult(painted);
+        return painted;
     }
     case WM_COMMAND:
-        return asByteResult(page->onCommand(HIWORD(wParam), LOWORD(wParam),
-                                            reinterpret_cast<HWND>(lParam)));
+        return page->onCommand(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam));
     case WM_PALETTECHANGED:
         InvalidateRect(window, nullptr, FALSE);
         return 0;
     case WM_NOTIFY:
         switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
         case PSN_SETACTIVE:
-            return asByteResult(page->onSetActive());
+            return page->onSetActive();
         case PSN_KILLACTIVE:
-            return asByteResult(page->onKillActive());
+            return page->onKillActive();
         case PSN_WIZFINISH:
             page->onKillActive();
-            return asByteResult(page->onWizardFinish());
+            return page->onWizardFinish();
         case PSN_QUERYCANCEL:
-            return asByteResult(page->onQueryCancel());
+            return page->onQueryCancel();
         case PSN_WIZNEXT:
             return changePage(page, window, true);
         case PSN_WIZBACK:

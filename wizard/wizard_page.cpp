@@ -4,15 +4,11 @@
 #include "support/gdi.h"
 #include "support/text.h"
 #include "wizard/page_metrics.h"
+#include "wizard/sheet_buttons.h"
 
 namespace {
 
-enum {
-    kBackButton = 0x3023,
-    kNextButton = 0x3024,
-    kFinishButton = 0x3025,
-    kCaptionCapacity = 128,
-};
+enum { kCaptionCapacity = 128 };
 
 }  // namespace
 
@@ -20,12 +16,12 @@ WizardPage::WizardPage(int templateId) : window_(nullptr), templateId_(templateI
 WizardPage::~WizardPage() {}
 
 void WizardPage::setButtonTexts(HWND sheet) {
-    SetDlgItemTextA(sheet, kBackButton, txtBack.text());
-    SetDlgItemTextA(sheet, kNextButton, txtNext.text());
-    SetDlgItemTextA(sheet, kFinishButton, txtFinish.text());
+    SetDlgItemTextA(sheet, kSheetBack, txtBack.text());
+    SetDlgItemTextA(sheet, kSheetNext, txtNext.text());
+    SetDlgItemTextA(sheet, kSheetFinish, txtFinish.text());
     SetDlgItemTextA(sheet, IDCANCEL, txtCancel.text());
     ShowWindow(GetDlgItem(sheet, IDCANCEL), SW_SHOW);
-    ShowWindow(GetDlgItem(sheet, kBackButton), SW_SHOW);
+    ShowWindow(GetDlgItem(sheet, kSheetBack), SW_SHOW);
 }
 
 bool WizardPage::onInitDialog() { return true; }

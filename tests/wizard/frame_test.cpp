@@ -302,3 +302,22 @@ TEST_F(WizardFrame, PanelScalesThePictureAndTakesSystemColoursWithHighContrast) 
     }
     DeleteObject(picture);
 }
+
+// The page's hooks answer the sheet through the dialog procedure whole: an activation that
+// sends the sheet on to another page answers with that page's template id, which does not
+// fit a byte.
+TEST_F(WizardFrame, HookResultsReachTheSheetWhole) {
+    class SendingOnPage : public PlainPage {
+    public:
+        SendingOnPage() : PlainPage(102) {}
+        int onSetActive() override { return 0x3105; }
+        bool onQueryCancel() override { return true; }
+    } page;
+    NMHDR header = {};
+    header.code = static_cast<UINT>(PSN_SETACTIVE);
+    EXPECT_EQ(dispatchPageMessage(&page, nullptr, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header)),
+              0x3105);
+    header.code = static_cast<UINT>(PSN_QUERYCANCEL);
+    EXPECT_EQ(dispatchPageMessage(&page, nullptr, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header)),
+              1);
+}
