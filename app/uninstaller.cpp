@@ -44,43 +44,6 @@ bool installDirFromCommandLine(const char* tail, char* buffer, size_t capacity) 
     return true;
 }
 
-// A path call's answer is usable when it is neither a failure nor the size it would need.
-static bool fitsIn(DWORD length, size_t capacity) { return length != 0 && length < capacity; }
-
-bool plainFolder(const char* folder, char* buffer, size_t capacity) {
-    char full[kPathCapacity];
-    // A relative name would be taken from whatever folder the program was started in.
-    if (!isAbsolutePath(folder) || !plainPath(folder, full, sizeof full)) return false;
-    // Windows 95 and NT 4 have no long form: there the full form stands, and sameFolder
-    // falls back on the short forms.
-    typedef DWORD(WINAPI * PathForm)(LPCSTR, LPSTR, DWORD);
-    PathForm longForm = reinterpret_cast<PathForm>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetLongPathNameA")));
-    char longer[kPathCapacity];
-    const char* form = full;
-    if (longForm && fitsIn(longForm(full, longer, sizeof longer), sizeof longer)) form = longer;
-    if (!copyText(buffer, capacity, form)) return false;
-    for (int length = lstrlenA(buffer); length > 0 && endsWithSeparator(buffer, isLeadByte);)
-        buffer[--length] = '\0';
-    return buffer[0] != '\0';
-}
-
-static bool equalNoCase(const char* a, const char* b) {
-    size_t length = lstrlenA(a);
-    return length == static_cast<size_t>(lstrlenA(b)) && compareNoCase(a, b, length) == 0;
-}
-
-bool sameFolder(const char* a, const char* b) {
-    char plainA[kPathCapacity], plainB[kPathCapacity];
-    if (!plainFolder(a, plainA, sizeof plainA) || !plainFolder(b, plainB, sizeof plainB))
-        return false;
-    if (equalNoCase(plainA, plainB)) return true;
-    char shortA[kPathCapacity], shortB[kPathCapacity];
-    return fitsIn(GetShortPathNameA(plainA, shortA, sizeof shortA), sizeof shortA) &&
-           fitsIn(GetShortPathNameA(plainB, shortB, sizeof shortB), sizeof shortB) &&
-           equalNoCase(shortA, shortB);
-}
-
 // Whether `dir` is the folder the product's Uninstall entry registers as its installation.
 static bool isRegisteredFolder(const SetupContext& context, const char* dir) {
     const ProductRecord& product = context.products[0];

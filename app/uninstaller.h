@@ -9,15 +9,6 @@ bool installDirFromCommandLine(const char* tail, char* buffer, size_t capacity);
 // What follows the program name on a command line.
 const char* commandLineTail(const char* commandLine);
 
-// The one form that every name of a folder shares: absolute and plain (GetFullPathNameA
-// resolves "." and ".."), its long form where the system gives one, no closing separator.
-// False for a relative or drive-relative name, and when the name cannot be resolved or does
-// not fit.
-bool plainFolder(const char* folder, char* buffer, size_t capacity);
-// Whether two names denote one folder: their plain forms, or where both folders exist their
-// short forms, are equal ignoring case.
-bool sameFolder(const char* a, const char* b);
-
 // Asks, removes and reports; returns the process exit code (ExitCode: 0 removed, 2 declined).
 // /SILENT and /VERYSILENT before the directory remove without asking or reporting. It removes
 // only the installation that the Uninstall entry registers: a folder other than its

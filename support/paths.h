@@ -40,3 +40,11 @@ bool temporaryFolder(char* buffer, size_t capacity);
 bool windowsFolder(char* buffer, size_t capacity);
 bool systemFolder(char* buffer, size_t capacity);
 bool ownProgramPath(char* buffer, size_t capacity);
+// The one form that every name of a folder shares: absolute and plain (GetFullPathNameA
+// resolves "." and ".."), its long form where the system gives one, no closing separator.
+// False for a relative or drive-relative name, and when the name cannot be resolved or does
+// not fit.
+bool plainFolder(const char* folder, char* buffer, size_t capacity);
+// Whether two names denote one folder: their plain forms, or where both folders exist their
+// short forms, are equal ignoring case.
+bool sameFolder(const char* a, const char* b);

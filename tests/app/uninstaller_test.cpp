@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/uninstaller.h"
+#include "support/paths.h"
 #include "tests/common/files.h"
 #include "tests/common/folders.h"
 
