@@ -1,5 +1,7 @@
-// PhoneMosselUninstall.exe: removes an installation the way a failed installation is rolled
-// back. Its command line, after the program name, is the install directory.
+// PhoneMosselUninstall.exe: removes the installation its Uninstall entry registers (registry
+// entries, files and folder, the family's shared items when no family product is left) in
+// steps that a second run finishes when the first was stopped; nothing of it is put back.
+// Its command line, after the program name, is the install directory.
 #pragma once
 #include <stddef.h>
 
