@@ -93,8 +93,8 @@ bool installProducts(const SetupContext& context, const SetupChoices& choices, I
     if (!registerFindMenuExtension(context, run)) return false;
     notifyTaskbar();
     if (!writeUninstallEntries(context, run)) return false;
-    if (!cancelPendingDeletions(context, &journal) || journal.failed())
-        return run.fail(txtCannotUpdateRegistry);
+    if (!cancelPendingDeletions(context, run)) return false;
+    if (journal.failed()) return run.fail(txtCannotUpdateRegistry);
     // Last, with the new installation registered: until here the earlier one is whole.
     if (earlierFolder) {
         leaveEarlierFolder(context, run, earlierFolder);

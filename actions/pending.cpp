@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include "actions/pending_rules.h"
+#include "actions/install_run.h"
 #include "actions/journal.h"
 #include "actions/restart_deletion.h"
+#include "model/catalogue.h"
 #include "model/context.h"
 #include "registry/regkey.h"
 #include "support/bytes.h"
@@ -236,7 +238,9 @@ bool deletionPending(const char* path) {
     return pending;
 }
 
-bool cancelPendingDeletions(const SetupContext& context, Journal* journal) {
-    return isWindows9x() ? cancelInWininit(context, journal)
-                         : cancelInSessionManager(context, journal);
+bool cancelPendingDeletions(const SetupContext& context, InstallRun& run) {
+    Journal* journal = run.journal();
+    bool cancelled = isWindows9x() ? cancelInWininit(context, journal)
+                                   : cancelInSessionManager(context, journal);
+    return cancelled || run.fail(txtCannotUpdateRegistry);
 }

@@ -67,7 +67,8 @@ TEST_F(JournalTest, CancelledPendingDeletionsComeBackExactly) {
     }
     RegistrySnapshot before = takeSnapshot();
     Journal journal;
-    cancelPendingDeletions(*context, &journal);
+    InstallRun run = context.run(nullptr, &journal);
+    cancelPendingDeletions(*context, run);
     // They were cancelled...
     if (runningAs9x()) {
         ASSERT_NE(fileContent(wininitPath()), wininit);

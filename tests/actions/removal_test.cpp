@@ -255,7 +255,8 @@ TEST_F(PendingTest, WininitLinesNamingTheFreshFilesAreBlankedInPlace) {
     const std::string kept = "NUL=D:" + u + "\r\nQK2=" + u + "\r\nNUL=C:\\other.exe\r\n";
     writeFile(wininitPath(), "[Rename]\r\n" + uninstallerLine + "\n" + extensionLine + "\n" + kept);
     TestContext context(installDir);
-    cancelPendingDeletions(*context);
+    InstallRun run = context.run();
+    cancelPendingDeletions(*context, run);
     EXPECT_EQ(fileContent(wininitPath()),
               "[Rename]\r\n" + std::string(uninstallerLine.size(), ' ') + "\n" +
                   std::string(extensionLine.size(), ' ') + "\n" + kept);
@@ -265,12 +266,13 @@ TEST_F(PendingTest, WininitMissingOrWithoutMatchesIsLeftAlone) {
     if (!runningAs9x()) GTEST_SKIP() << "the 9x family keeps its deletions in wininit.ini";
     DeleteFileA(wininitPath().c_str());
     TestContext context(installDir);
-    cancelPendingDeletions(*context);
+    InstallRun run = context.run();
+    cancelPendingDeletions(*context, run);
     EXPECT_FALSE(fileExists(wininitPath()));
     // Lines past the line buffer: cut, never read or written beyond the file.
     std::string ini = "NUL=" + std::string(3000, 'x') + "\r\n" + std::string(2000, ';');
     writeFile(wininitPath(), ini);
-    cancelPendingDeletions(*context);
+    cancelPendingDeletions(*context, run);
     EXPECT_EQ(fileContent(wininitPath()), ini);
 }
 
@@ -290,7 +292,8 @@ TEST_F(PendingTest, OnlyOurOwnDeletionsAreRemovedEachMatchedExactly) {
                                 shortExtension, ""}));
     deleteKeyTree(HKEY_LOCAL_MACHINE, kRenames);
     TestContext context(installDir);
-    EXPECT_TRUE(cancelPendingDeletions(*context));
+    InstallRun run = context.run();
+    EXPECT_TRUE(cancelPendingDeletions(*context, run));
     EXPECT_EQ(pendingRenameData(),
               pairs({"\\??\\C:\\a.tmp", "", update, e, "\\??\\D:" + uninstaller, "", e,
                      "\\??\\C:\\moved.dll", u + ".old", ""}));
@@ -315,12 +318,13 @@ TEST_F(PendingTest, SessionManagerValueIsReadWholeWhateverItsSize) {
     const std::string big = others + u + std::string(2, '\0') + after + std::string(1, '\0');
     ASSERT_GT(big.size() * sizeof(wchar_t), 32768u);  // stored in UTF-16
     setPendingRenameData(big);
-    EXPECT_TRUE(cancelPendingDeletions(*context));
+    InstallRun run = context.run();
+    EXPECT_TRUE(cancelPendingDeletions(*context, run));
     EXPECT_EQ(pendingRenameData(), others + after + std::string(1, '\0'));
     // Malformed: an unterminated last string stops the walk; the value stays.
     std::string open = pairs({"\\??\\C:\\a", ""}).substr(0, 11) + u;
     setPendingRenameData(open);
-    EXPECT_TRUE(cancelPendingDeletions(*context));
+    EXPECT_TRUE(cancelPendingDeletions(*context, run));
     EXPECT_EQ(pendingRenameData().substr(0, open.size()), open);
     deleteKeyTree(HKEY_LOCAL_MACHINE, kRenames);
 }
@@ -336,7 +340,8 @@ TEST_F(PendingTest, FileRenameOperationsValuesNamingTheFreshFilesAreDeleted) {
         RegSetValueExA(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
     RegCloseKey(k);
     TestContext context(installDir);
-    cancelPendingDeletions(*context);
+    InstallRun run = context.run();
+    cancelPendingDeletions(*context, run);
     EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, kRenames, ("\\??\\" + uninstaller).c_str()).type, 0u);
     EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, kRenames, ("\\??\\" + extension).c_str()).type, 0u);
     EXPECT_EQ(storedValue(HKEY_LOCAL_MACHINE, kRenames, "C:\\other").type,
@@ -350,7 +355,8 @@ TEST_F(PendingTest, RemovalThenReinstallCancelsTheScheduledDeletions) {
     removeAll(context);
     ASSERT_TRUE(deletionScheduled(uninstaller));
     install(context);
-    cancelPendingDeletions(*context);
+    InstallRun run = context.run();
+    cancelPendingDeletions(*context, run);
     EXPECT_FALSE(deletionScheduled(uninstaller));
 }
 
@@ -399,7 +405,8 @@ std::wstring widen(const std::string& text) {
 struct CancelRun {
     SetupContext* context;
     static DWORD WINAPI run(void* self) {
-        cancelPendingDeletions(*static_cast<CancelRun*>(self)->context);
+        InstallRun installRun(nullptr);
+        cancelPendingDeletions(*static_cast<CancelRun*>(self)->context, installRun);
         return 0;
     }
 };
@@ -414,7 +421,8 @@ TEST_F(PendingTest, OtherProgramsPendingOperationsSurviveExactly) {
     setPendingWide(widePairs({polish, L"", L"\\??\\" + widen(uninstaller), L"", japanese,
                               japanese + L".new"}));
     TestContext context(installDir);
-    cancelPendingDeletions(*context);
+    InstallRun run = context.run();
+    cancelPendingDeletions(*context, run);
     EXPECT_TRUE(pendingWide() == widePairs({polish, L"", japanese, japanese + L".new"}));
 }
 

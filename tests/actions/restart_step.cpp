@@ -63,7 +63,8 @@ int reinstall() {
     writeFile(extension(), "fresh extension");
     writeFile(uninstaller(), "fresh uninstaller");
     TestContext context(installDir());
-    cancelPendingDeletions(*context);
+    InstallRun run = context.run();
+    cancelPendingDeletions(*context, run);
     return 0;
 }
 
