@@ -4,7 +4,6 @@
 
 #include "actions/install_run.h"
 #include "actions/journal.h"
-#include "model/catalogue.h"
 #include "model/context.h"
 #include "registry/regkey.h"
 #include "support/bytes.h"
@@ -61,7 +60,7 @@ static bool writeFindMenuEntries(const SetupContext& context, const InstallRun& 
 }
 
 bool registerFindMenuExtension(const SetupContext& context, InstallRun& run) {
-    return writeFindMenuEntries(context, run) || run.fail(txtCannotUpdateRegistry);
+    return writeFindMenuEntries(context, run) || run.registryFailed();
 }
 
 void notifyTaskbar() {

@@ -15,6 +15,8 @@ const char* InstallRun::filePath(const char* fileName, char* path) const {
     return folderFilePath(folder(), fileName, path);
 }
 
+bool InstallRun::registryFailed() { return fail(txtCannotUpdateRegistry); }
+
 bool InstallRun::fail(const SetupString& text, const char* insert1, const char* insert2,
                       unsigned long systemError) {
     failure_.text = &text;

@@ -44,6 +44,9 @@ public:
     // length); returns false, so that an action can end with `return run.fail(...)`.
     bool fail(const SetupString& text, const char* insert1 = nullptr,
               const char* insert2 = nullptr, unsigned long systemError = 0);
+    // fail() with the registry's text: a key or value could not be written, or the journal
+    // could not record a change.
+    bool registryFailed();
     // The reason recorded last; "unknown error" until one is.
     const InstallFailure& failure() const { return failure_; }
 

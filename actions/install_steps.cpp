@@ -83,9 +83,9 @@ bool installProducts(const SetupContext& context, const SetupChoices& choices, I
     if (!copyProductFiles(context, run)) return false;
     progress.step();
     progress.setStatus(txtModifyingRegistry.text());
-    if (!commitAll(choices, &journal)) return run.fail(txtCannotUpdateRegistry);
+    if (!commitAll(choices, &journal)) return run.registryFailed();
     if (!registerProductEntries(context, run)) return false;
-    if (journal.failed()) return run.fail(txtCannotUpdateRegistry);
+    if (journal.failed()) return run.registryFailed();
     progress.step();
     progress.setStatus(txtAddingFindMenu.text());
     // A link already there that could not be kept is not overwritten: the run stops.
@@ -94,11 +94,11 @@ bool installProducts(const SetupContext& context, const SetupChoices& choices, I
     notifyTaskbar();
     if (!writeUninstallEntries(context, run)) return false;
     if (!cancelPendingDeletions(context, run)) return false;
-    if (journal.failed()) return run.fail(txtCannotUpdateRegistry);
+    if (journal.failed()) return run.registryFailed();
     // Last, with the new installation registered: until here the earlier one is whole.
     if (earlierFolder) {
         leaveEarlierFolder(context, run, earlierFolder);
-        if (journal.failed()) return run.fail(txtCannotUpdateRegistry);
+        if (journal.failed()) return run.registryFailed();
     }
     progress.step();
     progress.setStatus(txtSetupComplete.text());

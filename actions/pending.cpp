@@ -6,7 +6,6 @@
 #include "actions/install_run.h"
 #include "actions/journal.h"
 #include "actions/restart_deletion.h"
-#include "model/catalogue.h"
 #include "model/context.h"
 #include "registry/regkey.h"
 #include "support/bytes.h"
@@ -242,5 +241,5 @@ bool cancelPendingDeletions(const SetupContext& context, InstallRun& run) {
     Journal* journal = run.journal();
     bool cancelled = isWindows9x() ? cancelInWininit(context, journal)
                                    : cancelInSessionManager(context, journal);
-    return cancelled || run.fail(txtCannotUpdateRegistry);
+    return cancelled || run.registryFailed();
 }

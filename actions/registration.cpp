@@ -131,5 +131,5 @@ bool registerProductEntries(const SetupContext& context, InstallRun& run) {
         if (context.selected[i]) written = registerProduct(context, run, i) && written;
     }
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
-    return written || run.fail(txtCannotUpdateRegistry);
+    return written || run.registryFailed();
 }

@@ -4,7 +4,6 @@
 
 #include "actions/install_run.h"
 #include "actions/journal.h"
-#include "model/catalogue.h"
 #include "model/context.h"
 #include "model/earlier_installation.h"
 #include "model/version_number.h"
@@ -114,5 +113,5 @@ static bool writeEntries(const SetupContext& context, const InstallRun& run) {
 }
 
 bool writeUninstallEntries(const SetupContext& context, InstallRun& run) {
-    return writeEntries(context, run) || run.fail(txtCannotUpdateRegistry);
+    return writeEntries(context, run) || run.registryFailed();
 }
