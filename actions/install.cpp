@@ -87,9 +87,20 @@ InstallOutcome installProducts(SetupContext& context, const SetupChoices& choice
     // It is kept on disk, so that a run stopped from outside is undone at the next start.
     Journal journal;
 #ifndef MOSSEL_JOURNAL_IN_MEMORY  // defined only for the benchmark's comparison build
-    char journalPath[kPathCapacity] = "";
+    // A machine that is simply restarted mends itself: a RunOnce value runs the uninstaller,
+    // written beside the journal (where only administrators can write, unlike the folder
+    // setup.exe was started from), very silently with /RECOVER; value, program and journal
+    // are made in that order.
+    char journalPath[kPathCapacity] = "", recoveryProgram[kPathCapacity] = "";
     if (!Journal::pathFor(context.displayName, journalPath, sizeof journalPath) ||
+        !Journal::recoveryProgramFor(journalPath, recoveryProgram, sizeof recoveryProgram)) {
+        context.setError(txtCannotCopy.text(), journalPath);
+        return kInstallFailed;
+    }
+    if (!Journal::registerRecoveryAtRestart(journalPath) ||
+        !writeRecoveryProgram(recoveryProgram) ||
         !journal.keepOnDisk(journalPath, context.displayName)) {
+        Journal::unregisterRecoveryAtRestart(journalPath);
         context.setError(txtCannotCopy.text(), journalPath);
         return kInstallFailed;
     }
