@@ -104,3 +104,12 @@ bool copyProductFiles(const SetupContext& context, InstallRun& run) {
     }
     return true;
 }
+
+bool writeRecoveryProgram(const char* path) {
+    PayloadReader reader;
+    if (!reader.extractResource(kPayloadProgramBase + 3, path)) return false;
+    HANDLE written = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    bool flushed = written != INVALID_HANDLE_VALUE && FlushFileBuffers(written);
+    if (written != INVALID_HANDLE_VALUE) CloseHandle(written);
+    return flushed;
+}

@@ -12,3 +12,8 @@ class SetupContext;
 // copied aside is not overwritten: that is the failure), and so is every directory level
 // the step creates.
 bool copyProductFiles(const SetupContext& context, InstallRun& run);
+
+// Writes the uninstaller of the first product to `path` and lets it reach the disk: the
+// program that a journal's RunOnce value starts to recover a stopped run. False when it
+// cannot (nothing is left at `path` then, or a part that the journal's end deletes).
+bool writeRecoveryProgram(const char* path);

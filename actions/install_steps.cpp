@@ -66,10 +66,20 @@ bool keepRunJournal(const SetupContext& context, InstallRun& run) {
     (void)context;
     (void)run;
 #else
-    char journalPath[kPathCapacity] = "";
+    // A machine that is simply restarted mends itself: a RunOnce value runs the uninstaller,
+    // written beside the journal (where only administrators can write, unlike the folder
+    // setup.exe was started from), very silently with /RECOVER; value, program and journal
+    // are made in that order.
+    char journalPath[kPathCapacity] = "", recoveryProgram[kPathCapacity] = "";
     if (!Journal::pathFor(context.displayName, journalPath, sizeof journalPath) ||
-        !run.journal()->keepOnDisk(journalPath, context.displayName))
+        !Journal::recoveryProgramFor(journalPath, recoveryProgram, sizeof recoveryProgram))
         return run.fail(txtCannotCopy, journalPath);
+    if (!Journal::registerRecoveryAtRestart(journalPath) ||
+        !writeRecoveryProgram(recoveryProgram) ||
+        !run.journal()->keepOnDisk(journalPath, context.displayName)) {
+        Journal::unregisterRecoveryAtRestart(journalPath);
+        return run.fail(txtCannotCopy, journalPath);
+    }
 #endif
     return true;
 }

@@ -1,6 +1,7 @@
 #include "actions/journal.h"
 
 #include "actions/journal_parts.h"
+#include "actions/pending.h"
 #include "actions/stop_point.h"
 #include "actions/restart_deletion.h"
 #include "model/catalogue.h"
@@ -35,6 +36,8 @@ namespace {
 
 enum { kSentenceCapacity = 1024 };
 
+const char kRunOnceKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+
 }  // namespace
 
 JournalRecord journalRecordOf(JournalTag tag, unsigned char root, const char* path) {
@@ -57,6 +60,60 @@ bool journalCopyName(const char* journalPath, unsigned long index, char* buffer,
 
 bool Journal::pathFor(const char* owner, char* buffer, size_t capacity) {
     return windowsFolder(buffer, capacity) && appendPathComponent(buffer, capacity, owner) && appendText(buffer, capacity, ".jnl");
+}
+
+bool Journal::recoveryProgramFor(const char* journalPath, char* buffer, size_t capacity) {
+    return copyText(buffer, capacity, journalPath) && appendText(buffer, capacity, ".exe");
+}
+
+namespace {
+
+// The RunOnce value's name: the journal file's own name.
+const char* journalFileName(const char* journalPath) {
+    const char* name = journalPath;
+    for (const char* sep = findSeparator(journalPath, isLeadByte); sep;
+         sep = findSeparator(sep + 1, isLeadByte))
+        name = sep + 1;
+    return name;
+}
+
+}  // namespace
+
+bool Journal::registerRecoveryAtRestart(const char* journalPath) {
+    char program[kPathCapacity], command[kPathCapacity + 16];
+    RegKey key;
+    return recoveryProgramFor(journalPath, program, sizeof program) &&
+           copyText(command, sizeof command, "\"") &&
+           appendText(command, sizeof command, program) &&
+           appendText(command, sizeof command, "\" /RECOVER") &&
+           key.open(HKEY_LOCAL_MACHINE, kRunOnceKey, false) &&
+           key.writeString(journalFileName(journalPath), command);
+}
+
+namespace {
+
+// `stops`: between the program's deletion and the value's, as a journal's end has them.
+void unregisterRecovery(const char* journalPath, bool stops) {
+    char program[kPathCapacity];
+    if (Journal::recoveryProgramFor(journalPath, program, sizeof program) &&
+        !DeleteFileA(program) && fileAttributes(program) != INVALID_FILE_ATTRIBUTES) {
+        // The program running: a recovery that the value started, which Windows has taken
+        // away already.
+        if (!deletionPending(program)) scheduleDeletionAtRestart(program);
+        return;
+    }
+    if (stops) stopPoint();
+    const char* name = journalFileName(journalPath);
+    RegKey key;
+    if (key.open(HKEY_LOCAL_MACHINE, kRunOnceKey, true) && key.valueExists(name) &&
+        key.open(HKEY_LOCAL_MACHINE, kRunOnceKey, false))
+        key.deleteValue(name);
+}
+
+}  // namespace
+
+void Journal::unregisterRecoveryAtRestart(const char* journalPath) {
+    unregisterRecovery(journalPath, false);
 }
 
 bool Journal::keepOnDisk(const char* path, const char* owner) {
@@ -254,6 +311,8 @@ void Journal::finish(JournalTag how) {
         CloseHandle(file_);
         file_ = INVALID_HANDLE_VALUE;
         DeleteFileA(path_);
+        stopPoint();
+        unregisterRecovery(path_, true);
     }
 }
 
@@ -264,8 +323,12 @@ JournalRecovery Journal::recover(const char* path, const char* owner, char* reas
     if (capacity) reason[0] = '\0';
     HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return fileAttributes(path) == INVALID_FILE_ATTRIBUTES ? kJournalNone : kJournalLeftForeign;
+    if (file == INVALID_HANDLE_VALUE) {
+        if (fileAttributes(path) != INVALID_FILE_ATTRIBUTES) return kJournalLeftForeign;
+        // A run stopped before its journal was made, or after it went.
+        unregisterRecoveryAtRestart(path);
+        return kJournalNone;
+    }
     DWORD high = 0, size = GetFileSize(file, &high), read = 0;
     unsigned char* data = nullptr;
     bool loaded = size != INVALID_FILE_SIZE && high == 0 && size < 0x40000000 &&
@@ -322,8 +385,11 @@ JournalRecovery Journal::recover(const char* path, const char* owner, char* reas
         wsprintfA(sentence, ". The journal %s is damaged at byte %lu; it was replayed back to there and kept as %s",
                   path, static_cast<unsigned long>(view.damagedAt), aside);
         if (capacity) appendText(reason, capacity, sentence);
+        unregisterRecoveryAtRestart(path);
     } else if (outcome == kJournalRolledBack || outcome == kJournalCommitFinished) {
         DeleteFileA(path);
+        stopPoint();
+        unregisterRecovery(path, true);
     }
     return outcome;
 }

@@ -66,6 +66,17 @@ public:
     // receives a sentence for the log (files not put back, where the damage is).
     static JournalRecovery recover(const char* path, const char* owner, char* reason,
                                    size_t capacity);
+    // The recovery at the next start of Windows of the journal at `journalPath`: a RunOnce
+    // value of HKLM named after the journal's file ("PhoneMossel.jnl") runs its recovery
+    // program "<journalPath>.exe" (written by the caller) with /RECOVER. The value is made
+    // before the program and the program before the journal, and they go in the reverse
+    // order, so that a restart at any moment finds the program of a journal that is there;
+    // a program not there (yet or any more) runs nothing, and Windows drops the value.
+    static bool recoveryProgramFor(const char* journalPath, char* buffer, size_t capacity);
+    static bool registerRecoveryAtRestart(const char* journalPath);
+    // Deletes the recovery program (at the next restart when it is the program running),
+    // then the RunOnce value.
+    static void unregisterRecoveryAtRestart(const char* journalPath);
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 

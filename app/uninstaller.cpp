@@ -77,10 +77,29 @@ static bool isFile(const char* path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Whether the command line is the recovery's own: "/RECOVER" alone, as the RunOnce value of
+// a stopped run's journal gives it.
+static bool recoveryOnly(const char* tail) {
+    static const char kSwitch[] = "/RECOVER";
+    while (isSpace(*tail)) ++tail;
+    size_t length = boundedLength(tail, 0x7FFFFFFF);
+    while (length > 0 && isSpace(tail[length - 1])) --length;
+    return length == sizeof kSwitch - 1 && compareNoCase(tail, kSwitch, length) == 0;
+}
+
 int runUninstaller(const char* tail) {
     ProductDescriptor table[1];
     fillProductTable(table);
     SetupContext context(table[0].displayName, table[0].productName, table, 1, 0xCE8EE7, 0xEFD7FF);
+
+    // Started at the start of Windows to finish a stopped run's journal: very silently,
+    // and nothing else (no removal, no log).
+    if (recoveryOnly(tail)) {
+        SetupLock lock;
+        if (!lock.acquire()) return kExitAnotherSetup;
+        char recovered[3072];
+        return recoverInterruptedRun(context, recovered, sizeof recovered);
+    }
 
     char title[kPathCapacity];
     char message[1024];

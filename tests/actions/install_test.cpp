@@ -190,6 +190,10 @@ TEST_F(InstallTest, WhatAnotherProgramChangesDuringTheCopyStepSurvivesTheRollbac
         setString(HKEY_CURRENT_USER, std::string(kFamily) + "\\Phone\\Added", "", "new");
         setString(HKEY_CLASSES_ROOT, ".PhoneMosselSearch\\ShellNew", "NullFile", "");
         expected = takeSnapshot();
+        // The run's own RunOnce value, its recovery at a restart, goes with the journal.
+        const std::string runOnce = valueEntry(
+            "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "PhoneMossel.jnl");
+        EXPECT_EQ(expected.erase(runOnce), 1u) << "no recovery registered during the run";
     };
     std::map<std::string, std::string> filesBefore = files();
     EXPECT_EQ(run(progress), kInstallFailed);

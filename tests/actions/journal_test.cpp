@@ -447,3 +447,59 @@ TEST_F(JournalTest, AJournalLeftOnDiskIsFinishedAtTheNextStart) {
     }
     removeDirectoryTree(dir);
 }
+
+// No room for the journal: a change whose record cannot reach the disk is refused before it
+// is made, the journal counts as failed, and its rollback undoes what was recorded before.
+// The journal's own folder (the Windows folder) cannot be filled in a test: here its file
+// lies on a small drive of its own (R:, with-test-drives.sh) that the test fills up.
+TEST(FullDrive, NoRoomForARecordRefusesItsChangeAndTheRunRollsBack) {
+    if (!getenv("MOSSEL_SIZED_DRIVES")) GTEST_SKIP() << "no small drive mapped";
+    const std::string path = "R:\\PhoneMossel.jnl", filler = "R:\\filler.bin";
+    const std::string dir = scratchDirectory("journal-full");
+    deleteKeyTree(HKEY_CURRENT_USER, kScratch);
+    ASSERT_TRUE(writeFile(dir + "\\kept.txt", "earlier"));
+    const RegistrySnapshot before = takeSnapshot();
+    {
+        Journal journal;
+        ASSERT_TRUE(journal.keepOnDisk(path.c_str(), "PhoneMossel"));
+        // Every byte the drive has left goes to another file.
+        HANDLE fill = CreateFileA(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(fill, INVALID_HANDLE_VALUE);
+        std::vector<char> block(65536, 'f');
+        for (DWORD size = 65536; size > 0; size /= 2) {
+            DWORD written = 0;
+            while (WriteFile(fill, block.data(), size, &written, nullptr) && written == size) {
+            }
+        }
+        CloseHandle(fill);
+        // The journal's file still has room in what the drive gave it already: values are
+        // written until a record no longer fits. The refused one is not made.
+        const std::string data(300, 'v');
+        RegKey key(&journal);
+        int made = 0;
+        std::string refused;
+        for (int i = 0; i < 200 && refused.empty(); ++i) {
+            const std::string name = "value " + std::to_string(i);
+            if (key.open(HKEY_CURRENT_USER, kScratch, false) &&
+                key.writeString(name.c_str(), data.c_str())) {
+                ++made;
+            } else {
+                refused = name;
+            }
+        }
+        ASSERT_FALSE(refused.empty()) << "the journal never ran out of room";
+        EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, kScratch, refused));
+        EXPECT_TRUE(journal.failed());
+        printf("%d values recorded and made before the drive was full\n", made);
+        // Neither is a file replaced or created: its caller is told not to.
+        EXPECT_FALSE(journal.fileChanging((dir + "\\kept.txt").c_str()));
+        EXPECT_FALSE(journal.fileChanging((dir + "\\new.txt").c_str()));
+        EXPECT_EQ(fileContent(dir + "\\kept.txt"), "earlier");
+        EXPECT_TRUE(journal.rollBack(nullptr, 0));
+    }
+    expectUnchanged(before);
+    EXPECT_FALSE(fileExists(path));
+    EXPECT_EQ(matchingFiles("R:\\PhoneMossel.jnl*"), std::vector<std::string>());
+    DeleteFileA(filler.c_str());
+    removeDirectoryTree(dir);
+}

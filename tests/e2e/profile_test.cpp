@@ -121,12 +121,12 @@ TEST_F(ProfileOutsideTheCodePage, VerySilentInstallationAndRemovalUseTheProfile)
     const std::string log = fileContent(kLog);
     EXPECT_NE(log.find("Installation complete.\r\n"), std::string::npos) << log;
 
-    // Again over itself: each file replaced is first copied aside into the temporary
-    // folder, and the copies go when the run ends.
+    // Again over itself: each file replaced is first copied aside beside the journal in the
+    // Windows folder, and the copies go when the run ends.
     ASSERT_EQ(runVerySilently(install), 0);
     EXPECT_NE(fileContent(kLog).find("Installation complete.\r\n"), std::string::npos)
         << fileContent(kLog);
-    EXPECT_TRUE(filesMatching(temp_, L"QK*.tmp").empty()) << "copies aside left behind";
+    EXPECT_EQ(journalFiles(), std::set<std::string>()) << "copies aside left behind";
     EXPECT_TRUE(wideExists(desktopLink_));
 
     const std::string command = stringValue(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");

@@ -63,6 +63,14 @@ int uninstallEntriesShowingTheProduct() {
     return count;
 }
 
+std::set<std::string> journalFiles() {
+    std::set<std::string> names;
+    for (const std::string& name : directoryListing(windowsDirectory()))
+        if (name.size() >= 15 && lstrcmpiA(name.substr(0, 15).c_str(), "PhoneMossel.jnl") == 0)
+            names.insert(name);
+    return names;
+}
+
 void restartWindows() {
     SetupProcess boot;
     ASSERT_TRUE(boot.startCommandLine("wineboot.exe -r"));

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,11 @@ std::string standInFile(const std::string& name);
 
 // A restart of the Wine prefix: pending renames and wininit.ini are carried out.
 void restartWindows();
+
+// The undo journal's files in the Windows folder, where a run keeps them ("PhoneMossel.jnl",
+// its copies aside "PhoneMossel.jnl.<n>", its recovery program "PhoneMossel.jnl.exe"): none
+// outlives a run that ended by itself.
+std::set<std::string> journalFiles();
 
 // The entries under Uninstall whose DisplayName is PhoneMossel.
 int uninstallEntriesShowingTheProduct();

@@ -359,6 +359,7 @@ TEST_F(ProgramRunning, VerySilentEndsInUseBeforeAnyChange) {
     EXPECT_EQ(log.find("Uncompressing"), std::string::npos) << log;
     expectNothingChanged();
     EXPECT_TRUE(directoryListing(tempDirectory()) == temporaryFiles);
+    EXPECT_EQ(journalFiles(), std::set<std::string>());
     EXPECT_TRUE(program_.running());
 }
 

@@ -4,11 +4,15 @@
 // exactly as before the run or exactly as after a complete one: the whole registry and the
 // bytes of every file the installation touches. Then a recovery stopped at every point of its
 // own, recovered again. setup_stoppoints.exe is setup.exe built with the test-only stops.
+// A sample of the stops is recovered by restarting Windows instead, through the RunOnce
+// value that the journal writes first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/scenario.h"
 #include "tests/e2e/ui.h"
@@ -183,6 +187,35 @@ void restore(const MachineState& target) {
     }
 }
 
+std::string recoveryProgram() { return windowsDirectory() + "\\PhoneMossel.jnl.exe"; }
+
+// Recovers by restarting Windows: the RunOnce value runs the recovery program, which cannot
+// delete its own file and leaves that to the next restart: a second one takes it. Returns
+// the number of restarts.
+int recoverByRestart() {
+    restartWindows();
+    if (!fileExists(recoveryProgram())) return 1;
+    restartWindows();
+    return 2;
+}
+
+double secondsSince(const LARGE_INTEGER& start) {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(now.QuadPart - start.QuadPart) / frequency.QuadPart;
+}
+
+// "min / median / max" of some times, in seconds.
+std::string spread(std::vector<double> times) {
+    if (times.empty()) return "none";
+    std::sort(times.begin(), times.end());
+    char text[96];
+    snprintf(text, sizeof text, "%.3f / %.3f / %.3f s", times.front(), times[times.size() / 2],
+             times.back());
+    return text;
+}
+
 DWORD runSetup(const std::string& program, const std::string& arguments, long stopAt) {
     std::string value = std::to_string(stopAt);
     SetEnvironmentVariableA("MOSSEL_STOP_AT", stopAt >= 0 ? value.c_str() : nullptr);
@@ -204,9 +237,16 @@ protected:
         stopping_ = std::string("C:\\mossel-e2e\\") +
                     (runningAs9x() ? "setup-stop-9x.exe" : "setup-stop.exe");
         ASSERT_TRUE(CopyFileA(stopping.c_str(), stopping_.c_str(), FALSE));
+        const std::string uninstalling = pathFromEnvironment("MOSSEL_UNINSTALLER_STOPPING");
+        ASSERT_FALSE(uninstalling.empty()) << "MOSSEL_UNINSTALLER_STOPPING unset";
+        uninstallerStopping_ = std::string("C:\\mossel-e2e\\") +
+                               (runningAs9x() ? "uninstall-stop-9x.exe" : "uninstall-stop.exe");
+        ASSERT_TRUE(CopyFileA(uninstalling.c_str(), uninstallerStopping_.c_str(), FALSE));
+        // The recovery program that a restart runs is of the family under test as well.
         if (runningAs9x())
-            setString(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\setup-stop-9x.exe",
-                      "Version", "win98");
+            for (const char* name : {"setup-stop-9x.exe", "uninstall-stop-9x.exe", "PhoneMossel.jnl.exe"})
+                setString(HKEY_CURRENT_USER, std::string("Software\\Wine\\AppDefaults\\") + name,
+                          "Version", "win98");
         removeInstallation();
         removeDirectoryTree(kRoot);
         CreateDirectoryA(kRoot, nullptr);
@@ -215,6 +255,7 @@ protected:
         removeInstallation();
         removeDirectoryTree(kRoot);
         DeleteFileA(stopping_.c_str());
+        DeleteFileA(uninstallerStopping_.c_str());
     }
 
     // An earlier installation in kEarlierDir whose files differ from this payload.
@@ -227,10 +268,40 @@ protected:
                               "earlier uninstaller"));
     }
 
-    // Stops the run of `arguments` at every `stride`th point, recovers with the next start
-    // of setup (refused at once for its folder, so that it only recovers), and compares.
-    // At every 25th stop tried (the 11th, the 36th, ...), the recovery itself is first
-    // stopped at each of its own points and recovered again. Returns the number of points.
+    // Recovers a stopped run: by the next start of setup (refused at once for its folder,
+    // so that it only recovers), or by restarting Windows. Returns the seconds it took.
+    double recover(bool byRestart, long point) {
+        LARGE_INTEGER start;
+        QueryPerformanceCounter(&start);
+        if (byRestart) {
+            if (recoverByRestart() == 2) ++secondRestarts_;
+        } else {
+            EXPECT_EQ(runSetup(setup_, "/VERYSILENT /DIR=relative", -1), 4u) << "stop " << point;
+        }
+        return secondsSince(start);
+    }
+
+    // The recovery stopped at each of its own points, then run again: by setup.exe, or by
+    // the uninstaller started as the RunOnce value starts it. Returns the stops.
+    long stopTheRecovery(bool uninstaller, long point) {
+        const std::string program = uninstaller ? uninstallerStopping_ : stopping_;
+        const std::string arguments = uninstaller ? "/RECOVER" : "/VERYSILENT /DIR=relative";
+        const DWORD finished = uninstaller ? 0u : 4u;
+        for (long inner = 0;; ++inner) {
+            DWORD again = runSetup(program, arguments, inner);
+            if (again != kStopped) {
+                EXPECT_EQ(again, finished) << "stop " << point << ", recovery stop " << inner;
+                return inner;
+            }
+        }
+    }
+
+    // Stops the run of `arguments` at every `stride`th point, recovers, and compares. Every
+    // 10th stop tried (the first included) and the last are recovered by restarting Windows,
+    // the others by the next start of setup. At every 25th stop tried (the 11th, the 36th,
+    // ...) the recovery is first stopped at each of its own points and run again, by setup;
+    // at the 24th, the 49th, ... the same by the uninstaller's /RECOVER. Returns the number
+    // of points.
     long everyStopPoint(const std::string& arguments, long stride) {
         const MachineState before = currentState();
         EXPECT_EQ(runSetup(stopping_, arguments, -1), 0u);
@@ -238,40 +309,58 @@ protected:
         EXPECT_FALSE(differences(before, after).empty());
         restore(before);
         EXPECT_EQ(differences(before, currentState()), "") << "the test's own restore";
-        long point = 0, whole = 0, recoveryStops = 0;
+        long point = 0, whole = 0, recoveryStops = 0, uninstallerStops = 0, byRestart = 0;
         long tried = 0;
-        for (;; point += stride, ++tried) {
-            DWORD code = runSetup(stopping_, arguments, point);
-            if (code == 0) break;  // past the last point: a complete run
-            EXPECT_EQ(code, kStopped) << "stop " << point;
-            if (tried % 25 == 11) {
-                // The recovery, stopped at each of its own points, then run again.
-                for (long inner = 0;; ++inner, ++recoveryStops) {
-                    DWORD again = runSetup(stopping_, "/VERYSILENT /DIR=relative", inner);
-                    if (again != kStopped) {
-                        EXPECT_EQ(again, 4u) << "stop " << point << ", recovery stop " << inner;
-                        break;
-                    }
-                }
+        std::vector<double> startTimes, restartTimes;
+        secondRestarts_ = 0;
+        auto stopAndRecover = [&](long at, bool restart) {
+            if (restart) {
+                restartTimes.push_back(recover(true, at));
+                ++byRestart;
+            } else {
+                startTimes.push_back(recover(false, at));
             }
-            EXPECT_EQ(runSetup(setup_, "/VERYSILENT /DIR=relative", -1), 4u) << "stop " << point;
             MachineState now = currentState();
             std::string fromBefore = differences(before, now), fromAfter = differences(after, now);
             if (fromBefore.empty() || fromAfter.empty()) ++whole;
             EXPECT_TRUE(fromBefore.empty() || fromAfter.empty())
-                << "stop " << point << " left a state that is neither:\nagainst before\n"
-                << fromBefore << "against after\n" << fromAfter;
+                << "stop " << at << (restart ? " (recovered by a restart)" : "")
+                << " left a state that is neither:\nagainst before\n" << fromBefore
+                << "against after\n" << fromAfter;
             if (!fromBefore.empty()) restore(before);
+        };
+        for (;; point += stride, ++tried) {
+            DWORD code = runSetup(stopping_, arguments, point);
+            if (code == 0) break;  // past the last point: a complete run
+            EXPECT_EQ(code, kStopped) << "stop " << point;
+            if (tried % 25 == 11) recoveryStops += stopTheRecovery(false, point);
+            if (tried % 25 == 24) uninstallerStops += stopTheRecovery(true, point);
+            stopAndRecover(point, tried % 10 == 0);
         }
-        EXPECT_EQ(whole, tried);
+        long recovered = tried;
+        if (tried > 1 && (tried - 1) % 10 != 0) {
+            // The last stop again, recovered by a restart, from the machine before the run
+            // (the loop ended with a complete run).
+            restore(before);
+            EXPECT_EQ(runSetup(stopping_, arguments, point - stride), kStopped);
+            stopAndRecover(point - stride, true);
+            ++recovered;
+        }
+        EXPECT_EQ(whole, recovered);
         // With a stride of 1, `point` is the number of points; else it lies within a stride.
         printf("%s: stride %ld, %ld stop points tried (the run ends by itself at %ld), %ld "
-               "whole; %ld stops of a recovery, each recovered again\n",
-               arguments.c_str(), stride, tried, point, whole, recoveryStops);
+               "recoveries, %ld whole; %ld of them by a restart of Windows (%ld needed a second "
+               "restart for the recovery program's own deletion); %ld stops of a recovery by "
+               "setup and %ld by the uninstaller's /RECOVER, each recovered again\n",
+               arguments.c_str(), stride, tried, point, recovered, whole, byRestart,
+               secondRestarts_, recoveryStops, uninstallerStops);
+        printf("  recovery times (min / median / max): by the next start of setup %s; by a "
+               "restart %s\n", spread(startTimes).c_str(), spread(restartTimes).c_str());
         return point;
     }
 
-    std::string setup_, stopping_;
+    std::string setup_, stopping_, uninstallerStopping_;
+    long secondRestarts_ = 0;
 };
 
 // The real setup.exe ended from outside (TerminateProcess, as End task or kill -9) at the
@@ -311,13 +400,7 @@ TEST_F(StopPoints, AnInstallationIntoAnotherFolderStoppedAnywhereEndsWhole) {
 // then finished by the installed uninstaller run again, as its Uninstall entry still offers:
 // the machine ends exactly as after a removal that ran through at once.
 TEST_F(StopPoints, ARemovalStoppedAnywhereIsFinishedByRunningTheUninstallerAgain) {
-    const std::string source = pathFromEnvironment("MOSSEL_UNINSTALLER_STOPPING");
-    ASSERT_FALSE(source.empty()) << "MOSSEL_UNINSTALLER_STOPPING unset";
-    const std::string name = runningAs9x() ? "uninstall-stop-9x.exe" : "uninstall-stop.exe";
-    const std::string stopping = "C:\\mossel-e2e\\" + name;
-    ASSERT_TRUE(CopyFileA(source.c_str(), stopping.c_str(), FALSE));
-    if (runningAs9x())
-        setString(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\" + name, "Version", "win98");
+    const std::string stopping = uninstallerStopping_;
     // Something of the user's keeps the test's folder when the removal empties its parents.
     ASSERT_TRUE(writeFile(std::string(kRoot) + "\\keep.txt", "the user's"));
     const std::string folder = std::string("\"") + kOtherDir + "\"";
@@ -345,7 +428,6 @@ TEST_F(StopPoints, ARemovalStoppedAnywhereIsFinishedByRunningTheUninstallerAgain
            finished);
     EXPECT_GT(point, 10);
     EXPECT_EQ(finished, point);
-    DeleteFileA(stopping.c_str());
 }
 
 }  // namespace

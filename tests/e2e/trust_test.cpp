@@ -407,6 +407,7 @@ protected:
         EXPECT_FALSE(fileExists(systemDirectory() + "\\NetMossel.dll"));
         EXPECT_FALSE(fileExists(desktopDirectory() + "\\PhoneMossel.LNK"));
         EXPECT_EQ(directoryListing(tempDirectory()), temporaryFiles_);
+        EXPECT_EQ(journalFiles(), std::set<std::string>());
     }
 
     // The one message, with the program's title and an OK button only, and no other window;

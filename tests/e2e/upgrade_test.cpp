@@ -272,6 +272,8 @@ TEST_F(Upgrade, AFailedRunPutsTheEarlierFolderBackByteForByte) {
                                      "PhoneMossel.cnt"}));
     EXPECT_FALSE(fileExists(kOtherDir));
     EXPECT_TRUE(directoryListing(tempDirectory()) == temporary);
+    // The copies aside of the earlier files were kept beside the journal.
+    EXPECT_EQ(journalFiles(), std::set<std::string>()) << "copies aside or the journal left";
 }
 
 TEST_F(Upgrade, AProgramRunningFromTheEarlierFolderIsInTheWayUntilItCloses) {
