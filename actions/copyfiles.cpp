@@ -7,6 +7,7 @@
 #include "model/catalogue.h"
 #include "model/context.h"
 #include "payload/payload.h"
+#include "support/owners.h"
 #include "support/paths.h"
 #include "support/text.h"
 #include "model/install_progress.h"
@@ -22,11 +23,9 @@ static void announce(const InstallRun& run, const char* name) {
 
 // A file that can be opened for reading is left as it is, whatever its version.
 static bool canBeOpened(const char* path) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
-    return true;
+    KernelHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.valid();
 }
 
 // Expands one resource to a path, recording the file first.
@@ -108,8 +107,6 @@ bool copyProductFiles(const SetupContext& context, InstallRun& run) {
 bool writeRecoveryProgram(const char* path) {
     PayloadReader reader;
     if (!reader.extractResource(kPayloadProgramBase + 3, path)) return false;
-    HANDLE written = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    bool flushed = written != INVALID_HANDLE_VALUE && FlushFileBuffers(written);
-    if (written != INVALID_HANDLE_VALUE) CloseHandle(written);
-    return flushed;
+    KernelHandle written(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    return written.valid() && FlushFileBuffers(written.get());
 }

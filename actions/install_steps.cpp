@@ -13,6 +13,7 @@
 #include "actions/settings.h"
 #include "actions/shortcut.h"
 #include "actions/uninstallentry.h"
+#include "support/owners.h"
 #include "model/catalogue.h"
 #include "model/choices.h"
 #include "model/context.h"
@@ -30,13 +31,10 @@ bool sameFile(const char* a, const char* b) {
     BY_HANDLE_FILE_INFORMATION info[2];
     const char* paths[2] = {a, b};
     for (int i = 0; i < 2; ++i) {
-        HANDLE file = paths[i] ? CreateFileA(paths[i], 0, FILE_SHARE_READ | FILE_SHARE_WRITE |
-                                             FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr)
-                               : INVALID_HANDLE_VALUE;
-        if (file == INVALID_HANDLE_VALUE) return false;
-        BOOL known = GetFileInformationByHandle(file, &info[i]);
-        CloseHandle(file);
-        if (!known) return false;
+        KernelHandle file(paths[i] ? CreateFileA(paths[i], 0, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                                 FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr)
+                                   : INVALID_HANDLE_VALUE);
+        if (!file.valid() || !GetFileInformationByHandle(file.get(), &info[i])) return false;
     }
     return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
            info[0].nFileIndexHigh == info[1].nFileIndexHigh &&

@@ -5,6 +5,7 @@
 #include "actions/stop_point.h"
 #include "actions/restart_deletion.h"
 #include "model/catalogue.h"
+#include "support/owners.h"
 #include "support/paths.h"
 #include "support/paths_rules.h"
 #include "support/text.h"
@@ -155,15 +156,15 @@ bool Journal::store(const JournalRecord& record) {
     // On disk before the change it covers; a record that does not get there whole is cut
     // off again, so that the file stays a sequence of whole entries.
     size_t entrySize = journalEntrySize(size);
-    unsigned char* entry = entrySize ? static_cast<unsigned char*>(heapAlloc(entrySize)) : nullptr;
+    HeapBlock<unsigned char> entry(entrySize ? static_cast<unsigned char*>(heapAlloc(entrySize)) : nullptr);
     // The plain calls: the 9x family has no SetFilePointerEx, and a journal stays small.
     DWORD end = SetFilePointer(file_, 0, nullptr, FILE_CURRENT);
     DWORD written = 0;
-    bool stored = entry && frameJournalEntry(room, size, entry, entrySize) &&
+    bool stored = entry.get() && frameJournalEntry(room, size, entry.get(), entrySize) &&
                   end != INVALID_SET_FILE_POINTER &&
-                  WriteFile(file_, entry, static_cast<DWORD>(entrySize), &written, nullptr) &&
+                  WriteFile(file_, entry.get(), static_cast<DWORD>(entrySize), &written, nullptr) &&
                   written == entrySize && FlushFileBuffers(file_);
-    heapFree(entry);
+    entry.reset();
     if (stored) ++entries_;
     if (!stored) {
         if (end != INVALID_SET_FILE_POINTER) {
@@ -321,24 +322,21 @@ void Journal::commit() { finish(kJournalCommitted); }
 JournalRecovery Journal::recover(const char* path, const char* owner, char* reason,
                                  size_t capacity) {
     if (capacity) reason[0] = '\0';
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    KernelHandle file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
         if (fileAttributes(path) != INVALID_FILE_ATTRIBUTES) return kJournalLeftForeign;
         // A run stopped before its journal was made, or after it went.
         unregisterRecoveryAtRestart(path);
         return kJournalNone;
     }
-    DWORD high = 0, size = GetFileSize(file, &high), read = 0;
-    unsigned char* data = nullptr;
-    bool loaded = size != INVALID_FILE_SIZE && high == 0 && size < 0x40000000 &&
-                  (data = static_cast<unsigned char*>(heapAlloc(size + 1))) != nullptr &&
-                  ReadFile(file, data, size, &read, nullptr) && read == size;
-    if (!loaded) {
-        CloseHandle(file);
-        heapFree(data);
+    DWORD high = 0, size = GetFileSize(file.get(), &high), read = 0;
+    HeapBlock<unsigned char> owned(size != INVALID_FILE_SIZE && high == 0 && size < 0x40000000
+                                       ? static_cast<unsigned char*>(heapAlloc(size + 1))
+                                       : nullptr);
+    unsigned char* data = owned.get();
+    if (!data || !ReadFile(file.get(), data, size, &read, nullptr) || read != size)
         return kJournalLeftForeign;
-    }
     JournalFileView view = readJournalFile(data, read, owner);
     JournalRecovery outcome = kJournalRolledBack;
     if (view.state != kJournalFileOurs) {
@@ -367,14 +365,15 @@ JournalRecovery Journal::recover(const char* path, const char* owner, char* reas
         } else {
             // Replayed: a recovery stopped from here on only deletes the copies again.
             stopPoint();
-            markJournal(file, kJournalUndone);
+            markJournal(file.get(), kJournalUndone);
             stopPoint();
             replayJournalEntries(data, view.replayFrom, view.replayTo, deleteCopyUndone, nullptr);
             stopPoint();
         }
     }
-    CloseHandle(file);
-    heapFree(data);
+    // Closed before the file is moved aside or deleted.
+    file.close();
+    owned.reset();
     if (outcome == kJournalStoppedDamaged) {
         char aside[MAX_PATH] = "";
         if (copyText(aside, sizeof aside, path) && appendText(aside, sizeof aside, ".damaged")) {

@@ -1,6 +1,7 @@
 #include "actions/journal.h"
 
 #include "actions/journal_parts.h"
+#include "support/owners.h"
 #include "support/paths.h"
 #include "support/paths_rules.h"
 #include "support/text.h"
@@ -44,9 +45,8 @@ bool Journal::copyAside(const char* path) {
     if (kept) SetFileAttributesA(copy, FILE_ATTRIBUTE_NORMAL);
     if (kept && file_ != INVALID_HANDLE_VALUE) {
         // The copy reaches the disk before the record that names it.
-        HANDLE written = CreateFileA(copy, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        kept = written != INVALID_HANDLE_VALUE && FlushFileBuffers(written);
-        if (written != INVALID_HANDLE_VALUE) CloseHandle(written);
+        KernelHandle written(CreateFileA(copy, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        kept = written.valid() && FlushFileBuffers(written.get());
     }
     if (!kept || !store(r)) {
         DeleteFileA(copy);
@@ -94,22 +94,19 @@ bool Journal::directoryCreating(const char* path) {
 // put back, even when it is held open).
 bool sameFileContent(const char* a, const char* b) {
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE fa = CreateFileA(a, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
-    HANDLE fb = CreateFileA(b, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
-    bool same = fa != INVALID_HANDLE_VALUE && fb != INVALID_HANDLE_VALUE;
+    KernelHandle fa(CreateFileA(a, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
+    KernelHandle fb(CreateFileA(b, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
+    bool same = fa.valid() && fb.valid();
     static const DWORD kBlock = 16384;
-    unsigned char* buffer = same ? static_cast<unsigned char*>(heapAlloc(2 * kBlock)) : nullptr;
-    same = same && buffer;
+    HeapBlock<unsigned char> buffer(same ? static_cast<unsigned char*>(heapAlloc(2 * kBlock)) : nullptr);
+    same = same && buffer.get();
     while (same) {
         DWORD na = 0, nb = 0;
-        same = ReadFile(fa, buffer, kBlock, &na, nullptr) &&
-               ReadFile(fb, buffer + kBlock, kBlock, &nb, nullptr) && na == nb &&
-               compareBytes(buffer, buffer + kBlock, na) == 0;
+        same = ReadFile(fa.get(), buffer.get(), kBlock, &na, nullptr) &&
+               ReadFile(fb.get(), buffer.get() + kBlock, kBlock, &nb, nullptr) && na == nb &&
+               compareBytes(buffer.get(), buffer.get() + kBlock, na) == 0;
         if (na == 0) break;
     }
-    heapFree(buffer);
-    if (fa != INVALID_HANDLE_VALUE) CloseHandle(fa);
-    if (fb != INVALID_HANDLE_VALUE) CloseHandle(fb);
     return same;
 }
 

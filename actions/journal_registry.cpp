@@ -2,6 +2,7 @@
 
 #include "actions/journal_parts.h"
 #include "registry/regkey.h"
+#include "support/owners.h"
 #include "support/paths.h"
 #include "support/paths_rules.h"
 #include "support/text.h"
@@ -63,23 +64,23 @@ bool Journal::keyDeleting(HKEY root, const char* path) {
     DWORD subkeys = 0, longestSubkey = 0, values = 0, longestName = 0, longestData = 0;
     if (!key.queryInfo(&subkeys, &longestSubkey, &values, &longestName, &longestData))
         return refuse();
-    unsigned char* data = static_cast<unsigned char*>(heapAlloc(longestData + 2));
-    if (!data) return refuse();
+    HeapBlock<unsigned char> data(static_cast<unsigned char*>(heapAlloc(longestData + 2)));
+    if (!data.get()) return refuse();
     bool recorded = true;
     char name[kNameCapacity];
     DWORD type = 0, size = longestData + 2, i = 0;
-    for (; recorded && key.enumValue(i, name, sizeof name, &type, data, &size);
+    for (; recorded && key.enumValue(i, name, sizeof name, &type, data.get(), &size);
          ++i, size = longestData + 2) {
         JournalRecord r = journalRecordOf(kJournalValue, number, path);
         r.flags = kJournalExisted;
         r.type = type;
         r.name = name;
         r.nameSize = static_cast<uint32_t>(lstrlenA(name) + 1);
-        r.data = data;
+        r.data = data.get();
         r.dataSize = size;
         recorded = append(r);
     }
-    heapFree(data);
+    data.reset();
     // A value that could not be read (or one added meanwhile) would be lost: not deleted.
     if (recorded && i != values) return refuse();
     return recorded && append(journalRecordOf(kJournalKeyDeleted, number, path));
@@ -101,20 +102,19 @@ bool Journal::valueChanging(HKEY root, const char* path, HKEY key, const char* n
     }
     // Its prior data, read whole; another program may change it meanwhile, so the size is
     // asked again when it grew.
-    unsigned char* data = nullptr;
+    HeapBlock<unsigned char> data;
     LONG status = ERROR_MORE_DATA;
     DWORD type = 0, size = 0;
     for (int attempt = 0; attempt < 8 && status == ERROR_MORE_DATA; ++attempt) {
-        heapFree(data);
-        data = nullptr;
+        data.reset();
         size = 0;
         status = wideName ? RegQueryValueExW(key, wideName, nullptr, &type, nullptr, &size)
                           : RegQueryValueExA(key, name, nullptr, &type, nullptr, &size);
         if (status != ERROR_SUCCESS) break;
-        data = static_cast<unsigned char*>(heapAlloc(size + 2));
-        if (!data) return refuse();
-        status = wideName ? RegQueryValueExW(key, wideName, nullptr, &type, data, &size)
-                          : RegQueryValueExA(key, name, nullptr, &type, data, &size);
+        data.reset(static_cast<unsigned char*>(heapAlloc(size + 2)));
+        if (!data.get()) return refuse();
+        status = wideName ? RegQueryValueExW(key, wideName, nullptr, &type, data.get(), &size)
+                          : RegQueryValueExA(key, name, nullptr, &type, data.get(), &size);
     }
     bool recorded;
     if (status == ERROR_FILE_NOT_FOUND) {
@@ -122,13 +122,12 @@ bool Journal::valueChanging(HKEY root, const char* path, HKEY key, const char* n
     } else if (status == ERROR_SUCCESS) {
         r.flags |= kJournalExisted;
         r.type = type;
-        r.data = data;
+        r.data = data.get();
         r.dataSize = size;
         recorded = append(r);
     } else {
         recorded = refuse();
     }
-    heapFree(data);
     return recorded;
 }
 

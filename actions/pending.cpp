@@ -9,6 +9,7 @@
 #include "model/context.h"
 #include "registry/regkey.h"
 #include "support/bytes.h"
+#include "support/owners.h"
 #include "support/paths.h"
 #include "support/system.h"
 #include "support/text.h"
@@ -49,13 +50,11 @@ static bool matchesShortPath(const char* path, void* context) {
 static char* readWholeFile(HANDLE file, DWORD* size) {
     *size = GetFileSize(file, nullptr);
     if (*size == INVALID_FILE_SIZE) return nullptr;
-    char* data = static_cast<char*>(heapAlloc(*size + 1));
+    HeapBlock<char> data(static_cast<char*>(heapAlloc(*size + 1)));
     DWORD read = 0;
-    if (data && (!ReadFile(file, data, *size, &read, nullptr) || read != *size)) {
-        heapFree(data);
-        data = nullptr;
-    }
-    return data;
+    if (data.get() && (!ReadFile(file, data.get(), *size, &read, nullptr) || read != *size))
+        return nullptr;
+    return data.release();
 }
 
 static bool cancelInWininit(const SetupContext& context, Journal* journal) {
@@ -65,21 +64,20 @@ static bool cancelInWininit(const SetupContext& context, Journal* journal) {
                   appendPathComponent(path, sizeof path, "wininit.ini") &&
                   fileAttributes(path) != INVALID_FILE_ATTRIBUTES;
     if (journal && exists && !journal->fileChanging(path)) return false;
-    HANDLE file = openWininit(OPEN_EXISTING);
-    if (file == INVALID_HANDLE_VALUE) return !exists;
+    KernelHandle file(openWininit(OPEN_EXISTING));
+    if (!file.valid()) return !exists;
     DWORD size = 0;
-    char* data = readWholeFile(file, &size);
+    HeapBlock<char> owned(readWholeFile(file.get(), &size));
+    char* data = owned.get();
     bool done = data != nullptr;
     // Blanked lines keep their length, so the file is written back over itself.
     // The callback's context is untyped; matchesShortPath only reads it.
     void* candidates = const_cast<void*>(static_cast<const void*>(&context));
     if (data && blankPendingDeletionLines(data, size, matchesShortPath, candidates) > 0) {
         DWORD written = 0;
-        done = SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 &&
-               WriteFile(file, data, size, &written, nullptr) && written == size;
+        done = SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN) == 0 &&
+               WriteFile(file.get(), data, size, &written, nullptr) && written == size;
     }
-    heapFree(data);
-    CloseHandle(file);
     return done;
 }
 
@@ -150,12 +148,11 @@ static char16_t* readWholeMultiString(RegKey& key, const wchar_t* name, DWORD* s
         DWORD type = 0, needed = 0;
         if (!key.valueSizeWide(name, &type, &needed)) return nullptr;
         DWORD capacity = needed + 2 * sizeof(char16_t);
-        char16_t* data = static_cast<char16_t*>(heapAlloc(capacity));
-        if (!data) return nullptr;
-        fillBytes(data, 0, capacity);
+        HeapBlock<char16_t> data(static_cast<char16_t*>(heapAlloc(capacity)));
+        if (!data.get()) return nullptr;
+        fillBytes(data.get(), 0, capacity);
         *size = capacity;
-        if (key.readMultiStringWide(name, data, size)) return data;
-        heapFree(data);
+        if (key.readMultiStringWide(name, data.get(), size)) return data.release();
     }
     return nullptr;
 }
@@ -190,15 +187,15 @@ static bool cancelInSessionManager(const SetupContext& context, Journal* journal
     DWORD type = 0, size = 0;
     if (key.valueSizeWide(L"PendingFileRenameOperations", &type, &size) && type != REG_MULTI_SZ)
         return true;  // not a list of operations: the session manager performs nothing of it
-    char16_t* data = readWholeMultiString(key, L"PendingFileRenameOperations", &size);
-    if (!data) return false;
+    HeapBlock<char16_t> data(readWholeMultiString(key, L"PendingFileRenameOperations", &size));
+    if (!data.get()) return false;
     bool done = true;
     size_t units = size / 2;
-    if (removePendingRenamePairsWide(data, &units, WideCandidates::matches, &candidates) > 0)
+    if (removePendingRenamePairsWide(data.get(), &units, WideCandidates::matches, &candidates) > 0)
         done = key.open(HKEY_LOCAL_MACHINE, kSessionManagerKey, false) &&
-               key.writeMultiStringWide(L"PendingFileRenameOperations", data,
+               key.writeMultiStringWide(L"PendingFileRenameOperations", data.get(),
                                         static_cast<DWORD>(units * 2));
-    heapFree(data);
+    data.reset();
     key.close();
     return done;
 }
@@ -211,27 +208,24 @@ bool deletionPending(const char* path) {
     if (!path || !path[0]) return false;
     bool pending = false;
     if (isWindows9x()) {
-        HANDLE file = openWininit(OPEN_EXISTING);
-        if (file == INVALID_HANDLE_VALUE) return false;
+        KernelHandle file(openWininit(OPEN_EXISTING));
+        if (!file.valid()) return false;
         DWORD size = 0;
-        char* data = readWholeFile(file, &size);
-        CloseHandle(file);
+        HeapBlock<char> data(readWholeFile(file.get(), &size));
+        file.close();
         // Looked at in a copy: the blanking only counts the lines.
-        pending = data && blankPendingDeletionLines(data, size, namesPath,
-                                                    const_cast<char*>(path)) > 0;
-        heapFree(data);
-        return pending;
+        return data.get() && blankPendingDeletionLines(data.get(), size, namesPath,
+                                                       const_cast<char*>(path)) > 0;
     }
     RegKey key;
     DWORD type = 0, size = 0;
     if (key.open(HKEY_LOCAL_MACHINE, kSessionManagerKey, true) &&
         key.valueSizeWide(L"PendingFileRenameOperations", &type, &size) && type == REG_MULTI_SZ) {
-        char16_t* data = readWholeMultiString(key, L"PendingFileRenameOperations", &size);
+        HeapBlock<char16_t> data(readWholeMultiString(key, L"PendingFileRenameOperations", &size));
         WideCandidates candidates(path);
         size_t units = size / 2;
-        pending = data && removePendingRenamePairsWide(data, &units, WideCandidates::matches,
-                                                       &candidates) > 0;
-        heapFree(data);
+        pending = data.get() && removePendingRenamePairsWide(data.get(), &units, WideCandidates::matches,
+                                                             &candidates) > 0;
     }
     key.close();
     return pending;

@@ -9,6 +9,7 @@
 #include "model/context.h"
 #include "model/family_keys.h"
 #include "registry/regkey.h"
+#include "support/owners.h"
 #include "support/paths.h"
 #include "support/text.h"
 
@@ -111,10 +112,9 @@ static bool registerProduct(const SetupContext& context, const InstallRun& run, 
         const char* program = run.filePath(product.exeFile, path);
         if (program && joinText(iconLocation, sizeof iconLocation, program, ",-10000") &&
             joinText(openCommand, sizeof openCommand, "\"", program, "\" /load:%1")) {
-            char* description = ExpandMessage(txtSearchSuffix.text(), product.displayName);
-            written = description && registerFileType(typeName, description,
-                                                      iconLocation, openCommand, recorder);
-            heapFree(description);
+            HeapBlock<char> description(ExpandMessage(txtSearchSuffix.text(), product.displayName));
+            written = description.get() && registerFileType(typeName, description.get(),
+                                                            iconLocation, openCommand, recorder);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "actions/pending_rules.h"
 #include "support/bytes.h"
+#include "support/owners.h"
 #include "support/paths.h"
 #include "support/system.h"
 #include "support/text.h"
@@ -37,17 +38,15 @@ HANDLE openWininit(DWORD creation) {
 }
 
 void rewriteDeferredDeletionKeys() {
-    HANDLE file = openWininit(OPEN_ALWAYS);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD size = GetFileSize(file, nullptr);
-    char* data = size != INVALID_FILE_SIZE ? static_cast<char*>(heapAlloc(size + 1)) : nullptr;
+    KernelHandle file(openWininit(OPEN_ALWAYS));
+    if (!file.valid()) return;
+    DWORD size = GetFileSize(file.get(), nullptr);
+    HeapBlock<char> data(size != INVALID_FILE_SIZE ? static_cast<char*>(heapAlloc(size + 1)) : nullptr);
     DWORD read = 0;
-    if (data && ReadFile(file, data, size, &read, nullptr) && read == size && size >= 3) {
-        rewriteTemporaryDeletionKeys(data, size);
+    if (data.get() && ReadFile(file.get(), data.get(), size, &read, nullptr) && read == size && size >= 3) {
+        rewriteTemporaryDeletionKeys(data.get(), size);
         DWORD written = 0;
-        SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-        WriteFile(file, data, size, &written, nullptr);
+        SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
+        WriteFile(file.get(), data.get(), size, &written, nullptr);
     }
-    heapFree(data);
-    CloseHandle(file);
 }

@@ -10,6 +10,7 @@
 #include "model/context.h"
 #include "model/family_keys.h"
 #include "registry/regkey.h"
+#include "support/owners.h"
 #include "support/paths.h"
 #include "support/text.h"
 
@@ -24,25 +25,26 @@ const char kDesktopShortcutValue[] = "DesktopShortcut";
 bool createShellLink(const char* target, const char* linkPath, const char* description) {
     // Only a successful initialisation (S_FALSE included) is balanced by CoUninitialize.
     HRESULT com = CoInitialize(nullptr);
-    IShellLinkA* link = nullptr;
-    HRESULT result = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
-                                      kShellLinkA, reinterpret_cast<void**>(&link));
-    if (SUCCEEDED(result)) {
-        IPersistFile* file = nullptr;
-        result = link->QueryInterface(kPersistFile, reinterpret_cast<void**>(&file));
+    HRESULT result;
+    {  // the interfaces are released before COM is uninitialised
+        ComPointer<IShellLinkA> link;
+        result = CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkA,
+                                  link.out());
         if (SUCCEEDED(result)) {
-            WCHAR widePath[kPathCapacity];
-            // A link path that does not convert within the buffer is not saved at all.
-            if (MultiByteToWideChar(CP_ACP, 0, linkPath, -1, widePath, kPathCapacity) == 0) {
-                result = E_FAIL;
-            } else {
-                link->SetPath(target);
-                link->SetDescription(description);
-                result = file->Save(widePath, TRUE);
+            ComPointer<IPersistFile> file;
+            result = link->QueryInterface(kPersistFile, file.out());
+            if (SUCCEEDED(result)) {
+                WCHAR widePath[kPathCapacity];
+                // A link path that does not convert within the buffer is not saved at all.
+                if (MultiByteToWideChar(CP_ACP, 0, linkPath, -1, widePath, kPathCapacity) == 0) {
+                    result = E_FAIL;
+                } else {
+                    link->SetPath(target);
+                    link->SetDescription(description);
+                    result = file->Save(widePath, TRUE);
+                }
             }
-            file->Release();
         }
-        link->Release();
     }
     if (SUCCEEDED(com)) CoUninitialize();
     return SUCCEEDED(result);

@@ -4,6 +4,7 @@
 
 #include "model/catalogue_texts.h"
 #include "model/packed_texts.h"
+#include "support/owners.h"
 #include "support/text.h"
 
 // The catalogue's texts, SZDD-compressed by the build (catalogue_texts.cpp, catalogue_texts.inc).
@@ -35,13 +36,12 @@ void SetupString::build(const char* literal, unsigned sourceCodePage) {
     release();
     int n = MultiByteToWideChar(sourceCodePage, 0, literal, -1, nullptr, 0);
     if (n != 0) {
-        WCHAR* wide = static_cast<WCHAR*>(heapAlloc(2 * n + 2));
-        if (!wide) return;
-        MultiByteToWideChar(sourceCodePage, 0, literal, -1, wide, n + 1);
-        wide[n] = 0;
-        char* converted = narrowed(wide, CP_ACP);
+        HeapBlock<WCHAR> wide(static_cast<WCHAR*>(heapAlloc(2 * n + 2)));
+        if (!wide.get()) return;
+        MultiByteToWideChar(sourceCodePage, 0, literal, -1, wide.get(), n + 1);
+        wide.get()[n] = 0;
+        char* converted = narrowed(wide.get(), CP_ACP);
         if (converted) text_ = converted;
-        heapFree(wide);
         return;
     }
     // The source code page is missing: keep ASCII, mark everything else.

@@ -5,6 +5,7 @@
 
 #include "model/catalogue.h"
 #include "model/context.h"
+#include "support/owners.h"
 #include "support/paths.h"
 #include "support/paths_rules.h"
 #include "support/system.h"
@@ -27,10 +28,10 @@ bool fileCanBeMade(const char* directory) {
         unsigned number = (seed + attempt * 40503u) & 0xFFFFu;
         // Bounded: the directory has at most kTestDirectoryCapacity characters.
         wsprintfA(name, "%smos%04X.tmp", directory, number);
-        HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_TEMPORARY, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
+        KernelHandle file(CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_TEMPORARY, nullptr));
+        if (file.valid()) {
+            file.close();
             return DeleteFileA(name) != 0;
         }
         DWORD error = GetLastError();

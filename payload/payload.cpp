@@ -1,6 +1,7 @@
 #include <windows.h>
 #include "payload/payload.h"
 #include "payload/szdd.h"
+#include "support/owners.h"
 
 namespace {
 
@@ -16,9 +17,9 @@ bool expandBytes(const unsigned char* bytes, size_t size, unsigned char* block, 
         SetLastError(ERROR_INVALID_DATA);
         return false;
     }
-    HANDLE out = CreateFileA(destination, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out == INVALID_HANDLE_VALUE)
+    KernelHandle out(CreateFileA(destination, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out.valid())
         return false;
     // Success is judged by what was decoded and written alone: creating over an existing
     // destination leaves ERROR_ALREADY_EXISTS as the last error, which says nothing here.
@@ -31,12 +32,12 @@ bool expandBytes(const unsigned char* bytes, size_t size, unsigned char* block, 
         at += used;
         DWORD written = 0;
         // Nothing decoded means the data ended before the expanded length: a damaged file.
-        ok = filled != 0 && WriteFile(out, block, DWORD(filled), &written, nullptr) &&
+        ok = filled != 0 && WriteFile(out.get(), block, DWORD(filled), &written, nullptr) &&
              written == filled;
     }
     // The reason of a failed write (a full drive) outlives the clean-up, for the message.
     DWORD error = ok ? ERROR_SUCCESS : GetLastError();
-    if (!CloseHandle(out) && ok) {
+    if (!out.close() && ok) {
         ok = false;
         error = GetLastError();
     }
@@ -62,19 +63,16 @@ bool PayloadReader::extractResource(int id, const char* destination)
 
 bool PayloadReader::expandCompressedFile(const char* source, const char* destination)
 {
-    HANDLE in = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (in == INVALID_HANDLE_VALUE)
+    KernelHandle in(CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!in.valid())
         return false;
     // An empty file cannot be mapped; it is no SZDD file either.
-    HANDLE mapping = CreateFileMappingA(in, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    const void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
-    bool ok = view && expandBytes(static_cast<const unsigned char*>(view), GetFileSize(in, nullptr),
+    KernelHandle mapping(CreateFileMappingA(in.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    const void* view = mapping.get() ? MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0) : nullptr;
+    bool ok = view && expandBytes(static_cast<const unsigned char*>(view), GetFileSize(in.get(), nullptr),
                                   block_, sizeof block_, destination);
     if (view)
         UnmapViewOfFile(view);
-    if (mapping)
-        CloseHandle(mapping);
-    CloseHandle(in);
     return ok;
 }

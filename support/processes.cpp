@@ -2,6 +2,7 @@
 
 #include <tlhelp32.h>
 
+#include "support/owners.h"
 #include "support/text.h"
 
 #ifndef PROCESS_QUERY_LIMITED_INFORMATION
@@ -41,23 +42,19 @@ bool imagePath(const PROCESSENTRY32& entry, SnapshotCall snapshot, char* path) {
     if (fileNamePart(entry.szExeFile) != entry.szExeFile)
         return copyText(path, kPathCapacity, entry.szExeFile);
     if (ImageNameCall query = kernelFunction<ImageNameCall>("QueryFullProcessImageNameA")) {
-        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
-        if (!process) return false;
+        KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+        if (!process.valid()) return false;
         DWORD size = kPathCapacity;
-        BOOL found = query(process, 0, path, &size);
-        CloseHandle(process);
-        return found && size < kPathCapacity;
+        return query(process.get(), 0, path, &size) && size < kPathCapacity;
     }
     // Before Vista: the process's first module is its program.
     ModuleCall first = kernelFunction<ModuleCall>("Module32First");
     if (!first) return false;
-    HANDLE modules = snapshot(TH32CS_SNAPMODULE, entry.th32ProcessID);
-    if (modules == INVALID_HANDLE_VALUE) return false;
+    KernelHandle modules(snapshot(TH32CS_SNAPMODULE, entry.th32ProcessID));
+    if (!modules.valid()) return false;
     MODULEENTRY32 module;
     module.dwSize = sizeof module;
-    bool found = first(modules, &module) && copyText(path, kPathCapacity, module.szExePath);
-    CloseHandle(modules);
-    return found;
+    return first(modules.get(), &module) && copyText(path, kPathCapacity, module.szExePath);
 }
 
 // Whether `image` names the file whose path is `path` and short path `shortPath` ("" when
@@ -100,8 +97,8 @@ unsigned ProgramInstances::find(const char* path) {
     ProcessCall first = kernelFunction<ProcessCall>("Process32First");
     ProcessCall next = kernelFunction<ProcessCall>("Process32Next");
     if (!snapshot || !first || !next) return 0;
-    HANDLE processes = snapshot(TH32CS_SNAPPROCESS, 0);
-    if (processes == INVALID_HANDLE_VALUE) return 0;
+    KernelHandle processes(snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!processes.valid()) return 0;
 
     // Every process is asked for its path: a name can be spelled long or short.
     char shortPath[kPathCapacity];
@@ -111,8 +108,8 @@ unsigned ProgramInstances::find(const char* path) {
 
     PROCESSENTRY32 entry;
     entry.dwSize = sizeof entry;
-    for (BOOL more = first(processes, &entry); more && count_ < kCapacity;
-         more = next(processes, &entry)) {
+    for (BOOL more = first(processes.get(), &entry); more && count_ < kCapacity;
+         more = next(processes.get(), &entry)) {
         if (entry.th32ProcessID == self) continue;
         char image[kPathCapacity];
         if (!imagePath(entry, snapshot, image) || !samePath(image, path, shortPath)) continue;
@@ -120,7 +117,6 @@ unsigned ProgramInstances::find(const char* path) {
         ids_[count_] = entry.th32ProcessID;
         handles_[count_++] = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID);
     }
-    CloseHandle(processes);
     return count_;
 }
 
@@ -141,12 +137,9 @@ bool ProgramInstances::waitForEnd(DWORD milliseconds) const {
 }
 
 bool fileHeldByAnother(const char* path) {
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        CloseHandle(file);
-        return false;
-    }
+    KernelHandle file(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.valid()) return false;
     DWORD error = GetLastError();
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }

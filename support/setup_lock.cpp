@@ -1,5 +1,6 @@
 #include "support/setup_lock.h"
 
+#include "support/owners.h"
 #include "support/system.h"
 #include "support/system_rules.h"
 #include "support/text.h"
@@ -99,12 +100,10 @@ bool SetupLock::acquire() {
         // Another user's setup made it with access for its own account only.
         return GetLastError() != ERROR_ACCESS_DENIED;
     }
+    KernelHandle owned(mutex);
     DWORD waited = WaitForSingleObject(mutex, 0);
     // Abandoned: its holder ended without releasing it; the lock is this run's now.
-    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-        CloseHandle(mutex);
-        return false;
-    }
-    handle_ = mutex;
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) return false;
+    handle_ = owned.release();
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "support/bytes.h"
 #include "support/gdi.h"
+#include "support/owners.h"
 #include "support/paths.h"
 #include "support/paths_rules.h"
 #include "support/system_rules.h"
@@ -111,6 +112,7 @@ bool runningAsLocalSystem() {
     HANDLE token = nullptr;
     if (isWindows9x() || !openToken || !query || !openToken(GetCurrentProcess(), TOKEN_QUERY, &token))
         return false;
+    KernelHandle ownedToken(token);
     // A TOKEN_USER and the SID it points to; the system one is 12 bytes.
     DWORD buffer[32];
     DWORD size = 0;
@@ -122,6 +124,5 @@ bool runningAsLocalSystem() {
         if (sid >= reinterpret_cast<const unsigned char*>(buffer) && sid < end)
             isSystem = isLocalSystemSid(sid, static_cast<size_t>(end - sid));
     }
-    CloseHandle(token);
     return isSystem;
 }

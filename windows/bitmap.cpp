@@ -1,5 +1,6 @@
 #include "windows/bitmap.h"
 
+#include "support/owners.h"
 #include "support/text.h"
 #include "windows/bitmap_rules.h"
 
@@ -16,8 +17,9 @@ static HBITMAP readBitmap(HANDLE file) {
 
     // The description: the 40-byte info header and the colour table behind it.
     const DWORD tableBytes = 4 * layout.colourCount;
-    BITMAPINFO* description = static_cast<BITMAPINFO*>(heapAlloc(sizeof(BITMAPINFOHEADER) + tableBytes));
-    if (!description) return nullptr;
+    HeapBlock<BITMAPINFO> description(
+        static_cast<BITMAPINFO*>(heapAlloc(sizeof(BITMAPINFOHEADER) + tableBytes)));
+    if (!description.get()) return nullptr;
     copyBytes(&description->bmiHeader, headers + kBitmapFileHeaderSize, sizeof(BITMAPINFOHEADER));
     description->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     // A table cut short by the end of the file keeps zeros for its missing entries.
@@ -26,8 +28,8 @@ static HBITMAP readBitmap(HANDLE file) {
         ReadFile(file, description->bmiColors, tableBytes, &got, nullptr);
 
     void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, description, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    heapFree(description);
+    HBITMAP bitmap = CreateDIBSection(nullptr, description.get(), DIB_RGB_COLORS, &pixels, nullptr, 0);
+    description.reset();
     if (!bitmap) return nullptr;
 
     // Never read more than the section holds, whatever the system made of the description.
@@ -46,10 +48,8 @@ static HBITMAP readBitmap(HANDLE file) {
 }
 
 HBITMAP loadBitmapFile(const char* path) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return nullptr;
-    HBITMAP bitmap = readBitmap(file);
-    CloseHandle(file);
-    return bitmap;
+    KernelHandle file(CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return nullptr;
+    return readBitmap(file.get());
 }
