@@ -23,8 +23,8 @@ static void announce(const InstallRun& run, const char* name) {
 
 // A file that can be opened for reading is left as it is, whatever its version.
 static bool canBeOpened(const char* path) {
-    KernelHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
     return file.valid();
 }
 
@@ -107,6 +107,6 @@ bool copyProductFiles(const SetupContext& context, InstallRun& run) {
 bool writeRecoveryProgram(const char* path) {
     PayloadReader reader;
     if (!reader.extractResource(kPayloadProgramBase + 3, path)) return false;
-    KernelHandle written(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    FileHandle written(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     return written.valid() && FlushFileBuffers(written.get());
 }

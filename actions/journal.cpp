@@ -164,7 +164,6 @@ bool Journal::store(const JournalRecord& record) {
                   end != INVALID_SET_FILE_POINTER &&
                   WriteFile(file_, entry.get(), static_cast<DWORD>(entrySize), &written, nullptr) &&
                   written == entrySize && FlushFileBuffers(file_);
-    entry.reset();
     if (stored) ++entries_;
     if (!stored) {
         if (end != INVALID_SET_FILE_POINTER) {
@@ -322,8 +321,8 @@ void Journal::commit() { finish(kJournalCommitted); }
 JournalRecovery Journal::recover(const char* path, const char* owner, char* reason,
                                  size_t capacity) {
     if (capacity) reason[0] = '\0';
-    KernelHandle file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         if (fileAttributes(path) != INVALID_FILE_ATTRIBUTES) return kJournalLeftForeign;
         // A run stopped before its journal was made, or after it went.
@@ -373,7 +372,6 @@ JournalRecovery Journal::recover(const char* path, const char* owner, char* reas
     }
     // Closed before the file is moved aside or deleted.
     file.close();
-    owned.reset();
     if (outcome == kJournalStoppedDamaged) {
         char aside[MAX_PATH] = "";
         if (copyText(aside, sizeof aside, path) && appendText(aside, sizeof aside, ".damaged")) {

@@ -45,7 +45,7 @@ bool Journal::copyAside(const char* path) {
     if (kept) SetFileAttributesA(copy, FILE_ATTRIBUTE_NORMAL);
     if (kept && file_ != INVALID_HANDLE_VALUE) {
         // The copy reaches the disk before the record that names it.
-        KernelHandle written(CreateFileA(copy, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        FileHandle written(CreateFileA(copy, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         kept = written.valid() && FlushFileBuffers(written.get());
     }
     if (!kept || !store(r)) {
@@ -94,8 +94,8 @@ bool Journal::directoryCreating(const char* path) {
 // put back, even when it is held open).
 bool sameFileContent(const char* a, const char* b) {
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    KernelHandle fa(CreateFileA(a, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
-    KernelHandle fb(CreateFileA(b, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
+    FileHandle fa(CreateFileA(a, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
+    FileHandle fb(CreateFileA(b, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
     bool same = fa.valid() && fb.valid();
     static const DWORD kBlock = 16384;
     HeapBlock<unsigned char> buffer(same ? static_cast<unsigned char*>(heapAlloc(2 * kBlock)) : nullptr);

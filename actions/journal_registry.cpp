@@ -80,7 +80,6 @@ bool Journal::keyDeleting(HKEY root, const char* path) {
         r.dataSize = size;
         recorded = append(r);
     }
-    data.reset();
     // A value that could not be read (or one added meanwhile) would be lost: not deleted.
     if (recorded && i != values) return refuse();
     return recorded && append(journalRecordOf(kJournalKeyDeleted, number, path));

@@ -64,7 +64,7 @@ static bool cancelInWininit(const SetupContext& context, Journal* journal) {
                   appendPathComponent(path, sizeof path, "wininit.ini") &&
                   fileAttributes(path) != INVALID_FILE_ATTRIBUTES;
     if (journal && exists && !journal->fileChanging(path)) return false;
-    KernelHandle file(openWininit(OPEN_EXISTING));
+    FileHandle file(openWininit(OPEN_EXISTING));
     if (!file.valid()) return !exists;
     DWORD size = 0;
     HeapBlock<char> owned(readWholeFile(file.get(), &size));
@@ -195,7 +195,6 @@ static bool cancelInSessionManager(const SetupContext& context, Journal* journal
         done = key.open(HKEY_LOCAL_MACHINE, kSessionManagerKey, false) &&
                key.writeMultiStringWide(L"PendingFileRenameOperations", data.get(),
                                         static_cast<DWORD>(units * 2));
-    data.reset();
     key.close();
     return done;
 }
@@ -208,7 +207,7 @@ bool deletionPending(const char* path) {
     if (!path || !path[0]) return false;
     bool pending = false;
     if (isWindows9x()) {
-        KernelHandle file(openWininit(OPEN_EXISTING));
+        FileHandle file(openWininit(OPEN_EXISTING));
         if (!file.valid()) return false;
         DWORD size = 0;
         HeapBlock<char> data(readWholeFile(file.get(), &size));

@@ -38,7 +38,7 @@ HANDLE openWininit(DWORD creation) {
 }
 
 void rewriteDeferredDeletionKeys() {
-    KernelHandle file(openWininit(OPEN_ALWAYS));
+    FileHandle file(openWininit(OPEN_ALWAYS));
     if (!file.valid()) return;
     DWORD size = GetFileSize(file.get(), nullptr);
     HeapBlock<char> data(size != INVALID_FILE_SIZE ? static_cast<char*>(heapAlloc(size + 1)) : nullptr);

@@ -5,7 +5,6 @@
 #include "app/command_line.h"
 #include "app/system_imports.h"
 #include "payload/file_check.h"
-#include "support/owners.h"
 #include "product_info.h"
 
 // The C runtime's start-up code would take about a quarter of the installer's size budget,
@@ -62,16 +61,18 @@ HANDLE openOwnFile() {
 // The file as it lies on disk, mapped and checked whole: a damaged download is refused
 // before the catalogue expands its packed texts or a dialog template is read.
 bool ownFileIntact() {
-    KernelHandle file(openOwnFile());
-    if (!file.valid()) return false;
+    HANDLE file = openOwnFile();
+    if (file == INVALID_HANDLE_VALUE) return false;
     DWORD high = 0;
-    DWORD size = GetFileSize(file.get(), &high);
-    KernelHandle mapping(size != INVALID_FILE_SIZE && high == 0 && size > 0
-                             ? CreateFileMappingA(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr)
-                             : nullptr);
-    const void* view = mapping.get() ? MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0) : nullptr;
+    DWORD size = GetFileSize(file, &high);
+    HANDLE mapping = size != INVALID_FILE_SIZE && high == 0 && size > 0
+                         ? CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr)
+                         : nullptr;
+    const void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
     bool intact = view && fileIntact(static_cast<const unsigned char*>(view), size);
     if (view) UnmapViewOfFile(view);
+    if (mapping) CloseHandle(mapping);
+    CloseHandle(file);
     return intact;
 }
 

@@ -28,8 +28,8 @@ bool fileCanBeMade(const char* directory) {
         unsigned number = (seed + attempt * 40503u) & 0xFFFFu;
         // Bounded: the directory has at most kTestDirectoryCapacity characters.
         wsprintfA(name, "%smos%04X.tmp", directory, number);
-        KernelHandle file(CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_TEMPORARY, nullptr));
+        FileHandle file(CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY, nullptr));
         if (file.valid()) {
             file.close();
             return DeleteFileA(name) != 0;

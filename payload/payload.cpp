@@ -17,8 +17,8 @@ bool expandBytes(const unsigned char* bytes, size_t size, unsigned char* block, 
         SetLastError(ERROR_INVALID_DATA);
         return false;
     }
-    KernelHandle out(CreateFileA(destination, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle out(CreateFileA(destination, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!out.valid())
         return false;
     // Success is judged by what was decoded and written alone: creating over an existing
@@ -63,8 +63,8 @@ bool PayloadReader::extractResource(int id, const char* destination)
 
 bool PayloadReader::expandCompressedFile(const char* source, const char* destination)
 {
-    KernelHandle in(CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle in(CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!in.valid())
         return false;
     // An empty file cannot be mapped; it is no SZDD file either.

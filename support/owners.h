@@ -7,33 +7,42 @@
 
 #include "support/text.h"
 
-// A kernel handle closed with CloseHandle: a file, mapping, process, token, snapshot or mutex.
-// Files and snapshots fail with INVALID_HANDLE_VALUE, the others with null: neither is closed.
-class KernelHandle {
+// A kernel handle closed with CloseHandle. The calls that make one fail in one of two ways:
+// files and snapshots with INVALID_HANDLE_VALUE (FileHandle), the others (processes, tokens,
+// mappings, mutexes) with null (KernelHandle). Each owner tests for its own failure value
+// alone, the one its caller tested: the compiler then drops its own test as known. Closing
+// is always inlined: at -Os one shared copy would be called instead, with that test in it.
+template <UINT_PTR Invalid>
+class OwnedHandle {
 public:
-    explicit KernelHandle(HANDLE handle = nullptr) : handle_(handle) {}
-    ~KernelHandle() { close(); }
-    KernelHandle(const KernelHandle&) = delete;
-    KernelHandle& operator=(const KernelHandle&) = delete;
+    explicit OwnedHandle(HANDLE handle = reinterpret_cast<HANDLE>(Invalid)) : handle_(handle) {}
+    __attribute__((always_inline)) ~OwnedHandle() {
+        if (valid()) CloseHandle(handle_);
+    }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
 
     HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
+    bool valid() const { return handle_ != reinterpret_cast<HANDLE>(Invalid); }
     // Closes the handle now; false when CloseHandle failed (a file's last write may be lost).
-    bool close() {
+    __attribute__((always_inline)) bool close() {
         bool closed = !valid() || CloseHandle(handle_);
-        handle_ = nullptr;
+        handle_ = reinterpret_cast<HANDLE>(Invalid);
         return closed;
     }
     // Gives the handle up to the caller, who closes it.
     HANDLE release() {
         HANDLE handle = handle_;
-        handle_ = nullptr;
+        handle_ = reinterpret_cast<HANDLE>(Invalid);
         return handle;
     }
 
 private:
     HANDLE handle_;
 };
+
+using FileHandle = OwnedHandle<static_cast<UINT_PTR>(-1)>;
+using KernelHandle = OwnedHandle<0>;
 
 // A block from heapAlloc, freed with heapFree.
 template <typename T>

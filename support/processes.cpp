@@ -50,7 +50,7 @@ bool imagePath(const PROCESSENTRY32& entry, SnapshotCall snapshot, char* path) {
     // Before Vista: the process's first module is its program.
     ModuleCall first = kernelFunction<ModuleCall>("Module32First");
     if (!first) return false;
-    KernelHandle modules(snapshot(TH32CS_SNAPMODULE, entry.th32ProcessID));
+    FileHandle modules(snapshot(TH32CS_SNAPMODULE, entry.th32ProcessID));
     if (!modules.valid()) return false;
     MODULEENTRY32 module;
     module.dwSize = sizeof module;
@@ -97,7 +97,7 @@ unsigned ProgramInstances::find(const char* path) {
     ProcessCall first = kernelFunction<ProcessCall>("Process32First");
     ProcessCall next = kernelFunction<ProcessCall>("Process32Next");
     if (!snapshot || !first || !next) return 0;
-    KernelHandle processes(snapshot(TH32CS_SNAPPROCESS, 0));
+    FileHandle processes(snapshot(TH32CS_SNAPPROCESS, 0));
     if (!processes.valid()) return 0;
 
     // Every process is asked for its path: a name can be spelled long or short.
@@ -137,8 +137,8 @@ bool ProgramInstances::waitForEnd(DWORD milliseconds) const {
 }
 
 bool fileHeldByAnother(const char* path) {
-    KernelHandle file(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.valid()) return false;
     DWORD error = GetLastError();
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;

@@ -29,7 +29,6 @@ static HBITMAP readBitmap(HANDLE file) {
 
     void* pixels = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, description.get(), DIB_RGB_COLORS, &pixels, nullptr, 0);
-    description.reset();
     if (!bitmap) return nullptr;
 
     // Never read more than the section holds, whatever the system made of the description.
@@ -48,8 +47,8 @@ static HBITMAP readBitmap(HANDLE file) {
 }
 
 HBITMAP loadBitmapFile(const char* path) {
-    KernelHandle file(CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return nullptr;
     return readBitmap(file.get());
 }

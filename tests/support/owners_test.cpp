@@ -52,12 +52,30 @@ TEST(Owners, KernelHandleCloseSaysWhetherItClosedAndHoldsNothingAfter) {
     EXPECT_FALSE(handleOpen(event));
     EXPECT_FALSE(owned.valid());
     EXPECT_TRUE(owned.close());  // nothing held: nothing to fail
-    // The two ways a creation fails are held as nothing.
-    KernelHandle failedFile(INVALID_HANDLE_VALUE);
-    KernelHandle failedEvent(nullptr);
-    EXPECT_FALSE(failedFile.valid());
-    EXPECT_FALSE(failedEvent.valid());
-    EXPECT_TRUE(failedFile.close());
+}
+
+TEST(Owners, FileHandleIsClosedAtTheEndOfScopeAndAFailedOpenIsNot) {
+    char folder[MAX_PATH], path[MAX_PATH];
+    ASSERT_NE(GetTempPathA(sizeof folder, folder), 0u);
+    ASSERT_NE(GetTempFileNameA(folder, "own", 0, path), 0u);
+    {
+        FileHandle owned(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(owned.valid());
+        // Opened without sharing: a second open fails while the owner holds it.
+        FileHandle second(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        EXPECT_FALSE(second.valid());
+        EXPECT_EQ(second.get(), INVALID_HANDLE_VALUE);
+    }
+    FileHandle again(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(again.valid());
+    EXPECT_TRUE(again.close());
+    EXPECT_TRUE(DeleteFileA(path));
+    // Each kind holds its own failure value as nothing.
+    FileHandle empty;
+    KernelHandle none;
+    EXPECT_FALSE(empty.valid());
+    EXPECT_FALSE(none.valid());
+    EXPECT_TRUE(empty.close());
 }
 
 TEST(Owners, KernelHandleGivenUpStaysOpen) {
