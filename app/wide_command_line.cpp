@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include "app/uninstaller.h"
-#include "support/system.h"
 #include "support/text.h"
 
 bool parseWideCommandLine(bool allowRest, CommandLine* line) {
-    if (isWindows9x()) return false;
+    // Where the system keeps the ANSI line alone (the 9x family), its UTF-16 form holds the
+    // same characters and is exact in the code page: nothing to gain.
     const wchar_t* wide = GetCommandLineW();
     int units = wide ? lstrlenW(wide) : 0;
     if (units <= 0) return false;

@@ -8,8 +8,8 @@
 
 // Parses the UTF-16 command line's tail with parseCommandLine, handed over as UTF-8 (whose
 // bytes from 0x80 up never look like a quote, a blank or a switch), so the values in `line`
-// are UTF-8. False, with nothing parsed, where there is nothing to gain: on the 9x family,
-// which keeps the ANSI line alone, and where the ANSI line holds every character exactly.
+// are UTF-8. False, with nothing parsed, where there is nothing to gain: where the ANSI line
+// holds every character exactly (always so on the 9x family, which keeps the ANSI line alone).
 bool parseWideCommandLine(bool allowRest, CommandLine* line);
 
 // A UTF-8 value of that line in UTF-16; false when it is empty or does not fit `capacity`.

@@ -318,6 +318,7 @@ TEST_F(Unattended, LogInAFolderOutsideTheCodePageIsWrittenThere) {
         ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) ||
                     GetLastError() == ERROR_ALREADY_EXISTS);
     CreateDirectoryA(lookAlike.c_str(), nullptr);
+    DeleteFileA((lookAlike + "\\setup.log").c_str());
     std::wstring program(installer_.begin(), installer_.end());
     const std::wstring uninstaller = [] {
         std::string path = windowsDirectory() + "\\PhoneMosselUninstall.exe";
