@@ -195,16 +195,23 @@ int SetupDriver::checkTemporarySpace() {
     createDirectoryTree(tempDir);
     char tempFile[kPathCapacity];
     if (!GetTempFileNameA(tempDir, "QK", 0, tempFile)) return kExitSuccess;
-    if (requiredSpace(context_, true) > freeDiskSpace(tempFile)) {
-        DeleteFileA(tempFile);
+    const bool enough = requiredSpace(context_, true) <= freeDiskSpace(tempFile);
+    DeleteFileA(tempFile);
+    if (!enough) {
         report(txtInsufficientSpace.text(), MB_OK | MB_ICONHAND);
         return kExitNoSpace;
     }
+    return kExitSuccess;
+}
+
+void SetupDriver::loadWizardPicture() {
+    char tempDir[kPathCapacity], tempFile[kPathCapacity];
+    if (!temporaryFolder(tempDir, sizeof tempDir) || !GetTempFileNameA(tempDir, "QK", 0, tempFile))
+        return;
     PayloadReader payload;
-    if (ui_ == UiFull && payload.extractResource(kPayloadWizardBitmap, tempFile))
+    if (payload.extractResource(kPayloadWizardBitmap, tempFile))
         wizardPicture_.reset(loadBitmapFile(tempFile));
     DeleteFileA(tempFile);
-    return kExitSuccess;
 }
 
 int SetupDriver::runWizard(InstallPlan& plan) {
@@ -224,6 +231,7 @@ int SetupDriver::runWizard(InstallPlan& plan) {
     if (!background_) return kExitCancelled;
     ShowWindow(background_, SW_MAXIMIZE);
     UpdateWindow(background_);
+    loadWizardPicture();
     // Cancelled, or a sheet that could not be shown: nothing is installed.
     if (!showWizard(plan, highContrast)) return kExitCancelled;
     savePresets(plan);
