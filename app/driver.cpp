@@ -12,6 +12,7 @@
 #include "model/version_number.h"
 #include "app/command_line.h"
 #include "app/uninstaller.h"
+#include "app/wide_command_line.h"
 #include "support/log.h"
 #include "payload/payload.h"
 #include "registry/regkey.h"
@@ -36,31 +37,6 @@ bool companionBitmapPath(const char* modulePath, char* buffer, size_t capacity) 
     copyBytes(buffer, modulePath, length - 4);
     copyBytes(buffer + length - 4, ".bmp", 5);
     return true;
-}
-
-// Whether the /DIR= of the UTF-16 command line holds characters the ANSI code page cannot;
-// `list` names them. The line is read by the same parser as UTF-8, whose bytes from 0x80
-// up never look like a quote, a blank or a switch.
-static bool installDirOutsideCodePage(char* list, size_t capacity) {
-    const wchar_t* wide = GetCommandLineW();
-    int units = wide ? lstrlenW(wide) : 0;
-    if (units <= 0) return false;
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, units, nullptr, 0, nullptr, nullptr);
-    char* utf8 = bytes > 0 ? static_cast<char*>(heapAlloc(static_cast<size_t>(bytes) + 1)) : nullptr;
-    bool outside = false;
-    if (utf8 && WideCharToMultiByte(CP_UTF8, 0, wide, units, utf8, bytes, nullptr, nullptr) == bytes) {
-        utf8[bytes] = '\0';
-        CommandLine line;
-        char bad[8];
-        parseCommandLine(commandLineTail(utf8), false, &line, bad, sizeof bad);
-        wchar_t dir[kPathCapacity];
-        int n = line.installDir[0] ? MultiByteToWideChar(CP_UTF8, 0, line.installDir, -1, dir,
-                                                         kPathCapacity)
-                                   : 0;
-        outside = n > 0 && charactersOutsideCodePage(dir, n - 1, list, capacity) > 0;
-    }
-    heapFree(utf8);
-    return outside;
 }
 
 // An earlier vendor's product left its settings when one of its keys has a subkey.
@@ -127,7 +103,15 @@ int SetupDriver::run() {
     char bad[kPathCapacity];
     CommandLineError lineError =
         parseCommandLine(commandLineTail(GetCommandLineA()), false, &line, bad, sizeof bad);
-    SetupLog log(line.logFile);  // also when a later switch is bad: it logs why
+    // Where the ANSI line lost characters, the values come from the UTF-16 one: the log is
+    // opened by its UTF-16 name, and an install path outside the code page is refused.
+    CommandLine wideLine;
+    const bool wide = parseWideCommandLine(false, &wideLine);
+    wchar_t wideLog[kPathCapacity];
+    const wchar_t* logName = nullptr;
+    if (wide && line.logFile[0])
+        logName = wideValue(wideLine.logFile, wideLog, kPathCapacity) ? wideLog : L"";
+    SetupLog log(line.logFile, logName);  // also when a later switch is bad: it logs why
     log_ = &log;
     ui_ = line.ui;
     if (lineError != CommandLineOk) {
@@ -145,7 +129,8 @@ int SetupDriver::run() {
         return kExitBadCommandLine;
     }
     char outside[128];
-    if (line.installDir[0] && installDirOutsideCodePage(outside, sizeof outside)) {
+    if (wide && line.installDir[0] &&
+        valueOutsideCodePage(wideLine.installDir, outside, sizeof outside)) {
         // The ANSI line has the path with those characters replaced: it names another folder.
         char message[1024];
         expandMessageInto(message, sizeof message, txtPathOutsideCodePage.text(), outside);
@@ -208,16 +193,23 @@ int SetupDriver::checkTemporarySpace() {
     createDirectoryTree(tempDir);
     char tempFile[kPathCapacity];
     if (!GetTempFileNameA(tempDir, "QK", 0, tempFile)) return kExitSuccess;
-    if (requiredSpace(context_, true) > freeDiskSpace(tempFile)) {
-        DeleteFileA(tempFile);
+    const bool enough = requiredSpace(context_, true) <= freeDiskSpace(tempFile);
+    DeleteFileA(tempFile);
+    if (!enough) {
         report(txtInsufficientSpace.text(), MB_OK | MB_ICONHAND);
         return kExitNoSpace;
     }
+    return kExitSuccess;
+}
+
+void SetupDriver::loadWizardPicture() {
+    char tempDir[kPathCapacity], tempFile[kPathCapacity];
+    if (!temporaryFolder(tempDir, sizeof tempDir) || !GetTempFileNameA(tempDir, "QK", 0, tempFile))
+        return;
     PayloadReader payload;
-    if (ui_ == UiFull && payload.extractResource(kPayloadWizardBitmap, tempFile))
+    if (payload.extractResource(kPayloadWizardBitmap, tempFile))
         wizardPicture_.reset(loadBitmapFile(tempFile));
     DeleteFileA(tempFile);
-    return kExitSuccess;
 }
 
 int SetupDriver::runWizard(InstallPlan& plan) {
@@ -237,6 +229,7 @@ int SetupDriver::runWizard(InstallPlan& plan) {
     if (!background_) return kExitCancelled;
     ShowWindow(background_, SW_MAXIMIZE);
     UpdateWindow(background_);
+    loadWizardPicture();
     // Cancelled, or a sheet that could not be shown: nothing is installed.
     if (!showWizard(plan, highContrast)) return kExitCancelled;
     savePresets(plan);

@@ -49,9 +49,12 @@ private:
     // A newer version installed: the wizard asks before its pages, an unattended run refuses
     // unless /ALLOWDOWNGRADE says otherwise. kExitSuccess to go on, else the exit code.
     int checkEarlierVersion(bool allowDowngrade);
-    // The temporary folder made when missing and checked for room; with the wizard, its
-    // picture taken out of the payload there. kExitSuccess to go on, else kExitNoSpace.
+    // The temporary folder made when missing and checked for room. kExitSuccess to go on,
+    // else kExitNoSpace.
     int checkTemporarySpace();
+    // The wizard's picture, taken out of the payload into the temporary folder and loaded;
+    // after the first window, which need not wait for it. None when that fails.
+    void loadWizardPicture();
     // Before the first change: the installed program must not run from the target folder,
     // and no file to replace may be held open. The wizard offers Retry and Cancel, an
     // unattended run ends "in use"; /CLOSEAPPLICATIONS first asks the program to close and

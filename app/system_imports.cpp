@@ -30,7 +30,8 @@
     F(GetParent, "@4") \
     F(GetWindow, "@8") F(GetWindowLongA, "@8") F(GetWindowRect, "@8") F(GetWindowTextA, "@12") \
     F(GetWindowTextLengthA, "@4") F(GetWindowThreadProcessId, "@8") \
-    F(InvalidateRect, "@12") F(IsCharAlphaA, "@4") F(IsWindowVisible, "@4") \
+    F(InvalidateRect, "@12") F(IsCharAlphaA, "@4") F(IsWindowUnicode, "@4") \
+    F(IsWindowVisible, "@4") \
     F(LoadCursorA, "@8") F(LoadIconA, "@8") \
     F(MapDialogRect, "@8") F(MessageBoxA, "@16") F(PostMessageA, "@16") \
     F(RegisterClassA, "@4") F(ScreenToClient, "@8") F(SendDlgItemMessageA, "@20") \

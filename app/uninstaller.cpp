@@ -1,4 +1,5 @@
 #include "app/uninstaller.h"
+#include "app/wide_command_line.h"
 
 #include <windows.h>
 
@@ -109,7 +110,13 @@ int runUninstaller(const char* tail) {
     CommandLine line;
     char bad[kPathCapacity];
     CommandLineError lineError = parseCommandLine(tail, true, &line, bad, sizeof bad);
-    SetupLog log(line.logFile);
+    // A log name the ANSI line lost characters of is taken from the UTF-16 line.
+    CommandLine wideLine;
+    wchar_t wideLog[kPathCapacity];
+    const wchar_t* logName = nullptr;
+    if (line.logFile[0] && parseWideCommandLine(true, &wideLine))
+        logName = wideValue(wideLine.logFile, wideLog, kPathCapacity) ? wideLog : L"";
+    SetupLog log(line.logFile, logName);
     const bool quiet = line.ui != UiFull;
     auto tell = [&](const char* text, UINT type) {
         log.line(text);

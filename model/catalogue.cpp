@@ -85,7 +85,7 @@ SetupString txtInterruptedUndone, txtInterruptedDamaged, txtInterruptedNewer,
 SetupString txtPathIsDriveRoot, txtFieldTooLong, txtFieldNotOneLine, txtProxyAddressName,
     txtProxyPortInvalid, txtCopyNoSpace, txtCopyAccessDenied, txtPresetUnreadable,
     txtPresetRefused, txtPresetNotASetting, txtPresetUnknownKey, txtPresetBadValue,
-    txtPresetNotSaved, txtPathOutsideCodePage;
+    txtPresetNotSaved, txtPathOutsideCodePage, txtFieldOutsideCodePage;
 
 CountryEntry countryTable[kCountryRows];
 

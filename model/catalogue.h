@@ -67,7 +67,7 @@ extern SetupString txtInterruptedUndone, txtInterruptedDamaged, txtInterruptedNe
 extern SetupString txtPathIsDriveRoot, txtFieldTooLong, txtFieldNotOneLine, txtProxyAddressName,
     txtProxyPortInvalid, txtCopyNoSpace, txtCopyAccessDenied, txtPresetUnreadable,
     txtPresetRefused, txtPresetNotASetting, txtPresetUnknownKey, txtPresetBadValue,
-    txtPresetNotSaved, txtPathOutsideCodePage;
+    txtPresetNotSaved, txtPathOutsideCodePage, txtFieldOutsideCodePage;
 
 struct CountryEntry {
     const char* matchName;    // plain English name, compared with the locale's country

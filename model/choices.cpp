@@ -69,6 +69,13 @@ bool checkText(const char* label, const char* text, size_t length, size_t stored
 
 }  // namespace
 
+void fieldOutsideCodePageMessage(const char* label, const char* characters, char* message,
+                                 size_t capacity) {
+    char name[64];
+    fieldName(label, name, sizeof name);
+    expandMessageInto(message, capacity, txtFieldOutsideCodePage.text(), name, characters);
+}
+
 bool checkFullName(const char* text, size_t length, char* message, size_t capacity) {
     return checkText(txtFullName.text(), text, length, kDetailCapacity, message, capacity);
 }

@@ -33,6 +33,11 @@ struct SetupChoices {
     BrowserProxySnapshot browser;   // what the browser reported for HTTP, when it was asked
 };
 
+// The message refusing the field `label` ("Com&pany name:" or "HTTP proxy address") for
+// holding characters that the ANSI code page cannot keep; `characters` names them.
+void fieldOutsideCodePageMessage(const char* label, const char* characters, char* message,
+                                 size_t capacity);
+
 // The check of each field the user types, one function per field, called by the wizard's
 // pages and for the preset answers alike: the text of `length` bytes must fit what is
 // stored and be one line; a proxy port must be a number from 1 to 65535 (the empty port is

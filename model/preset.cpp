@@ -37,6 +37,35 @@ void take(char* field, size_t capacity, const PresetValue& value) {
 
 typedef bool (*FieldCheck)(const char* text, size_t length, char* message, size_t capacity);
 
+// A text value of a UTF-8 file (one that begins with the byte order mark), made ANSI into
+// `converted` (room for its UTF-8 length and a NUL, which the ANSI form never exceeds) and
+// pointed there. False, with `outside` naming them, when the code page cannot hold some of
+// its characters exactly; the value is then left as it is.
+bool takeUtf8Value(PresetValue& value, char* converted, char* outside, size_t outsideCapacity) {
+    if (outsideCapacity) outside[0] = '\0';
+    if (!value.line || value.length == 0) return true;
+    int units = MultiByteToWideChar(CP_UTF8, 0, value.text, static_cast<int>(value.length),
+                                    nullptr, 0);
+    wchar_t* wide = units > 0 ? static_cast<wchar_t*>(
+                                    heapAlloc(sizeof(wchar_t) * static_cast<size_t>(units)))
+                              : nullptr;
+    size_t bytes = 0;
+    bool taken = wide &&
+                 MultiByteToWideChar(CP_UTF8, 0, value.text, static_cast<int>(value.length),
+                                     wide, units) == units &&
+                 charactersOutsideCodePage(wide, units, outside, outsideCapacity) == 0 &&
+                 ansiTextExactly(wide, units, converted, value.length + 1, &bytes) &&
+                 bytes <= value.length;
+    heapFree(wide);
+    if (!taken) {
+        if (outsideCapacity && !outside[0]) copyText(outside, outsideCapacity, "?");
+        return false;
+    }
+    value.text = converted;
+    value.length = bytes;
+    return true;
+}
+
 }  // namespace
 
 bool loadPresetAnswers(const SetupContext* context, const char* path, SetupChoices& choices,
@@ -60,6 +89,37 @@ bool loadPresetAnswers(const SetupContext* context, const char* path, SetupChoic
     case PresetFileUnknownKey:
         copyText(reason, sizeof reason, txtPresetUnknownKey.text());
         break;
+    }
+
+    // A UTF-8 file's texts are taken in the code page, exactly or not at all: the installed
+    // program reads them through the ANSI calls.
+    char* converted = nullptr;
+    if (!reason[0] && size >= 3 && compareBytes(bytes, "\xEF\xBB\xBF", 3) == 0)
+        converted = static_cast<char*>(heapAlloc(size + kPresetKeyCount));
+    if (converted) {
+        char protocolLabel[64];
+        expandMessageInto(protocolLabel, sizeof protocolLabel, txtProxyAddressName.text(),
+                          choices.proxies[0].protocol);
+        const struct {
+            PresetKey key;
+            const char* label;  // null: the install path
+        } utf8Texts[] = {{PresetName, txtFullName.text()},   {PresetCompany, txtCompanyName.text()},
+                         {PresetEmail, txtEmail.text()},     {PresetZip, txtZipCode.text()},
+                         {PresetCountry, txtCountry.text()}, {PresetDir, nullptr},
+                         {PresetProxyServer, protocolLabel}};
+        char* next = converted;
+        for (const auto& t : utf8Texts) {
+            PresetValue& value = answers.values[t.key];
+            char outside[160];
+            if (reason[0]) break;
+            if (takeUtf8Value(value, next, outside, sizeof outside)) {
+                next += value.length + 1;
+                continue;
+            }
+            if (t.label) fieldOutsideCodePageMessage(t.label, outside, reason, sizeof reason);
+            else expandMessageInto(reason, sizeof reason, txtPathOutsideCodePage.text(), outside);
+            badLine = value.line;
+        }
     }
 
     // Checked into a copy: a refused file changes nothing.
@@ -143,6 +203,7 @@ bool loadPresetAnswers(const SetupContext* context, const char* path, SetupChoic
         }
     }
     heapFree(bytes);
+    heapFree(converted);
     if (!preset) {
         expandMessageInto(message, capacity, txtPresetUnreadable.text(), path);
         return false;

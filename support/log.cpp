@@ -41,26 +41,41 @@ static Call kernelFunction(const char* name) {
 
 enum { kWidePathCapacity = 32768 };
 
-// Whether the open file is the one at `full` and nowhere else: its final path, as the
-// system resolves every link on the way, names the same file as the path asked for in its
-// long form. Where the system cannot tell a handle's path (before Vista, the 9x family),
-// the folders on the way are checked instead, after the file was opened.
-static bool isFileAskedFor(HANDLE file, char* full) {
+// The same for a path in UTF-16 ("X:\..." or "\\server\share\...").
+static bool throughReparsePointWide(wchar_t* path) {
+    for (wchar_t* p = path + 3; *p; ++p) {
+        if (*p != L'\\') continue;
+        *p = L'\0';
+        DWORD attributes = GetFileAttributesW(path);
+        *p = L'\\';
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            return true;
+    }
+    return false;
+}
+
+// Whether the open file is the one at `full` (in UTF-16 `wideFull` where it was asked for
+// so, else null) and nowhere else: its final path, as the system resolves every link on the
+// way, names the same file as the path asked for in its long form. Where the system cannot
+// tell a handle's path (before Vista, the 9x family), the folders on the way are checked
+// instead, after the file was opened.
+static bool isFileAskedFor(HANDLE file, char* full, wchar_t* wideFull) {
     FinalPathCall finalPath = kernelFunction<FinalPathCall>("GetFinalPathNameByHandleW");
     LongPathCall longPath = kernelFunction<LongPathCall>("GetLongPathNameW");
     CompareNoCaseCall compareNoCase = kernelFunction<CompareNoCaseCall>("lstrcmpiW");
-    if (!finalPath || !longPath || !compareNoCase) return !throughReparsePoint(full);
+    if (!finalPath || !longPath || !compareNoCase)
+        return wideFull ? !throughReparsePointWide(wideFull) : !throughReparsePoint(full);
     wchar_t* buffers = static_cast<wchar_t*>(heapAlloc(4 * kWidePathCapacity * sizeof(wchar_t)));
     if (!buffers) return false;
     wchar_t* reported = buffers;
     wchar_t* ordinary = buffers + kWidePathCapacity;
-    wchar_t* asked = buffers + 2 * kWidePathCapacity;
+    wchar_t* asked = wideFull ? wideFull : buffers + 2 * kWidePathCapacity;
     wchar_t* askedLong = buffers + 3 * kWidePathCapacity;
     DWORD n = finalPath(file, reported, kWidePathCapacity, 0 /* FILE_NAME_NORMALIZED, DOS */);
     bool same = n != 0 && n < kWidePathCapacity &&
                 ordinaryFinalPath(reinterpret_cast<const char16_t*>(reported),
                                   reinterpret_cast<char16_t*>(ordinary), kWidePathCapacity) &&
-                MultiByteToWideChar(CP_ACP, 0, full, -1, asked, kWidePathCapacity) > 0;
+                (wideFull || MultiByteToWideChar(CP_ACP, 0, full, -1, asked, kWidePathCapacity) > 0);
     if (same) {
         DWORD m = longPath(asked, askedLong, kWidePathCapacity);
         same = m != 0 && m < kWidePathCapacity && compareNoCase(ordinary, askedLong) == 0;
@@ -79,11 +94,41 @@ static void deleteCreatedFile(HANDLE file) {
     if (setInformation) setInformation(file, kFileDispositionInfo, &deleteFile, sizeof deleteFile);
 }
 
-SetupLog::SetupLog(const char* path) : file_(INVALID_HANDLE_VALUE), failed_(false) {
+// The log's file by its ANSI name, or by its UTF-16 one where that is given.
+static HANDLE openLogFile(const char* full, const wchar_t* wideFull, DWORD access,
+                          DWORD disposition, DWORD flags) {
+    return wideFull ? CreateFileW(wideFull, access, FILE_SHARE_READ, nullptr, disposition, flags,
+                                  nullptr)
+                    : CreateFileA(full, access, FILE_SHARE_READ, nullptr, disposition, flags,
+                                  nullptr);
+}
+
+// The absolute form of a UTF-16 path ("X:\..." or "\\server\share\..."), or false.
+static bool plainWidePath(const wchar_t* path, wchar_t* full, DWORD capacity) {
+    DWORD n = GetFullPathNameW(path, capacity, full, nullptr);
+    if (n == 0 || n >= capacity || n < 4) return false;
+    return (full[1] == L':' && full[2] == L'\\') || (full[0] == L'\\' && full[1] == L'\\');
+}
+
+SetupLog::SetupLog(const char* path, const wchar_t* widePath)
+    : file_(INVALID_HANDLE_VALUE), failed_(false) {
+    if (widePath) {
+        if (!widePath[0] && (!path || !path[0])) return;
+        failed_ = true;
+        wchar_t* wideFull = static_cast<wchar_t*>(heapAlloc(kWidePathCapacity * sizeof(wchar_t)));
+        if (wideFull && plainWidePath(widePath, wideFull, kWidePathCapacity))
+            openChecked(nullptr, wideFull);
+        heapFree(wideFull);
+        return;
+    }
     if (!path || !path[0]) return;
     failed_ = true;
     char full[kPathCapacity];
     if (!plainPath(path, full, sizeof full) || boundedLength(full, 4) < 4) return;
+    openChecked(full, nullptr);
+}
+
+void SetupLog::openChecked(char* full, wchar_t* wideFull) {
     // Opened once, without following a final link, and checked through that very handle
     // before anything is written: a folder on the way swapped for a link after a check by
     // name would otherwise lead the write elsewhere. An existing file is opened, not
@@ -95,11 +140,9 @@ SetupLog::SetupLog(const char* path) : file_(INVALID_HANDLE_VALUE), failed_(fals
     HANDLE file = INVALID_HANDLE_VALUE;
     bool created = false;
     for (int attempt = 0; attempt < 2 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        file = CreateFileA(full, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags,
-                           nullptr);
+        file = openLogFile(full, wideFull, GENERIC_WRITE, OPEN_EXISTING, flags);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_NOT_FOUND) break;
-        file = CreateFileA(full, GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                           flags, nullptr);
+        file = openLogFile(full, wideFull, GENERIC_WRITE | DELETE, CREATE_NEW, flags);
         created = file != INVALID_HANDLE_VALUE;
         // Made by someone else in between: opened as an existing file on the second turn.
         if (!created && GetLastError() != ERROR_FILE_EXISTS) break;
@@ -108,7 +151,7 @@ SetupLog::SetupLog(const char* path) : file_(INVALID_HANDLE_VALUE), failed_(fals
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file, &info) ||
         !logFileUsable(info.dwFileAttributes, info.nNumberOfLinks) ||
-        !isFileAskedFor(file, full) || !SetEndOfFile(file)) {
+        !isFileAskedFor(file, full, wideFull) || !SetEndOfFile(file)) {
         if (created) deleteCreatedFile(file);
         CloseHandle(file);
         return;

@@ -12,7 +12,11 @@ public:
     // a folder link), or the file is a reparse point or has more than one name (a hard
     // link), the file is left as it is (one just created is deleted again) and nothing is
     // logged. failed() then tells the caller, as it does for a log that cannot be opened.
-    explicit SetupLog(const char* path);
+    // Where `widePath` is given (the NT family, when the ANSI command line lost characters
+    // of the log's name), the file is the one it names in UTF-16, and `path` is not used; an
+    // empty `widePath` beside a non-empty `path` is a name that could not be read whole,
+    // and fails.
+    explicit SetupLog(const char* path, const wchar_t* widePath = nullptr);
     ~SetupLog();
     SetupLog(const SetupLog&) = delete;
     SetupLog& operator=(const SetupLog&) = delete;
@@ -24,6 +28,8 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    // Opens and checks the file at the absolute `full`, or at `wideFull` where that is given.
+    void openChecked(char* full, wchar_t* wideFull);
     HANDLE file_;
     bool failed_;
 };

@@ -70,7 +70,11 @@ unsigned charactersOutsideCodePage(const wchar_t* text, int length, char* list, 
         int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text + i, units, bytes,
                                     sizeof bytes, nullptr, &lost);
         if (n == 0 && GetLastError() == ERROR_INVALID_FLAGS) return 0;
-        if (n == 0 || lost) {
+        // The bytes must also read back as the same character.
+        wchar_t back[4];
+        int m = n > 0 && !lost ? MultiByteToWideChar(CP_ACP, 0, bytes, n, back, 4) : 0;
+        bool same = m == units && back[0] == text[i] && (units == 1 || back[1] == text[i + 1]);
+        if (!same) {
             unsigned code = units == 2 ? 0x10000u + ((text[i] - 0xD800u) << 10) + (text[i + 1] - 0xDC00u)
                                        : static_cast<unsigned>(text[i]);
             bool seen = false;
@@ -89,4 +93,36 @@ unsigned charactersOutsideCodePage(const wchar_t* text, int length, char* list, 
         i += units;
     }
     return found;
+}
+
+bool ansiTextExactly(const wchar_t* wide, int length, char* buffer, size_t capacity,
+                     size_t* bytes) {
+    *bytes = 0;
+    if (capacity) buffer[0] = '\0';
+    if (length <= 0) return true;
+    BOOL lost = FALSE;
+    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0, nullptr,
+                                &lost);
+    if (n <= 0 || lost) return false;
+    *bytes = static_cast<size_t>(n);
+    if (*bytes >= capacity) return true;  // too long: the caller's check says so
+    n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, buffer,
+                            static_cast<int>(capacity), nullptr, &lost);
+    bool exact = n > 0 && !lost;
+    if (exact) {
+        buffer[n] = '\0';
+        // Read back, the bytes must give the very same text.
+        int back = MultiByteToWideChar(CP_ACP, 0, buffer, n, nullptr, 0);
+        wchar_t* again = back == length ? static_cast<wchar_t*>(
+                                              heapAlloc(sizeof(wchar_t) * static_cast<size_t>(back)))
+                                        : nullptr;
+        exact = again && MultiByteToWideChar(CP_ACP, 0, buffer, n, again, back) == back &&
+                compareBytes(again, wide, sizeof(wchar_t) * static_cast<size_t>(length)) == 0;
+        heapFree(again);
+    }
+    if (!exact) {
+        buffer[0] = '\0';
+        *bytes = 0;
+    }
+    return exact;
 }

@@ -22,6 +22,13 @@ char* duplicateString(const char* text);
 // (the 9x family knows no WC_NO_BEST_FIT_CHARS, and hands over ANSI text only).
 unsigned charactersOutsideCodePage(const wchar_t* text, int length, char* list, size_t capacity);
 
+// Converts `length` UTF-16 units into the ANSI code page, exactly: false when a character
+// has no exact form there (no best fit, no "?") or the bytes do not read back as the same
+// text; `buffer` then holds "". `*bytes` is the length of the ANSI text, which is copied
+// into `buffer` only when it fits (below `capacity`); a longer one leaves "" and is true.
+bool ansiTextExactly(const wchar_t* wide, int length, char* buffer, size_t capacity,
+                     size_t* bytes);
+
 // Expands "%1".."%4" with the arguments (null inserts nothing); "%" before a non-digit
 // stands for that character, "%" at the end for itself, "%0" and "%5".."%9" for nothing.
 // Returns a heap text for heapFree, or null when the heap is exhausted.

@@ -9,7 +9,7 @@
 
 InstallOptionsPage::InstallOptionsPage(HBITMAP picture, COLORREF panelColour, InstallPlan& plan)
     : WizardPanelPage(kTemplateId, picture, panelColour), plan_(plan), choices_(plan.choices),
-      checkSpace_(true), pathLength_(0) {}
+      checkSpace_(true), pathLength_(0), outside_() {}
 
 InstallOptionsPage::~InstallOptionsPage() {}
 
@@ -38,7 +38,8 @@ bool InstallOptionsPage::onInitDialog() {
 int InstallOptionsPage::onSetActive() { return 0; }
 
 void InstallOptionsPage::readControls() {
-    pathLength_ = readField(kPathEdit, choices_.installPath, sizeof choices_.installPath);
+    pathLength_ = readField(kPathEdit, choices_.installPath, sizeof choices_.installPath,
+                            outside_, sizeof outside_);
     choices_.desktopIcon = isChecked(kDesktopIcon);
     choices_.mailingLists = (isChecked(kFirstList) ? kListWeekly : 0u) |
                             (isChecked(kSecondList) ? kListBestOf : 0u) |
@@ -52,6 +53,13 @@ bool InstallOptionsPage::onKillActive() {
 
 bool InstallOptionsPage::blockNext() {
     readControls();
+    // A path the code page cannot hold would name another folder (best fit) or none ("?")
+    // in the ANSI calls that install into it.
+    if (outside_[0]) {
+        char message[kErrorTextCapacity];
+        expandMessageInto(message, sizeof message, txtPathOutsideCodePage.text(), outside_);
+        return !refuseField(kPathEdit, message);
+    }
     // Refused here rather than by the copy step, which cannot name the cause. A path too
     // long for the field's buffer is refused for its length, never cut.
     PlanProblem problem = pathLength_ >= sizeof choices_.installPath ? PlanPathTooLong

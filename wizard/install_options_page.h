@@ -38,4 +38,5 @@ private:
     SetupChoices& choices_;
     bool checkSpace_;
     size_t pathLength_;  // of the path field's text, which may exceed the path buffer
+    char outside_[160];  // the characters of the path field that the code page lacks, or ""
 };

@@ -85,14 +85,23 @@ bool ProxyPage::onKillActive() {
 bool ProxyPage::takeRow(ProxySetting& row) {
     row.type = selectedType(row);
     if (row.type == 0) return true;
-    char message[1024];
+    char message[1024], outside[160];
     const int server = row.controlBase + 3, port = row.controlBase + 5;
-    size_t length = readField(server, row.server, sizeof row.server);
+    size_t length = readField(server, row.server, sizeof row.server, outside, sizeof outside);
+    if (outside[0]) {
+        char label[64];
+        expandMessageInto(label, sizeof label, txtProxyAddressName.text(), row.protocol);
+        fieldOutsideCodePageMessage(label, outside, message, sizeof message);
+        return refuseField(server, message);
+    }
     if (!checkProxyAddress(row.protocol, row.server, length, message, sizeof message))
         return refuseField(server, message);
+    // A port holds digits only: any other character makes it no number.
     char digits[kProxyPortDigits + 1];
-    length = readField(port, digits, sizeof digits);
-    if (!checkProxyPort(row.protocol, digits, length, &row.port, message, sizeof message))
+    length = readField(port, digits, sizeof digits, outside, sizeof outside);
+    if (outside[0]) copyText(digits, sizeof digits, "?");
+    if (!checkProxyPort(row.protocol, digits, outside[0] ? 1 : length, &row.port, message,
+                        sizeof message))
         return refuseField(port, message);
     return true;
 }

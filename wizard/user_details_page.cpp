@@ -123,8 +123,13 @@ bool UserDetailsPage::onWizardFinish() { return blockNext(); }
 bool UserDetailsPage::blockNext() {
     onKillActive();
     // A text longer than is stored, or of more than one line, is refused, never cut.
-    return !takeField(kFullNameEdit, choices_.fullName, sizeof choices_.fullName, checkFullName) ||
-           !takeField(kCompanyEdit, choices_.company, sizeof choices_.company, checkCompany) ||
-           !takeField(kEmailEdit, choices_.email, sizeof choices_.email, checkEmail) ||
-           !takeField(kZipEdit, choices_.zip, sizeof choices_.zip, checkZip);
+    // So is a character that the code page cannot hold: the installed program reads these
+    // values through the ANSI calls.
+    return !takeField(kFullNameEdit, choices_.fullName, sizeof choices_.fullName, checkFullName,
+                      txtFullName.text()) ||
+           !takeField(kCompanyEdit, choices_.company, sizeof choices_.company, checkCompany,
+                      txtCompanyName.text()) ||
+           !takeField(kEmailEdit, choices_.email, sizeof choices_.email, checkEmail,
+                      txtEmail.text()) ||
+           !takeField(kZipEdit, choices_.zip, sizeof choices_.zip, checkZip, txtZipCode.text());
 }

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "support/system.h"
 #include "support/text.h"
 
 namespace {
@@ -10,6 +11,7 @@ enum {
     kPageRecordSize = 48,   // page record with header title and subtitle
     kSheetHeaderSize = 52,  // header with watermark and header bitmap
     kFocusFirstField = WM_APP + 1,  // posted to a page as it becomes the current one
+    kWideTitleCapacity = 256,
 };
 
 void centreSheet(HWND sheet) {
@@ -70,6 +72,21 @@ void focusFirstField(HWND page) {
     SetFocus(first);
 }
 
+// On the NT family the sheet and its pages are UTF-16 windows, whose fields keep what is
+// typed whatever the code page (an ANSI field turns what the code page lacks into "?" as it
+// arrives), so that the pages can tell the user which characters they cannot take. The
+// same templates and records; only the title is handed over in UTF-16. The 9x family has
+// the code page alone and keeps the ANSI sheet. Null where the call is missing.
+typedef INT_PTR(WINAPI* WideSheetCall)(const PROPSHEETHEADERW*);
+
+WideSheetCall wideSheetCall() {
+    if (isWindows9x()) return nullptr;
+    HMODULE controls = GetModuleHandleA("comctl32.dll");
+    return controls ? reinterpret_cast<WideSheetCall>(reinterpret_cast<void*>(
+                          GetProcAddress(controls, "PropertySheetW")))
+                    : nullptr;
+}
+
 }  // namespace
 
 WizardSheet::WizardSheet(HWND parent, const char* title)
@@ -114,7 +131,27 @@ INT_PTR WizardSheet::run() {
     header.nPages = count;
     header.nStartPage = 0;
     header.ppsp = reinterpret_cast<LPCPROPSHEETPAGEA>(records);
-    INT_PTR result = PropertySheetA(&header);
+    INT_PTR result = -1;
+    WideSheetCall wide = wideSheetCall();
+    wchar_t wideTitle[kWideTitleCapacity];
+    if (wide && title_ &&
+        !MultiByteToWideChar(CP_ACP, 0, title_, -1, wideTitle, kWideTitleCapacity)) {
+        wide = nullptr;
+    }
+    if (wide) {
+        // The W records have the A records' layout, with the title's pointer in UTF-16.
+        static_assert(sizeof(PROPSHEETPAGEW_V2) == kPageRecordSize, "page record size");
+        static_assert(sizeof(PROPSHEETHEADERW) == sizeof(PROPSHEETHEADERA), "sheet header size");
+        for (unsigned i = 0; i < count; ++i)
+            records[i].pszTitle = title_ ? reinterpret_cast<LPCSTR>(wideTitle) : nullptr;
+        PROPSHEETHEADERW wideHeader;
+        copyBytes(&wideHeader, &header, sizeof wideHeader);
+        wideHeader.pszCaption = L"";
+        wideHeader.ppsp = reinterpret_cast<LPCPROPSHEETPAGEW>(records);
+        result = wide(&wideHeader);
+    } else {
+        result = PropertySheetA(&header);
+    }
     heapFree(records);
     return result;
 }

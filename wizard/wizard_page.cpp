@@ -1,6 +1,7 @@
 #include "wizard/wizard_page.h"
 
 #include "model/catalogue.h"
+#include "model/choices.h"
 #include "support/gdi.h"
 #include "support/text.h"
 #include "wizard/page_metrics.h"
@@ -8,7 +9,34 @@
 
 namespace {
 
-enum { kCaptionCapacity = 128 };
+enum {
+    kCaptionCapacity = 128,
+    kOutsideCapacity = 160,  // "U+XXXX" sixteen times
+};
+
+// The UTF-16 calls that read a field, where the system has them (not bound at load time:
+// the 9x family reads its fields through the ANSI calls alone).
+struct WideTextCalls {
+    int(WINAPI* length)(HWND);
+    int(WINAPI* text)(HWND, LPWSTR, int);
+};
+
+const WideTextCalls& wideTextCalls() {
+    static WideTextCalls calls = {nullptr, nullptr};
+    static bool looked = false;
+    if (!looked) {
+        looked = true;
+        HMODULE user = GetModuleHandleA("user32.dll");
+        FARPROC length = user ? GetProcAddress(user, "GetWindowTextLengthW") : nullptr;
+        FARPROC text = user ? GetProcAddress(user, "GetWindowTextW") : nullptr;
+        if (length && text) {
+            calls.length = reinterpret_cast<int(WINAPI*)(HWND)>(reinterpret_cast<void*>(length));
+            calls.text =
+                reinterpret_cast<int(WINAPI*)(HWND, LPWSTR, int)>(reinterpret_cast<void*>(text));
+        }
+    }
+    return calls;
+}
 
 }  // namespace
 
@@ -57,19 +85,50 @@ void WizardPage::getItemText(int id, char* buffer, int capacity) {
     buffer[capacity - 1] = '\0';
 }
 
-size_t WizardPage::readField(int id, char* buffer, int capacity) {
+size_t WizardPage::readField(int id, char* buffer, int capacity, char* outside,
+                             size_t outsideCapacity) {
+    if (outsideCapacity) outside[0] = '\0';
     if (capacity <= 0) return 0;
     buffer[0] = '\0';
-    int length = GetWindowTextLengthA(GetDlgItem(window_, id));
+    HWND field = GetDlgItem(window_, id);
+    if (IsWindowUnicode(field)) {
+        // Read as typed, then taken only when the code page holds it exactly.
+        const WideTextCalls& calls = wideTextCalls();
+        int units = calls.length ? calls.length(field) : -1;
+        if (units == 0) return 0;
+        wchar_t* wide = units > 0 ? static_cast<wchar_t*>(heapAlloc(
+                                        sizeof(wchar_t) * (static_cast<size_t>(units) + 1)))
+                                  : nullptr;
+        int read = wide ? calls.text(field, wide, units + 1) : 0;
+        if (read > 0) {
+            size_t bytes = 0;
+            if (charactersOutsideCodePage(wide, read, outside, outsideCapacity) == 0 &&
+                ansiTextExactly(wide, read, buffer, static_cast<size_t>(capacity), &bytes)) {
+                heapFree(wide);
+                return bytes;
+            }
+            if (outsideCapacity && !outside[0]) copyText(outside, outsideCapacity, "?");
+            heapFree(wide);
+            return 0;
+        }
+        heapFree(wide);
+        // Not readable in UTF-16 (no memory): as an ANSI field below.
+    }
+    int length = GetWindowTextLengthA(field);
     if (length <= 0) return 0;
     if (length >= capacity) return static_cast<size_t>(length);
     getItemText(id, buffer, capacity);
     return static_cast<size_t>(lstrlenA(buffer));
 }
 
-bool WizardPage::takeField(int id, char* buffer, int capacity, FieldCheck check) {
-    char message[1024];
-    size_t length = readField(id, buffer, capacity);
+bool WizardPage::takeField(int id, char* buffer, int capacity, FieldCheck check,
+                           const char* label) {
+    char message[1024], outside[kOutsideCapacity];
+    size_t length = readField(id, buffer, capacity, outside, sizeof outside);
+    if (outside[0]) {
+        fieldOutsideCodePageMessage(label, outside, message, sizeof message);
+        return refuseField(id, message);
+    }
     if (check(buffer, length, message, sizeof message)) return true;
     return refuseField(id, message);
 }

@@ -36,11 +36,15 @@ public:
     int getItemNumber(int id);                              // -1 when the control is empty
     // Reads field `id` whole into `buffer` when it fits, and returns its length, which may be
     // `capacity` or more (then `buffer` holds "" and the field's check refuses it as too long).
-    size_t readField(int id, char* buffer, int capacity);
+    // Where the fields hold UTF-16 (the NT family), a text that the ANSI code page cannot hold
+    // exactly is not taken: `buffer` holds "" and `outside` names those characters
+    // ("U+0418 U+0432", support/text.h); else `outside` holds "".
+    size_t readField(int id, char* buffer, int capacity, char* outside, size_t outsideCapacity);
     // Reads field `id` and checks it (model/choices.h); refused, it tells why in a message box
-    // and puts the focus into the field. True when the text is taken.
+    // and puts the focus into the field. `label` names the field in the message about
+    // characters outside the code page. True when the text is taken.
     typedef bool (*FieldCheck)(const char* text, size_t length, char* message, size_t capacity);
-    bool takeField(int id, char* buffer, int capacity, FieldCheck check);
+    bool takeField(int id, char* buffer, int capacity, FieldCheck check, const char* label);
     // Refuses field `id` with `message` as takeField does; always false.
     bool refuseField(int id, const char* message);
     // Sizes and positions in the page's own dialog units, which follow its font and the

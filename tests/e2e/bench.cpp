@@ -78,10 +78,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     int runs = argc > 3 ? atoi(argv[3]) : 5;
-    std::vector<double> baseline, first, wizard, install;
+    std::vector<double> baseline, first, ratio, wizard, install;
     for (int i = 0; i < runs; ++i) {
         baseline.push_back(timeToFirstWindow(argv[2]));
         first.push_back(timeToFirstWindow(argv[1]));
+        // Each run's pair started one after the other: their ratio is less swayed by what
+        // else the shared machine does meanwhile than the ratio of the two medians.
+        if (baseline.back() > 0 && first.back() > 0) ratio.push_back(first.back() / baseline.back());
         double toWizard = 0, finishToMessage = 0;
         removeInstallation();
         if (timeInstallation(argv[1], &toWizard, &finishToMessage)) {
@@ -95,6 +98,7 @@ int main(int argc, char** argv) {
     printf("start to first window, setup.exe:        %8.1f ms (%+.1f%%)\n", f,
            b > 0 ? 100.0 * (f - b) / b : 0.0);
     printf("first window, setup.exe / message box:   %8.2fx\n", b > 0 ? f / b : 0.0);
+    printf("the same, median of each run's ratio:    %8.2fx\n", median(ratio));
     printf("start to first wizard page:              %8.1f ms\n", median(wizard));
     printf("Finish to final message:                 %8.1f ms\n", median(install));
     printf("(medians of %d runs)\n", runs);

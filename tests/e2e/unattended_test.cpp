@@ -286,6 +286,86 @@ TEST_F(Unattended, InstallPathOutsideTheCodePageIsRefusedNamingItsCharacters) {
     }
 }
 
+namespace {
+
+// The bytes of a file named in UTF-16; "<missing>" when it cannot be opened.
+std::string wideFileContent(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) bytes.append(buffer, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+}  // namespace
+
+// A /LOG= in a folder outside the code page is written there, by setup and by the
+// uninstaller alike; the ANSI line would have named a "?" path that cannot be opened, or
+// another folder (best fit: Łog is Log). A missing such folder is a log that cannot be
+// written: exit 4, nothing changed.
+TEST_F(Unattended, LogInAFolderOutsideTheCodePageIsWrittenThere) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the cases are written for code page 1252";
+    const std::wstring root = L"C:\\mossel-e2e\\";
+    CreateDirectoryW(root.c_str(), nullptr);
+    const std::wstring journal = root + L"\u0416\u0443\u0440\u043D\u0430\u043B";  // Журнал
+    const std::wstring polish = root + L"\u0141og";
+    const std::string lookAlike = "C:\\mossel-e2e\\Log";  // what best fit makes of it
+    for (const std::wstring& folder : {journal, polish})
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) ||
+                    GetLastError() == ERROR_ALREADY_EXISTS);
+    CreateDirectoryA(lookAlike.c_str(), nullptr);
+    DeleteFileA((lookAlike + "\\setup.log").c_str());
+    std::wstring program(installer_.begin(), installer_.end());
+    const std::wstring uninstaller = [] {
+        std::string path = windowsDirectory() + "\\PhoneMosselUninstall.exe";
+        return std::wstring(path.begin(), path.end());
+    }();
+    const std::string dir = defaultInstallDir();
+    const std::wstring wideDir(dir.begin(), dir.end());
+    auto run = [](const std::wstring& commandLine) {
+        SetupProcess process;
+        if (!process.startWideCommandLine(commandLine)) return -1;
+        DWORD code = 0;
+        return process.waitForExit(kWait, &code) ? static_cast<int>(code) : -1;
+    };
+    for (const std::wstring& folder : {journal, polish}) {
+        const std::wstring log = folder + L"\\setup.log";
+        SCOPED_TRACE(std::string(log.begin(), log.end()));
+        EXPECT_EQ(run(L"\"" + program + L"\" /VERYSILENT \"/LOG=" + log + L"\""), 0);
+        std::string text = wideFileContent(log);
+        EXPECT_NE(text.find("Installation complete.\r\n"), std::string::npos) << text;
+        EXPECT_FALSE(fileExists(lookAlike + "\\setup.log"));
+        EXPECT_TRUE(fileExists(dir + "\\PhoneMossel.exe"));
+        EXPECT_EQ(run(L"\"" + uninstaller + L"\" /VERYSILENT \"/LOG=" + log + L"\" \"" + wideDir +
+                      L"\""),
+                  0);
+        text = wideFileContent(log);
+        EXPECT_NE(text.find("PhoneMossel was removed from your computer."), std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("Installation complete."), std::string::npos) << text;
+        EXPECT_FALSE(fileExists(dir + "\\PhoneMossel.exe"));
+        EXPECT_FALSE(fileExists(lookAlike + "\\setup.log"));
+        DeleteFileW(log.c_str());
+    }
+    // Nothing of the removals but the uninstaller's own deletion at the restart.
+    for (const RegistryChange& change : changes()) {
+        bool kept = change.entry.find("PENDINGFILERENAMEOPERATIONS") != std::string::npos;
+        EXPECT_TRUE(kept) << "left behind: " << change.entry << " = " << change.after;
+    }
+    removeInstallation();
+    const RegistrySnapshot before = takeSnapshot();
+    const std::wstring missing = journal + L"\\\u041D\u0435\u0442\\setup.log";  // Нет: missing
+    EXPECT_EQ(run(L"\"" + program + L"\" /VERYSILENT \"/LOG=" + missing + L"\""), 4);
+    EXPECT_TRUE(compareSnapshots(before, takeSnapshot()).empty());
+    EXPECT_FALSE(fileExists(dir));
+    for (const std::wstring& folder : {journal, polish}) RemoveDirectoryW(folder.c_str());
+    RemoveDirectoryA(lookAlike.c_str());
+}
+
 TEST_F(Unattended, SilentFailureRollsBackWithItsCodeAndReason) {
     const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
     ASSERT_TRUE(CreateDirectoryA(uninstaller.c_str(), nullptr));  // the last file cannot be written

@@ -66,6 +66,14 @@ TEST(PresetAnswers, EveryValueIsTakenExactly) {
     SetupChoices again = startingChoices();
     ASSERT_TRUE(loadPresetAnswers(nullptr, saved.c_str(), again, message, sizeof message)) << message;
     EXPECT_TRUE(sameChoices(again, choices));
+    // The same file in UTF-8: what the code page holds is taken exactly.
+    ASSERT_TRUE(writeFile(file, "\xEF\xBB\xBF[Setup]\r\nName=\xC3\x96laf M\xC3\xBCller\r\n"
+                                "Dir=C:\\\xC3\x96l\r\nEmail=\xC3\xA9@example.com\r\n"));
+    SetupChoices utf8 = startingChoices();
+    ASSERT_TRUE(loadPresetAnswers(nullptr, file.c_str(), utf8, message, sizeof message)) << message;
+    EXPECT_STREQ(utf8.fullName, "\xD6laf M\xFC" "ller");
+    EXPECT_STREQ(utf8.installPath, "C:\\\xD6l");
+    EXPECT_STREQ(utf8.email, "\xE9@example.com");
     removeDirectoryTree(dir);
 }
 
@@ -105,6 +113,20 @@ TEST(PresetAnswers, ARefusedValueRefusesTheFileAndNamesItsLine) {
         {"[Setup]\nName=x\nInstallDir=C:\\x\n",
          "3: The setting is not one of the [Setup] section."},
         {"; answers\n[Setup]\nName x\n", "3: The line is no section, comment or setting."},
+        // A UTF-8 file (with its byte order mark): text the code page (1252) cannot hold is
+        // refused naming its characters, never taken as "?" or a look-alike.
+        {"\xEF\xBB\xBF[Setup]\nName=\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD \xC3\x96laf\n",
+         "2: The entry for \"Full name\" contains characters that this Windows cannot keep here "
+         "(U+0418 U+0432 U+0430 U+043D). Please type it without them."},
+        {"\xEF\xBB\xBF[Setup]\nName=ok\nCompany=\xC5\x81ukasz W\xC4\x85\xC5\xBC\n",
+         "3: The entry for \"Company name\" contains characters that this Windows cannot keep here "
+         "(U+0141 U+0105 U+017C). Please type it without them."},
+        {"\xEF\xBB\xBF[Setup]\nDir=C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA\n",
+         "2: The installation path contains characters that this Windows cannot keep in a path "
+         "here (U+0141 U+017A). Please choose a path without them."},
+        {"\xEF\xBB\xBF[Setup]\nProxyType=CERN\nProxyServer=\xD0\xBF.example\nProxyPort=80\n",
+         "3: The entry for \"HTTP proxy address\" contains characters that this Windows cannot "
+         "keep here (U+043F). Please type it without them."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content.substr(0, 60));

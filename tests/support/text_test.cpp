@@ -117,3 +117,31 @@ TEST(Text, CharactersOutsideTheCodePageAreNamed) {
     EXPECT_EQ(charactersOutsideCodePage(L"\u0141\u017A", 2, small, sizeof small), 2u);
     EXPECT_STREQ(small, "U+0141");
 }
+
+// The conversion of a field's text: exact or not at all, and never beyond the buffer.
+TEST(Text, AnsiTextIsExactOrNone) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the cases are written for code page 1252";
+    const struct {
+        const wchar_t* text;
+        size_t capacity;
+        bool exact;
+        size_t bytes;
+        const char* buffer;
+    } cases[] = {
+        {L"\u00D6laf M\u00FCller \u20AC", 64, true, 13, "\xD6laf M\xFCller \x80"},
+        {L"\u0141ukasz", 64, false, 0, ""},         // best fit would give "Lukasz"
+        {L"\uFF18\uFF10", 64, false, 0, ""},         // full-width digits, best fit "80"
+        {L"\u0418\u0432\u0430\u043D", 64, false, 0, ""},  // "????"
+        {L"abcdef", 6, true, 6, ""},                 // too long for the buffer: left to the check
+        {L"abcde", 6, true, 5, "abcde"},
+        {L"", 6, true, 0, ""},
+    };
+    for (const auto& c : cases) {
+        char buffer[64];
+        copyText(buffer, sizeof buffer, "untouched");
+        size_t bytes = 99;
+        EXPECT_EQ(ansiTextExactly(c.text, lstrlenW(c.text), buffer, c.capacity, &bytes), c.exact);
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_STREQ(buffer, c.buffer);
+    }
+}

@@ -218,6 +218,49 @@ void WizardDriver::typeText(int id, const char* text) {
     SendMessageA(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
 }
 
+void WizardDriver::typeUnicode(int id, const std::wstring& text) {
+    HWND page = currentPage();
+    HWND field = GetDlgItem(page, id);
+    SendMessageW(page, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    SetForegroundWindow(sheet_);
+    std::vector<INPUT> keys;
+    for (wchar_t c : text) {
+        for (DWORD up : {DWORD(0), DWORD(KEYEVENTF_KEYUP)}) {
+            INPUT key;
+            ZeroMemory(&key, sizeof key);
+            key.type = INPUT_KEYBOARD;
+            key.ki.wScan = c;
+            key.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            keys.push_back(key);
+        }
+    }
+    if (!keys.empty()) SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+    // The keys arrive through the thread's queue: wait until the field holds them all.
+    for (int i = 0; i < kWaitMs / kPollMs && controlTextWide(id) != text; ++i) {
+        settle();
+        Sleep(kPollMs);
+    }
+    settle();
+}
+
+std::wstring WizardDriver::controlTextWide(int id) {
+    HWND field = GetDlgItem(currentPage(), id);
+    int length = GetWindowTextLengthW(field);
+    std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+    int read = GetWindowTextW(field, &text[0], static_cast<int>(text.size()));
+    text.resize(static_cast<size_t>(read > 0 ? read : 0));
+    return text;
+}
+
+HWND WizardDriver::focus() {
+    GUITHREADINFO info;
+    ZeroMemory(&info, sizeof info);
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(guiThread_, &info)) return nullptr;
+    return info.hwndFocus;
+}
+
 bool WizardDriver::controlEnabled(int id) { return IsWindowEnabled(GetDlgItem(currentPage(), id)) != 0; }
 
 bool WizardDriver::controlChecked(int id) { return isControlChecked(currentPage(), id); }

@@ -49,6 +49,13 @@ public:
     void setControlText(int id, const char* text);
     // Replaces a field's whole text as typing or pasting does, within the field's limit.
     void typeText(int id, const char* text);
+    // Types UTF-16 text into a field at the keyboard (SendInput, one character a key, through
+    // the sheet's own message loop), replacing what it held; then settles.
+    void typeUnicode(int id, const std::wstring& text);
+    // The field's text in UTF-16, as the field holds it.
+    std::wstring controlTextWide(int id);
+    // The window that has the focus in the wizard's thread.
+    HWND focus();
     bool controlEnabled(int id);
     bool controlChecked(int id);
     void clickControl(int id);
