@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/uninstaller.h"
+#include "support/owners.h"
 #include "support/text.h"
 
 bool parseWideCommandLine(bool allowRest, CommandLine* line) {
@@ -16,16 +17,14 @@ bool parseWideCommandLine(bool allowRest, CommandLine* line) {
                                    &lost);
     if (ansi > 0 && !lost) return false;
     int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, units, nullptr, 0, nullptr, nullptr);
-    char* utf8 = bytes > 0 ? static_cast<char*>(heapAlloc(static_cast<size_t>(bytes) + 1)) : nullptr;
-    bool parsed = false;
-    if (utf8 && WideCharToMultiByte(CP_UTF8, 0, wide, units, utf8, bytes, nullptr, nullptr) == bytes) {
-        utf8[bytes] = '\0';
-        char bad[8];
-        parseCommandLine(commandLineTail(utf8), allowRest, line, bad, sizeof bad);
-        parsed = true;
-    }
-    heapFree(utf8);
-    return parsed;
+    HeapBlock<char> utf8(bytes > 0 ? static_cast<char*>(heapAlloc(static_cast<size_t>(bytes) + 1)) : nullptr);
+    if (!utf8.get() ||
+        WideCharToMultiByte(CP_UTF8, 0, wide, units, utf8.get(), bytes, nullptr, nullptr) != bytes)
+        return false;
+    utf8.get()[bytes] = '\0';
+    char bad[8];
+    parseCommandLine(commandLineTail(utf8.get()), allowRest, line, bad, sizeof bad);
+    return true;
 }
 
 bool wideValue(const char* utf8, wchar_t* wide, int capacity) {

@@ -7,6 +7,7 @@
 #include "model/input_rules.h"
 #include "model/preset_rules.h"
 #include "support/bytes.h"
+#include "support/owners.h"
 #include "support/system.h"
 #include "support/text.h"
 
@@ -16,15 +17,14 @@ enum { kPresetFileCapacity = 64 * 1024 };
 
 // The whole file, when it can be opened and is no larger than `capacity`.
 bool readWholeFile(const char* path, char* bytes, size_t capacity, size_t* size) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return false;
     DWORD high = 0;
-    DWORD low = GetFileSize(file, &high);
+    DWORD low = GetFileSize(file.get(), &high);
     bool ok = low != INVALID_FILE_SIZE && high == 0 && low <= capacity;
     DWORD read = 0;
-    ok = ok && (low == 0 || (ReadFile(file, bytes, low, &read, nullptr) && read == low));
-    CloseHandle(file);
+    ok = ok && (low == 0 || (ReadFile(file.get(), bytes, low, &read, nullptr) && read == low));
     *size = read;
     return ok;
 }
@@ -46,9 +46,10 @@ bool takeUtf8Value(PresetValue& value, char* converted, char* outside, size_t ou
     if (!value.line || value.length == 0) return true;
     int units = MultiByteToWideChar(CP_UTF8, 0, value.text, static_cast<int>(value.length),
                                     nullptr, 0);
-    wchar_t* wide = units > 0 ? static_cast<wchar_t*>(
-                                    heapAlloc(sizeof(wchar_t) * static_cast<size_t>(units)))
-                              : nullptr;
+    HeapBlock<wchar_t> owned(units > 0 ? static_cast<wchar_t*>(
+                                             heapAlloc(sizeof(wchar_t) * static_cast<size_t>(units)))
+                                       : nullptr);
+    wchar_t* wide = owned.get();
     size_t bytes = 0;
     bool taken = wide &&
                  MultiByteToWideChar(CP_UTF8, 0, value.text, static_cast<int>(value.length),
@@ -56,7 +57,6 @@ bool takeUtf8Value(PresetValue& value, char* converted, char* outside, size_t ou
                  charactersOutsideCodePage(wide, units, outside, outsideCapacity) == 0 &&
                  ansiTextExactly(wide, units, converted, value.length + 1, &bytes) &&
                  bytes <= value.length;
-    heapFree(wide);
     if (!taken) {
         if (outsideCapacity && !outside[0]) copyText(outside, outsideCapacity, "?");
         return false;
@@ -70,10 +70,10 @@ bool takeUtf8Value(PresetValue& value, char* converted, char* outside, size_t ou
 
 bool loadPresetAnswers(const SetupContext* context, const char* path, SetupChoices& choices,
                        char* message, size_t capacity) {
-    char* bytes = static_cast<char*>(heapAlloc(kPresetFileCapacity));
+    HeapBlock<char> ownedBytes(static_cast<char*>(heapAlloc(kPresetFileCapacity)));
+    char* bytes = ownedBytes.get();
     size_t size = 0;
     if (!bytes || !readWholeFile(path, bytes, kPresetFileCapacity, &size)) {
-        heapFree(bytes);
         expandMessageInto(message, capacity, txtPresetUnreadable.text(), path);
         return false;
     }
@@ -93,9 +93,11 @@ bool loadPresetAnswers(const SetupContext* context, const char* path, SetupChoic
 
     // A UTF-8 file's texts are taken in the code page, exactly or not at all: the installed
     // program reads them through the ANSI calls.
-    char* converted = nullptr;
-    if (!reason[0] && size >= 3 && compareBytes(bytes, "\xEF\xBB\xBF", 3) == 0)
-        converted = static_cast<char*>(heapAlloc(size + kPresetKeyCount));
+    HeapBlock<char> ownedConverted(
+        !reason[0] && size >= 3 && compareBytes(bytes, "\xEF\xBB\xBF", 3) == 0
+            ? static_cast<char*>(heapAlloc(size + kPresetKeyCount))
+            : nullptr);
+    char* converted = ownedConverted.get();
     if (converted) {
         char protocolLabel[64];
         expandMessageInto(protocolLabel, sizeof protocolLabel, txtProxyAddressName.text(),
@@ -123,7 +125,8 @@ bool loadPresetAnswers(const SetupContext* context, const char* path, SetupChoic
     }
 
     // Checked into a copy: a refused file changes nothing.
-    SetupChoices* preset = static_cast<SetupChoices*>(heapAlloc(sizeof(SetupChoices)));
+    HeapBlock<SetupChoices> ownedPreset(static_cast<SetupChoices*>(heapAlloc(sizeof(SetupChoices))));
+    SetupChoices* preset = ownedPreset.get();
     if (preset) *preset = choices;
     const struct {
         PresetKey key;
@@ -202,8 +205,6 @@ bool loadPresetAnswers(const SetupContext* context, const char* path, SetupChoic
             break;
         }
     }
-    heapFree(bytes);
-    heapFree(converted);
     if (!preset) {
         expandMessageInto(message, capacity, txtPresetUnreadable.text(), path);
         return false;
@@ -212,29 +213,26 @@ bool loadPresetAnswers(const SetupContext* context, const char* path, SetupChoic
         char line[12];
         wsprintfA(line, "%u", badLine);
         expandMessageInto(message, capacity, txtPresetRefused.text(), path, line, reason);
-        heapFree(preset);
         return false;
     }
     choices = *preset;
-    heapFree(preset);
     return true;
 }
 
 bool savePresetAnswers(const SetupChoices& choices, const char* path) {
-    char* text = static_cast<char*>(heapAlloc(kPresetFileCapacity));
-    size_t length = text ? writePresetAnswers(choices, text, kPresetFileCapacity) : 0;
+    HeapBlock<char> text(static_cast<char*>(heapAlloc(kPresetFileCapacity)));
+    size_t length = text.get() ? writePresetAnswers(choices, text.get(), kPresetFileCapacity) : 0;
     bool ok = false;
     if (length) {
-        HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
+        FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.valid()) {
             DWORD written = 0;
-            ok = WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr) &&
+            ok = WriteFile(file.get(), text.get(), static_cast<DWORD>(length), &written, nullptr) &&
                  written == length;
-            ok = CloseHandle(file) && ok;
+            ok = file.close() && ok;
             if (!ok) DeleteFileA(path);
         }
     }
-    heapFree(text);
     return ok;
 }

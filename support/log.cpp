@@ -2,6 +2,7 @@
 
 #include "support/bytes.h"
 #include "support/log_rules.h"
+#include "support/owners.h"
 #include "support/paths.h"
 #include "support/paths_rules.h"
 #include "support/system.h"
@@ -65,7 +66,8 @@ static bool isFileAskedFor(HANDLE file, char* full, wchar_t* wideFull) {
     CompareNoCaseCall compareNoCase = kernelFunction<CompareNoCaseCall>("lstrcmpiW");
     if (!finalPath || !longPath || !compareNoCase)
         return wideFull ? !throughReparsePointWide(wideFull) : !throughReparsePoint(full);
-    wchar_t* buffers = static_cast<wchar_t*>(heapAlloc(4 * kWidePathCapacity * sizeof(wchar_t)));
+    HeapBlock<wchar_t> owned(static_cast<wchar_t*>(heapAlloc(4 * kWidePathCapacity * sizeof(wchar_t))));
+    wchar_t* buffers = owned.get();
     if (!buffers) return false;
     wchar_t* reported = buffers;
     wchar_t* ordinary = buffers + kWidePathCapacity;
@@ -80,7 +82,6 @@ static bool isFileAskedFor(HANDLE file, char* full, wchar_t* wideFull) {
         DWORD m = longPath(asked, askedLong, kWidePathCapacity);
         same = m != 0 && m < kWidePathCapacity && compareNoCase(ordinary, askedLong) == 0;
     }
-    heapFree(buffers);
     return same;
 }
 
@@ -115,10 +116,9 @@ SetupLog::SetupLog(const char* path, const wchar_t* widePath)
     if (widePath) {
         if (!widePath[0] && (!path || !path[0])) return;
         failed_ = true;
-        wchar_t* wideFull = static_cast<wchar_t*>(heapAlloc(kWidePathCapacity * sizeof(wchar_t)));
-        if (wideFull && plainWidePath(widePath, wideFull, kWidePathCapacity))
-            openChecked(nullptr, wideFull);
-        heapFree(wideFull);
+        HeapBlock<wchar_t> wideFull(static_cast<wchar_t*>(heapAlloc(kWidePathCapacity * sizeof(wchar_t))));
+        if (wideFull.get() && plainWidePath(widePath, wideFull.get(), kWidePathCapacity))
+            openChecked(nullptr, wideFull.get());
         return;
     }
     if (!path || !path[0]) return;
@@ -147,16 +147,16 @@ void SetupLog::openChecked(char* full, wchar_t* wideFull) {
         // Made by someone else in between: opened as an existing file on the second turn.
         if (!created && GetLastError() != ERROR_FILE_EXISTS) break;
     }
-    if (file == INVALID_HANDLE_VALUE) return;
+    FileHandle owned(file);
+    if (!owned.valid()) return;
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file, &info) ||
         !logFileUsable(info.dwFileAttributes, info.nNumberOfLinks) ||
         !isFileAskedFor(file, full, wideFull) || !SetEndOfFile(file)) {
         if (created) deleteCreatedFile(file);
-        CloseHandle(file);
         return;
     }
-    file_ = file;
+    file_ = owned.release();
     failed_ = false;
 }
 

@@ -7,11 +7,14 @@
 
 #include "support/text.h"
 
+// What frees is always inlined: at -Os one shared copy would be called instead, with tests
+// in it the caller already made; and such a copy, made in the link-time optimised library,
+// clashes at link with the one a test program makes.
+
 // A kernel handle closed with CloseHandle. The calls that make one fail in one of two ways:
 // files and snapshots with INVALID_HANDLE_VALUE (FileHandle), the others (processes, tokens,
 // mappings, mutexes) with null (KernelHandle). Each owner tests for its own failure value
-// alone, the one its caller tested: the compiler then drops its own test as known. Closing
-// is always inlined: at -Os one shared copy would be called instead, with that test in it.
+// alone, the one its caller tested: the compiler then drops its own test as known.
 template <UINT_PTR Invalid>
 class OwnedHandle {
 public:
@@ -49,14 +52,14 @@ template <typename T>
 class HeapBlock {
 public:
     explicit HeapBlock(T* block = nullptr) : block_(block) {}
-    ~HeapBlock() { heapFree(block_); }
+    __attribute__((always_inline)) ~HeapBlock() { heapFree(block_); }
     HeapBlock(const HeapBlock&) = delete;
     HeapBlock& operator=(const HeapBlock&) = delete;
 
     T* get() const { return block_; }
     T* operator->() const { return block_; }
     // Frees the block held, if any, and holds `block` instead.
-    void reset(T* block = nullptr) {
+    __attribute__((always_inline)) void reset(T* block = nullptr) {
         heapFree(block_);
         block_ = block;
     }
@@ -76,7 +79,7 @@ template <typename Interface>
 class ComPointer {
 public:
     explicit ComPointer(Interface* pointer = nullptr) : pointer_(pointer) {}
-    ~ComPointer() {
+    __attribute__((always_inline)) ~ComPointer() {
         if (pointer_) pointer_->Release();
     }
     ComPointer(const ComPointer&) = delete;

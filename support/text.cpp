@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "support/owners.h"
 #include "support/text_rules.h"
 
 void* heapAlloc(size_t size) { return HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size); }
@@ -46,14 +47,12 @@ char* ExpandMessage(const char* templ, const char* a1, const char* a2, const cha
 bool expandMessageInto(char* destination, size_t capacity, const char* templ, const char* a1,
                        const char* a2, const char* a3, const char* a4) {
     if (capacity == 0) return false;
-    char* text = ExpandMessage(templ, a1, a2, a3, a4);
-    if (!text) {
+    HeapBlock<char> text(ExpandMessage(templ, a1, a2, a3, a4));
+    if (!text.get()) {
         destination[0] = '\0';
         return false;
     }
-    bool whole = copyText(destination, capacity, text);
-    heapFree(text);
-    return whole;
+    return copyText(destination, capacity, text.get());
 }
 
 unsigned charactersOutsideCodePage(const wchar_t* text, int length, char* list, size_t capacity) {
@@ -113,12 +112,11 @@ bool ansiTextExactly(const wchar_t* wide, int length, char* buffer, size_t capac
         buffer[n] = '\0';
         // Read back, the bytes must give the very same text.
         int back = MultiByteToWideChar(CP_ACP, 0, buffer, n, nullptr, 0);
-        wchar_t* again = back == length ? static_cast<wchar_t*>(
-                                              heapAlloc(sizeof(wchar_t) * static_cast<size_t>(back)))
-                                        : nullptr;
-        exact = again && MultiByteToWideChar(CP_ACP, 0, buffer, n, again, back) == back &&
-                compareBytes(again, wide, sizeof(wchar_t) * static_cast<size_t>(length)) == 0;
-        heapFree(again);
+        HeapBlock<wchar_t> again(back == length ? static_cast<wchar_t*>(heapAlloc(
+                                                      sizeof(wchar_t) * static_cast<size_t>(back)))
+                                                : nullptr);
+        exact = again.get() && MultiByteToWideChar(CP_ACP, 0, buffer, n, again.get(), back) == back &&
+                compareBytes(again.get(), wide, sizeof(wchar_t) * static_cast<size_t>(length)) == 0;
     }
     if (!exact) {
         buffer[0] = '\0';

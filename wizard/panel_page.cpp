@@ -1,6 +1,7 @@
 #include "wizard/panel_page.h"
 
 #include "support/gdi.h"
+#include "support/owners.h"
 #include "support/system.h"
 #include "support/text.h"
 #include "wizard/page_metrics.h"
@@ -22,9 +23,9 @@ WizardPanelPage::WizardPanelPage(int templateId, HBITMAP picture, COLORREF panel
             ObjectSelection selection(dc.get(), picture_);
             GetDIBColorTable(dc.get(), 0, kColourCount, colours);
         }
-        LOGPALETTE* logical = static_cast<LOGPALETTE*>(
-            heapAlloc(sizeof(LOGPALETTE) + (kColourCount - 1) * sizeof(PALETTEENTRY)));
-        if (logical) {
+        HeapBlock<LOGPALETTE> logical(static_cast<LOGPALETTE*>(
+            heapAlloc(sizeof(LOGPALETTE) + (kColourCount - 1) * sizeof(PALETTEENTRY))));
+        if (logical.get()) {
             logical->palVersion = 0x300;
             logical->palNumEntries = kColourCount;
             for (int i = 0; i < kColourCount; ++i) {
@@ -33,8 +34,7 @@ WizardPanelPage::WizardPanelPage(int templateId, HBITMAP picture, COLORREF panel
                 logical->palPalEntry[i].peBlue = colours[i].rgbBlue;
                 logical->palPalEntry[i].peFlags = 0;
             }
-            palette_.reset(CreatePalette(logical));
-            heapFree(logical);
+            palette_.reset(CreatePalette(logical.get()));
         }
         DIBSECTION section;
         ZeroMemory(&section, sizeof section);

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "support/owners.h"
 #include "support/system.h"
 #include "support/text.h"
 
@@ -108,8 +109,9 @@ INT_PTR WizardSheet::run() {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     // The system steps through the records by their size field, so they are exactly that size.
     static_assert(sizeof(PROPSHEETPAGEA_V2) == kPageRecordSize, "page record size");
-    PROPSHEETPAGEA_V2* records = static_cast<PROPSHEETPAGEA_V2*>(
-        heapAlloc(sizeof(PROPSHEETPAGEA_V2) * (count ? count : 1)));
+    HeapBlock<PROPSHEETPAGEA_V2> owned(static_cast<PROPSHEETPAGEA_V2*>(
+        heapAlloc(sizeof(PROPSHEETPAGEA_V2) * (count ? count : 1))));
+    PROPSHEETPAGEA_V2* records = owned.get();
     if (!records) return -1;
     for (unsigned i = 0; i < count; ++i) {
         PROPSHEETPAGEA_V2& record = records[i];
@@ -152,7 +154,6 @@ INT_PTR WizardSheet::run() {
     } else {
         result = PropertySheetA(&header);
     }
-    heapFree(records);
     return result;
 }
 

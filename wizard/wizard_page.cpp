@@ -3,6 +3,7 @@
 #include "model/catalogue.h"
 #include "model/choices.h"
 #include "support/gdi.h"
+#include "support/owners.h"
 #include "support/text.h"
 #include "wizard/page_metrics.h"
 #include "wizard/sheet_buttons.h"
@@ -96,22 +97,18 @@ size_t WizardPage::readField(int id, char* buffer, int capacity, char* outside,
         const WideTextCalls& calls = wideTextCalls();
         int units = calls.length ? calls.length(field) : -1;
         if (units == 0) return 0;
-        wchar_t* wide = units > 0 ? static_cast<wchar_t*>(heapAlloc(
-                                        sizeof(wchar_t) * (static_cast<size_t>(units) + 1)))
-                                  : nullptr;
-        int read = wide ? calls.text(field, wide, units + 1) : 0;
+        HeapBlock<wchar_t> wide(units > 0 ? static_cast<wchar_t*>(heapAlloc(
+                                                sizeof(wchar_t) * (static_cast<size_t>(units) + 1)))
+                                          : nullptr);
+        int read = wide.get() ? calls.text(field, wide.get(), units + 1) : 0;
         if (read > 0) {
             size_t bytes = 0;
-            if (charactersOutsideCodePage(wide, read, outside, outsideCapacity) == 0 &&
-                ansiTextExactly(wide, read, buffer, static_cast<size_t>(capacity), &bytes)) {
-                heapFree(wide);
+            if (charactersOutsideCodePage(wide.get(), read, outside, outsideCapacity) == 0 &&
+                ansiTextExactly(wide.get(), read, buffer, static_cast<size_t>(capacity), &bytes))
                 return bytes;
-            }
             if (outsideCapacity && !outside[0]) copyText(outside, outsideCapacity, "?");
-            heapFree(wide);
             return 0;
         }
-        heapFree(wide);
         // Not readable in UTF-16 (no memory): as an ANSI field below.
     }
     int length = GetWindowTextLengthA(field);
@@ -208,7 +205,6 @@ int WizardPage::messageBox(const char* text, UINT style) {
 }
 
 void WizardPage::setItemMessage(int id, const char* message, const char* insert) {
-    char* text = ExpandMessage(message, insert);
-    setItemText(id, text ? text : "");
-    heapFree(text);
+    HeapBlock<char> text(ExpandMessage(message, insert));
+    setItemText(id, text.get() ? text.get() : "");
 }
