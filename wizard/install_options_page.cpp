@@ -51,21 +51,27 @@ bool InstallOptionsPage::onKillActive() {
     return false;
 }
 
-bool InstallOptionsPage::blockNext() {
-    readControls();
+InstallOptionsPage::NextDecision InstallOptionsPage::decideNext(PlanProblem* problem) {
     // A path the code page cannot hold would name another folder (best fit) or none ("?")
     // in the ANSI calls that install into it.
-    if (outside_[0]) {
-        char message[kErrorTextCapacity];
+    if (outside_[0]) return NextPathOutsideCodePage;
+    // Refused here rather than by the copy step, which cannot name the cause. A path too
+    // long for the field's buffer is refused for its length, never cut.
+    *problem = pathLength_ >= sizeof choices_.installPath ? PlanPathTooLong : checkPlan(plan_);
+    if (isPathProblem(*problem)) return NextPathRefused;
+    return checkSpace_ && *problem == PlanShortOfSpace ? NextAsksAboutSpace : NextGoesOn;
+}
+
+bool InstallOptionsPage::blockNext() {
+    readControls();
+    PlanProblem problem = PlanReady;
+    NextDecision decision = decideNext(&problem);
+    char message[kErrorTextCapacity];
+    if (decision == NextPathOutsideCodePage) {
         expandMessageInto(message, sizeof message, txtPathOutsideCodePage.text(), outside_);
         return !refuseField(kPathEdit, message);
     }
-    // Refused here rather than by the copy step, which cannot name the cause. A path too
-    // long for the field's buffer is refused for its length, never cut.
-    PlanProblem problem = pathLength_ >= sizeof choices_.installPath ? PlanPathTooLong
-                                                                     : checkPlan(plan_);
-    if (isPathProblem(problem)) {
-        char message[kErrorTextCapacity];
+    if (decision == NextPathRefused) {
         planPathMessage(plan_, problem, message, sizeof message);
         messageBox(message, MB_ICONHAND);
         return true;
@@ -75,7 +81,7 @@ bool InstallOptionsPage::blockNext() {
     bool checkSpace = checkSpace_;
     setItemText(kPathEdit, choices_.installPath);
     checkSpace_ = checkSpace;
-    if (!checkSpace_ || problem != PlanShortOfSpace) return false;
+    if (decision != NextAsksAboutSpace) return false;
     if (messageBox(txtLowSpaceContinue.text(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
         checkSpace_ = false;
         return false;

@@ -32,6 +32,11 @@ public:
     bool onCommand(WORD code, WORD id, HWND control) override;
 
 private:
+    // What Next meets with the controls as read: it goes on, the path is refused (for
+    // characters the code page lacks, or for `problem`), or the user is asked about the
+    // space first. Reads no control and shows nothing.
+    enum NextDecision { NextGoesOn, NextPathOutsideCodePage, NextPathRefused, NextAsksAboutSpace };
+    NextDecision decideNext(PlanProblem* problem);
     void readControls();
 
     InstallPlan& plan_;
