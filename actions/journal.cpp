@@ -338,7 +338,9 @@ JournalRecovery Journal::recover(const char* path, const char* owner, char* reas
         return kJournalLeftForeign;
     JournalFileView view = readJournalFile(data, read, owner);
     JournalRecovery outcome = kJournalRolledBack;
-    if (view.state != kJournalFileOurs) {
+    if (view.state == kJournalFileUnstarted) {
+        outcome = kJournalNone;
+    } else if (view.state != kJournalFileOurs) {
         outcome = view.state == kJournalFileNewer ? kJournalLeftNewer : kJournalLeftForeign;
     } else if (view.lastTag == kJournalCommitted) {
         outcome = kJournalCommitFinished;
@@ -383,7 +385,8 @@ JournalRecovery Journal::recover(const char* path, const char* owner, char* reas
                   path, static_cast<unsigned long>(view.damagedAt), aside);
         if (capacity) appendText(reason, capacity, sentence);
         unregisterRecoveryAtRestart(path);
-    } else if (outcome == kJournalRolledBack || outcome == kJournalCommitFinished) {
+    } else if (outcome == kJournalRolledBack || outcome == kJournalCommitFinished ||
+               outcome == kJournalNone) {
         DeleteFileA(path);
         stopPoint();
         unregisterRecovery(path, true);

@@ -196,6 +196,14 @@ JournalFileView readJournalFile(const unsigned char* data, size_t size, const ch
     JournalFileView v = {};
     v.state = kJournalFileForeign;
     size_t n = ownerLength(owner);
+    // A run stopped while it created its journal leaves the file empty or with part of its
+    // header: no record, so it changed nothing; kept, it would hold every later run off.
+    unsigned char ours[sizeof kMagic + 12 + kMaxOwner];
+    if (n <= kMaxOwner && size < journalHeaderSize(owner) &&
+        encodeJournalHeader(owner, ours, sizeof ours) && compareBytes(data, ours, size) == 0) {
+        v.state = kJournalFileUnstarted;
+        return v;
+    }
     if (n > kMaxOwner || size < 16 || compareBytes(data, kMagic, sizeof kMagic) != 0) return v;
     uint32_t ownerSize = getNumber(data + 12);
     if (ownerSize > size - 16 || size - 16 - ownerSize < 4) return v;

@@ -77,6 +77,7 @@ enum JournalFileState {
     kJournalFileOurs,     // replayable (see the view's fields for what)
     kJournalFileForeign,  // not a journal, or another owner's, or its header is damaged
     kJournalFileNewer,    // a journal of a later format: left to the setup that wrote it
+    kJournalFileUnstarted,  // our header cut short, or empty: stopped before any record
 };
 
 struct JournalFileView {

@@ -296,9 +296,17 @@ TEST(JournalFileTest, ForeignOthersAndNewerJournalsAreNeverReplayed) {
         {"another product's", header("WebMossel") + body},
         {"a damaged header", badHeader + body},
         {"a text file", "[boot loader]\r\ntimeout=30\r\n"},
-        {"empty", ""},
-        {"only the magic", header().substr(0, 8)},
         {"the records alone", body},
+        {"another product's header cut short", header("WebMossel").substr(0, 20)},
+        {"our header cut short, then other bytes", header().substr(0, 8) + "x"},
     };
     for (const Case& c : cases) EXPECT_EQ(read(c.bytes).view.state, kJournalFileForeign) << c.what;
+}
+
+TEST(JournalFileTest, AJournalStoppedBeforeItsHeaderWasWholeIsUnstarted) {
+    // Every cut of our own header, the empty file included: no record was ever written.
+    const std::string whole = header();
+    for (size_t cut = 0; cut < whole.size(); ++cut)
+        EXPECT_EQ(read(whole.substr(0, cut)).view.state, kJournalFileUnstarted) << cut;
+    EXPECT_EQ(read(whole).view.state, kJournalFileOurs);
 }

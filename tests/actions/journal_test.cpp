@@ -407,6 +407,9 @@ TEST_F(JournalTest, AJournalLeftOnDiskIsFinishedAtTheNextStart) {
         {"another product's", foreignOwner.bytes_, kJournalLeftForeign, false, false},
         {"a text", "[boot]\r\n", kJournalLeftForeign, false, false},
         {"a later format", newer, kJournalLeftNewer, false, false},
+        // Stopped while the journal was made: no record, so nothing to undo; it goes.
+        {"a header cut short", JournalBytes().bytes_.substr(0, 10), kJournalNone, false, true},
+        {"empty", "", kJournalNone, false, true},
     };
     for (const Case& c : cases) {
         for (int runs : {1, 2}) {
