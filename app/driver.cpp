@@ -1,5 +1,7 @@
 #include "app/driver.h"
 
+#include <commctrl.h>
+
 #include "actions/install_steps.h"
 #include "actions/installer.h"
 #include "actions/recovery.h"
@@ -229,6 +231,7 @@ int SetupDriver::runWizard(InstallPlan& plan) {
     if (!background_) return kExitCancelled;
     ShowWindow(background_, SW_MAXIMIZE);
     UpdateWindow(background_);
+    startCommonControls();
     loadWizardPicture();
     // Cancelled, or a sheet that could not be shown: nothing is installed.
     if (!showWizard(plan, highContrast)) return kExitCancelled;
@@ -257,7 +260,10 @@ bool SetupDriver::showWizard(InstallPlan& plan, bool highContrast) {
     return sheet.run() > 0;
 }
 
+void SetupDriver::startCommonControls() { InitCommonControls(); }
+
 int SetupDriver::runUnattended(InstallPlan& plan) {
+    startCommonControls();
     // The path is made plain and checked as the options page does it; a bad one is bad
     // input. The plain form is what is installed into and registered.
     InstallResult checked = installer_.validate(plan);

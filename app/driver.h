@@ -33,6 +33,10 @@ private:
     bool showWizard(InstallPlan& plan, bool highContrast);
     // The path checked as the options page checks it, then the installation.
     int runUnattended(InstallPlan& plan);
+    // The common controls registered after the first window, which does not need them
+    // (unattended, before the path is checked). In the programs, that first call binds the
+    // libraries that app/system_imports leaves for later: the common controls, the shell, COM.
+    void startCommonControls();
     // Both routes' end: no program in the way, the installation with its progress, the report.
     int install(InstallPlan& plan);
     // Destroys the background window and the pictures, when there are any.

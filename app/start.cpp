@@ -1,7 +1,6 @@
 #include "app/start.h"
 
 #include <windows.h>
-#include <commctrl.h>
 
 #include "app/driver.h"
 #include "support/system.h"
@@ -9,7 +8,6 @@
 int runSetup() {
     ProductDescriptor table[1];
     fillProductTable(table);
-    InitCommonControls();
     SetupContext context(table[0].displayName, table[0].productName, table, 1, 0xCE8EE7,
                          0xEFD7FF);
     // A deployment service's run: the system account's own desktop is no user's.

@@ -9,7 +9,9 @@
 // So every other system function the programs call is listed here. Its import entry (the
 // "__imp_" pointer that calls through dllimport declarations use) is defined below as a
 // plain variable, which the linker takes instead of the import library's, and
-// bindSystemImports() fills it in before any of it is called. A call to a function missing
+// bindSystemImports() fills it in before any of it is called (the libraries not needed for
+// the first window, with the address of a stub that binds them when first called). A call to
+// a function missing
 // here brings its library back into the import table, which tests/app/pe_check.sh refuses.
 // The definitions are top-level assembly, which link-time optimisation would not see: this
 // file, like the programs' other own sources, is compiled without -flto.
@@ -78,9 +80,27 @@
 #define ALL_FUNCTIONS(F)                                                                 \
     USER32_FUNCTIONS(F) GDI32_FUNCTIONS(F) COMCTL32_FUNCTIONS(F) SHELL32_FUNCTIONS(F) \
         OLE32_FUNCTIONS(F)
+#define DEFERRED_FUNCTIONS(F) COMCTL32_FUNCTIONS(F) SHELL32_FUNCTIONS(F) OLE32_FUNCTIONS(F)
+// Until the deferred libraries are bound, each of their entries points at a call of its own
+// into the binder: five bytes each, so that the return address the call leaves says which
+// function was wanted. The binder keeps the registers a call may carry arguments in, binds
+// them all, and returns into the function itself, its caller's return address and arguments
+// untouched on the stack.
+#define DEFERRED_STUB(name, decoration) "\tcall mosselBindOnFirstCall\n"
 asm(".bss\n\t.balign 4\n\t.globl _mosselSystemImports\n_mosselSystemImports:\n"
-    ALL_FUNCTIONS(IMPORT_SLOT) ALL_FUNCTIONS(IMPORT_STUB) "\t.text\n");
+    ALL_FUNCTIONS(IMPORT_SLOT) ALL_FUNCTIONS(IMPORT_STUB)
+    "\t.section .text$mossel_deferred,\"x\"\n"
+    "_mosselDeferredStubs:\n" DEFERRED_FUNCTIONS(DEFERRED_STUB)
+    "mosselBindOnFirstCall:\n"
+    "\tpush %eax\n\tpush %ecx\n\tpush %edx\n"
+    "\tpush 12(%esp)\n"  // the return address into the stubs
+    "\tcall _mosselBindDeferred@4\n"
+    "\tmov %eax, 12(%esp)\n"  // the function, in its place
+    "\tpop %edx\n\tpop %ecx\n\tpop %eax\n"
+    "\tret\n"
+    "\t.text\n");
 extern "C" void* mosselSystemImports[];
+extern "C" const unsigned char mosselDeferredStubs[] asm("_mosselDeferredStubs");
 
 namespace {
 
@@ -90,13 +110,46 @@ namespace {
 // leaves the program's folder in where SetDefaultDllDirectories is missing (and under Wine);
 // already loaded from the system folder, it is found in memory instead.
 #define IMPORT_NAME(name, decoration) #name "\0"
+// The libraries the first window needs, then (after an empty name) those it does not.
 const char kImportNames[] =
     "user32.dll\0" USER32_FUNCTIONS(IMPORT_NAME) "\0"
     "gdi32.dll\0" GDI32_FUNCTIONS(IMPORT_NAME) "\0"
+    "msimg32.dll\0\0\0"
     "comctl32.dll\0" COMCTL32_FUNCTIONS(IMPORT_NAME) "\0"
     "shell32.dll\0" SHELL32_FUNCTIONS(IMPORT_NAME) "\0"
-    "ole32.dll\0" OLE32_FUNCTIONS(IMPORT_NAME) "\0"
-    "msimg32.dll\0\0";
+    "ole32.dll\0" OLE32_FUNCTIONS(IMPORT_NAME) "\0";
+#define COUNT_ONE(name, decoration) +1
+const int kEarlyCount = 0 USER32_FUNCTIONS(COUNT_ONE) GDI32_FUNCTIONS(COUNT_ONE);
+const int kDeferredCount = 0 DEFERRED_FUNCTIONS(COUNT_ONE);
+const int kStubSize = 5;  // call rel32
+
+DWORD boundFlags = 0;
+bool deferredBound = false;
+
+// Binds the libraries listed from `names` up to an empty file name into the entries from
+// `slot` on; 0, or the error code of a missing library or function.
+DWORD bindLibraries(const char* names, void** slot, DWORD loadFlags) {
+    for (const char* name = names; *name;) {
+        HMODULE library = loadSystemLibrary(name, loadFlags);
+        name += lstrlenA(name) + 1;
+        if (!library && *name) return ERROR_MOD_NOT_FOUND;
+        for (; *name; name += lstrlenA(name) + 1) {
+            *slot = reinterpret_cast<void*>(GetProcAddress(library, name));
+            if (!*slot++) return ERROR_PROC_NOT_FOUND;
+        }
+        ++name;  // the empty name that ends the library
+    }
+    return 0;
+}
+
+const char* deferredNames() {
+    const char* name = kImportNames;
+    while (*name) {  // each early library: its name, its functions, an empty name
+        while (*name) name += lstrlenA(name) + 1;
+        ++name;
+    }
+    return name + 1;
+}
 
 // Where the program's folder stays in the search (SetDefaultDllDirectories missing), the
 // libraries that the system's own ones load later by bare name are loaded first, from the
@@ -144,16 +197,23 @@ DWORD bindSystemImports(DWORD loadFlags) {
     if (loadFlags != 0)
         for (const char* name = kLoadedByNameLater; *name; name += lstrlenA(name) + 1)
             loadSystemLibrary(name, loadFlags);  // where the system has it
-    void** slot = mosselSystemImports;
-    for (const char* name = kImportNames; *name;) {
-        HMODULE library = loadSystemLibrary(name, loadFlags);
-        name += lstrlenA(name) + 1;
-        if (!library && *name) return ERROR_MOD_NOT_FOUND;
-        for (; *name; name += lstrlenA(name) + 1) {
-            *slot = reinterpret_cast<void*>(GetProcAddress(library, name));
-            if (!*slot++) return ERROR_PROC_NOT_FOUND;
-        }
-        ++name;  // the empty name that ends the library
-    }
-    return 0;
+    boundFlags = loadFlags;
+    for (int i = 0; i < kDeferredCount; ++i)
+        mosselSystemImports[kEarlyCount + i] =
+            const_cast<unsigned char*>(mosselDeferredStubs + i * kStubSize);
+    return bindLibraries(kImportNames, mosselSystemImports, loadFlags);
+}
+
+void bindDeferredSystemImports() {
+    if (deferredBound) return;
+    if (DWORD missing = bindLibraries(deferredNames(), mosselSystemImports + kEarlyCount, boundFlags))
+        ExitProcess(missing);
+    deferredBound = true;
+}
+
+// The binder the stubs call, with the address after the stub that was called; the function
+// that stub stands for.
+extern "C" void* __stdcall mosselBindDeferred(const unsigned char* afterStub) {
+    bindDeferredSystemImports();
+    return mosselSystemImports[kEarlyCount + (afterStub - mosselDeferredStubs) / kStubSize - 1];
 }

@@ -16,12 +16,20 @@ DWORD restrictLibrarySearch();
 // it is missing.
 HMODULE loadSystemLibrary(const char* name, DWORD loadFlags);
 
-// Loads the user-interface and shell libraries by their full path in the system folder and
-// fills in the program's entries for their functions (and loads msimg32 from there, which
-// system libraries ask for later by name; where the flags say that the program's folder
-// stays in the search, also the other libraries they load later by name). They are not
-// imported at load time: the loader would look for the libraries they import in turn in
-// the program's own folder first.
+// Loads the user-interface libraries that the first window needs (user32, gdi32) by their
+// full path in the system folder and fills in the program's entries for their functions
+// (and loads msimg32 from there, which system libraries ask for later by name; where the
+// flags say that the program's folder stays in the search, also the other libraries they
+// load later by name). They are not imported at load time: the loader would look for the
+// libraries they import in turn in the program's own folder first.
+// The common controls, the shell and COM wait (loading them costs time before the first
+// window): their entries point at stubs that bind them, the same way, when one of their
+// functions is first called, unless bindDeferredSystemImports() came first.
 // Returns 0, or ERROR_MOD_NOT_FOUND / ERROR_PROC_NOT_FOUND when a library or one of its
 // functions is missing; the program then ends with that code before any window.
 DWORD bindSystemImports(DWORD loadFlags);
+
+// Loads the libraries bindSystemImports() left for later and fills in their entries, once;
+// called after the first window shows, before anything is changed. A missing library or
+// function ends the program with ERROR_MOD_NOT_FOUND or ERROR_PROC_NOT_FOUND.
+void bindDeferredSystemImports();

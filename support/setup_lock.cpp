@@ -41,7 +41,8 @@ struct NamespaceCalls {
 
 // S-1-5-32-544, the Administrators group: revision 1, two sub-authorities, NT authority
 // (5), then 32 (built-in domain) and 544 (administrators), little-endian.
-alignas(4) unsigned char kAdministratorsSid[] = {1, 2,    0, 0, 0, 0, 0, 5,
+// The system call takes it as changeable, but never writes to it.
+alignas(4) const unsigned char kAdministratorsSid[] = {1, 2,    0, 0, 0, 0, 0, 5,
                                                  32, 0, 0, 0, 0x20, 0x02, 0, 0};
 
 }  // namespace
@@ -50,7 +51,7 @@ bool SetupLock::openInPrivateNamespace(HANDLE* mutex) {
     NamespaceCalls calls;
     HANDLE boundary = calls.createBoundary(L"DodazuVozeMosselSetup", 0);
     if (!boundary) return false;
-    if (calls.addSid(&boundary, kAdministratorsSid)) {
+    if (calls.addSid(&boundary, const_cast<unsigned char*>(kAdministratorsSid))) {
         // Made by the first setup; a later one, also an administrator's, opens it.
         namespace_ = calls.createNamespace(nullptr, boundary, kSetupLockNamespace);
         if (!namespace_ && GetLastError() == ERROR_ALREADY_EXISTS)

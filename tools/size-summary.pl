@@ -73,15 +73,20 @@ if ($root && -f "$root/app/system_imports.cpp") {
     # The libraries loaded from the system folder at start: their function names and
     # pointers live in app/system_imports.cpp's constants and zero-filled slots.
     open(my $s, '<', "$root/app/system_imports.cpp") or die;
-    my ($lib, %bound);
+    my ($lib, %bound, %deferred);
     while (<$s>) {
+        if (/^#define DEFERRED_FUNCTIONS\(F\)(.*)/) {
+            $deferred{lc($_) . '.dll'} = 1 for $1 =~ /(\w+?)_FUNCTIONS\(F\)/g;
+            next;
+        }
         $lib = lc($1) . '.dll' if /^#define (\w+?)_FUNCTIONS\(F\)/ && $1 ne 'ALL';
         $bound{$lib} += () = /F\(\w+, "/g if $lib;
         undef $lib if $lib && !/\\\s*$/;
     }
     close $s;
-    print "Bound at start by app/system_imports.cpp (functions):\n";
-    printf "%8d  %s\n", $bound{$_}, $_ for sort keys %bound;
+    print "Bound by app/system_imports.cpp (functions; at start, or after the first window):\n";
+    printf "%8d  %s%s\n", $bound{$_}, $_, $deferred{$_} ? ' (after the first window)' : ''
+        for sort keys %bound;
 }
 
 # ---- input sections of a link map: [output section, input section, size, object]

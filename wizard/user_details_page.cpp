@@ -85,7 +85,7 @@ bool UserDetailsPage::onInitDialog() {
     setItemMessage(kHeading, txtUserDetailsHeading.text(), contextDisplayName(context_));
     layOut();
     // Each field takes no more than is stored.
-    const struct {
+    static const struct {
         int id;
         int capacity;
     } limits[] = {{kFullNameEdit, kDetailCapacity}, {kCompanyEdit, kDetailCapacity},
