@@ -91,6 +91,17 @@ void SetupDriver::report(const char* text, UINT type) {
 
 int SetupDriver::report(const InstallResult& result) {
     log_->line(result.logLine);
+    // The system's code behind a failure goes to the log only: an administrator reads it
+    // there; the message box speaks to the user.
+    if (result.systemError) {
+        char code[16];
+        char text[512];
+        char line[640];
+        wsprintfA(code, "%lu", result.systemError);
+        systemErrorText(result.systemError, text, sizeof text);
+        expandMessageInto(line, sizeof line, txtSystemError.text(), code, text);
+        log_->line(line);
+    }
     if (shows())
         MessageBoxA(background_, result.message, title_,
                     MB_OK | (result.exitCode == kExitSuccess ? MB_ICONASTERISK : MB_ICONHAND));

@@ -77,7 +77,7 @@ SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
     txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete,
     txtUninstallNotRegistered;
 SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop,
-    txtLogNotWritable;
+    txtLogNotWritable, txtSystemError;
 SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
     txtInUseStop, txtAnotherProgram, txtThatProgram, txtAskingToClose;
 SetupString txtInterruptedUndone, txtInterruptedDamaged, txtInterruptedNewer,

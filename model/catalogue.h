@@ -56,7 +56,7 @@ extern SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirecto
     txtUninstallNotRegistered;
 // Group 5: unattended installation and its log.
 extern SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop,
-    txtLogNotWritable;
+    txtLogNotWritable, txtSystemError;
 // Group 6: a second installation (another setup, an earlier version, a program in use).
 extern SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
     txtInUseStop, txtAnotherProgram, txtThatProgram, txtAskingToClose;

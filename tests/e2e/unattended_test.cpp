@@ -536,6 +536,36 @@ TEST_F(Unattended, AHeldFileEndsWithItsOwnCode) {
     EXPECT_EQ(fileContent(help), content);
 }
 
+// A file held so that it can be read and checked but not replaced fails the copy itself: the
+// log names the system's code for it on the line after the reason, the message stays as it is.
+TEST_F(Unattended, AFailureLogsTheSystemsCodeAfterItsReason) {
+    ASSERT_EQ(runSetup("/VERYSILENT /NOICONS"), 0);
+    const RegistrySnapshot installed = takeSnapshot();
+    const std::string help = defaultInstallDir() + "\\PhoneMossel.hlp";
+    const std::string content = fileContent(help);
+    HANDLE held = CreateFileA(help.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    DeleteFileA(kLog);
+    EXPECT_EQ(runSetup("/VERYSILENT /NOICONS /LOG=" + std::string(kLog), true), 1);
+    CloseHandle(held);
+    const std::string log = fileContent(kLog);
+    char expected[600];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                      FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                  nullptr, ERROR_SHARING_VIOLATION, 0, expected, sizeof expected,
+                                  nullptr);
+    ASSERT_GT(length, 0u);
+    while (length && expected[length - 1] == ' ') expected[--length] = '\0';
+    const size_t failed = log.find("Installation failed - ");
+    ASSERT_NE(failed, std::string::npos) << log;
+    const size_t next = log.find("\r\n", failed);
+    ASSERT_NE(next, std::string::npos) << log;
+    EXPECT_EQ(log.substr(next + 2), "System error 32: " + std::string(expected) + "\r\n") << log;
+    EXPECT_TRUE(compareSnapshots(installed, takeSnapshot()).empty());
+    EXPECT_EQ(fileContent(help), content);
+}
+
 TEST_F(Unattended, TooLittleTemporarySpaceHasItsCode) {
     const char* smallDrive = getenv("MOSSEL_SMALL_DRIVE");
     if (!smallDrive || !*smallDrive) GTEST_SKIP() << "no small drive was mapped for this run";
