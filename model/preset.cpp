@@ -101,7 +101,7 @@ bool loadPresetAnswers(const SetupContext* context, const char* path, SetupChoic
     if (converted) {
         char protocolLabel[64];
         expandMessageInto(protocolLabel, sizeof protocolLabel, txtProxyAddressName.text(),
-                          choices.proxies[0].protocol);
+                          kProxyProtocol);
         const struct {
             PresetKey key;
             const char* label;  // null: the install path
@@ -172,22 +172,22 @@ bool loadPresetAnswers(const SetupContext* context, const char* path, SetupChoic
         if (reason[0] || !preset || !value.line) continue;
         bool ok = key == PresetDesktopIcon    ? presetFlag(value.text, value.length, &preset->desktopIcon)
                   : key == PresetMailingLists ? presetMailingLists(value.text, value.length, &preset->mailingLists)
-                                              : presetProxyType(value.text, value.length, &preset->proxies[0].type);
+                                              : presetProxyType(value.text, value.length, &preset->proxy.type);
         if (!ok) {
             expandMessageInto(reason, sizeof reason, txtPresetBadValue.text(), presetKeyName(key));
             badLine = value.line;
         }
     }
-    ProxySetting* http = preset ? &preset->proxies[0] : nullptr;
+    ProxySetting* http = preset ? &preset->proxy : nullptr;
     const PresetValue& server = answers.values[PresetProxyServer];
     const PresetValue& port = answers.values[PresetProxyPort];
     if (!reason[0] && http && server.line) {
-        if (!checkProxyAddress(http->protocol, server.text, server.length, reason, sizeof reason))
+        if (!checkProxyAddress(kProxyProtocol, server.text, server.length, reason, sizeof reason))
             badLine = server.line;
         else take(http->server, sizeof http->server, server);
     }
     if (!reason[0] && http && port.line &&
-        !checkProxyPort(http->protocol, port.text, port.length, &http->port, reason, sizeof reason))
+        !checkProxyPort(kProxyProtocol, port.text, port.length, &http->port, reason, sizeof reason))
         badLine = port.line;
     // The row as a whole, as the proxy page checks it.
     if (!reason[0] && http && (answers.values[PresetProxyType].line || server.line || port.line)) {
@@ -196,7 +196,7 @@ bool loadPresetAnswers(const SetupContext* context, const char* path, SetupChoic
             http->type = 0;
             break;
         case ProxyRowIncomplete: {
-            expandMessageInto(reason, sizeof reason, txtProxyIncomplete.text(), http->protocol);
+            expandMessageInto(reason, sizeof reason, txtProxyIncomplete.text(), kProxyProtocol);
             const PresetValue& last = server.line > port.line ? server : port;
             badLine = last.line ? last.line : answers.values[PresetProxyType].line;
             break;

@@ -19,7 +19,7 @@ SetupChoices startingChoices() {
     copyText(choices.installPath, sizeof choices.installPath, "C:\\Program Files\\DodazuVoze\\PhoneMossel");
     choices.desktopIcon = true;
     choices.mailingLists = 0;
-    choices.proxies[0] = {1, "HTTP", 802, 3, 0, "", -1};
+    choices.proxy = {0, "", -1};
     return choices;
 }
 
@@ -56,9 +56,9 @@ TEST(PresetAnswers, EveryValueIsTakenExactly) {
     EXPECT_STREQ(choices.installPath, "D:\\Tools\\PM");
     EXPECT_FALSE(choices.desktopIcon);
     EXPECT_EQ(choices.mailingLists, 8u | 32u);
-    EXPECT_EQ(choices.proxies[0].type, 2);
-    EXPECT_STREQ(choices.proxies[0].server, "socks.example");
-    EXPECT_EQ(choices.proxies[0].port, 1080);
+    EXPECT_EQ(choices.proxy.type, 2);
+    EXPECT_STREQ(choices.proxy.server, "socks.example");
+    EXPECT_EQ(choices.proxy.port, 1080);
 
     // Written back, the same file is read to the same choices.
     const std::string saved = dir + "\\saved.ini";

@@ -134,8 +134,8 @@ TEST_F(CodePage, TextOutsideTheCodePageIsRefusedNamingItsCharacters) {
         ADD_FAILURE() << "changed: " << change.entry;
     EXPECT_STREQ(choices.fullName, "\xD6laf M\xFC" "ller");
     EXPECT_EQ(std::string(choices.installPath), defaultPath);
-    EXPECT_STREQ(choices.proxies[0].server, "gate");
-    EXPECT_EQ(choices.proxies[0].port, 8080);
+    EXPECT_STREQ(choices.proxy.server, "gate");
+    EXPECT_EQ(choices.proxy.port, 8080);
     saveUserDetails(choices);
     std::string stored;
     EXPECT_TRUE(readStringValue(HKEY_CURRENT_USER, kUpdatesPath, "username", &stored));
