@@ -366,6 +366,61 @@ TEST_F(Unattended, LogInAFolderOutsideTheCodePageIsWrittenThere) {
     RemoveDirectoryA(lookAlike.c_str());
 }
 
+// Preset answers read from and written to a folder outside the code page go to the files
+// named, and a log there that cannot be written is named as given in the message.
+TEST_F(Unattended, PresetFilesAndLogOutsideTheCodePageAreTheOnesNamed) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the cases are written for code page 1252";
+    const std::wstring folder = L"C:\\mossel-e2e\\\u041E\u0442\u0432\u0435\u0442\u044B";  // Ответы
+    CreateDirectoryW(L"C:\\mossel-e2e", nullptr);
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    const std::wstring answers = folder + L"\\answers.ini", saved = folder + L"\\saved.ini";
+    const std::string dir = "C:\\mossel-e2e\\Preset Dir";
+    const std::string content = "[Setup]\r\nName=Ivan Petrov\r\nDir=" + dir + "\r\nDesktopIcon=0\r\n";
+    HANDLE file = CreateFileW(answers.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(file);
+    DeleteFileW(saved.c_str());
+    const std::wstring program(installer_.begin(), installer_.end());
+
+    SetupProcess setup;
+    ASSERT_TRUE(setup.startWideCommandLine(L"\"" + program + L"\" /VERYSILENT \"/LOADINF=" +
+                                           answers + L"\" \"/SAVEINF=" + saved + L"\""));
+    DWORD code = 99;
+    EXPECT_TRUE(setup.waitForExit(kWait, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(stringValue(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation"), dir);
+    EXPECT_EQ(stringValue(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Updates",
+                          "username"),
+              "Ivan Petrov");
+    const std::string savedText = wideFileContent(saved);
+    EXPECT_NE(savedText.find("Name=\"Ivan Petrov\"\r\n"), std::string::npos) << savedText;
+    EXPECT_NE(savedText.find("Dir=\"" + dir + "\"\r\n"), std::string::npos) << savedText;
+    removeInstallation();
+    removeDirectoryTree(dir);
+
+    const RegistrySnapshot before = takeSnapshot();
+    const std::wstring missing = folder + L"\\\u041D\u0435\u0442\\setup.log";  // Нет: missing
+    SetupProcess shown;
+    ASSERT_TRUE(shown.startWideCommandLine(L"\"" + program + L"\" \"/LOG=" + missing + L"\""));
+    HWND box = shown.waitForMessageBox(kWait);
+    ASSERT_TRUE(box);
+    wchar_t text[1024] = L"";
+    GetWindowTextW(GetDlgItem(box, 0xFFFF), text, 1024);
+    EXPECT_NE(std::wstring(text).find(L"The log file " + missing + L" cannot be written."),
+              std::wstring::npos)
+        << messageBoxText(box);
+    answerMessageBox(box, IDOK);
+    EXPECT_TRUE(shown.waitForExit(kWait, &code));
+    EXPECT_EQ(code, 4u);
+    EXPECT_TRUE(compareSnapshots(before, takeSnapshot()).empty());
+    DeleteFileW(answers.c_str());
+    DeleteFileW(saved.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
 TEST_F(Unattended, SilentFailureRollsBackWithItsCodeAndReason) {
     const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
     ASSERT_TRUE(CreateDirectoryA(uninstaller.c_str(), nullptr));  // the last file cannot be written
