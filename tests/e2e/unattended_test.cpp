@@ -398,24 +398,34 @@ TEST_F(Unattended, PresetFilesAndLogOutsideTheCodePageAreTheOnesNamed) {
     const std::string savedText = wideFileContent(saved);
     EXPECT_NE(savedText.find("Name=\"Ivan Petrov\"\r\n"), std::string::npos) << savedText;
     EXPECT_NE(savedText.find("Dir=\"" + dir + "\"\r\n"), std::string::npos) << savedText;
+    // A log there that cannot be written: setup and the uninstaller name it as given, and
+    // change nothing.
+    const std::wstring missing = folder + L"\\\u041D\u0435\u0442\\setup.log";  // Нет: missing
+    const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
+    const std::wstring wideDir(dir.begin(), dir.end());
+    const RegistrySnapshot before = takeSnapshot();
+    for (const std::wstring& commandLine :
+         {L"\"" + program + L"\" \"/LOG=" + missing + L"\"",
+          L"\"" + std::wstring(uninstaller.begin(), uninstaller.end()) + L"\" \"/LOG=" + missing +
+              L"\" \"" + wideDir + L"\""}) {
+        SCOPED_TRACE(std::string(commandLine.begin(), commandLine.end()));
+        SetupProcess shown;
+        ASSERT_TRUE(shown.startWideCommandLine(commandLine));
+        HWND box = shown.waitForMessageBox(kWait);
+        ASSERT_TRUE(box);
+        wchar_t text[1024] = L"";
+        GetWindowTextW(GetDlgItem(box, 0xFFFF), text, 1024);
+        EXPECT_NE(std::wstring(text).find(L"The log file " + missing + L" cannot be written."),
+                  std::wstring::npos)
+            << messageBoxText(box);
+        answerMessageBox(box, IDOK);
+        EXPECT_TRUE(shown.waitForExit(kWait, &code));
+        EXPECT_EQ(code, 4u);
+    }
+    EXPECT_TRUE(compareSnapshots(before, takeSnapshot()).empty());
+    EXPECT_TRUE(fileExists(dir + "\\PhoneMossel.exe"));
     removeInstallation();
     removeDirectoryTree(dir);
-
-    const RegistrySnapshot before = takeSnapshot();
-    const std::wstring missing = folder + L"\\\u041D\u0435\u0442\\setup.log";  // Нет: missing
-    SetupProcess shown;
-    ASSERT_TRUE(shown.startWideCommandLine(L"\"" + program + L"\" \"/LOG=" + missing + L"\""));
-    HWND box = shown.waitForMessageBox(kWait);
-    ASSERT_TRUE(box);
-    wchar_t text[1024] = L"";
-    GetWindowTextW(GetDlgItem(box, 0xFFFF), text, 1024);
-    EXPECT_NE(std::wstring(text).find(L"The log file " + missing + L" cannot be written."),
-              std::wstring::npos)
-        << messageBoxText(box);
-    answerMessageBox(box, IDOK);
-    EXPECT_TRUE(shown.waitForExit(kWait, &code));
-    EXPECT_EQ(code, 4u);
-    EXPECT_TRUE(compareSnapshots(before, takeSnapshot()).empty());
     DeleteFileW(answers.c_str());
     DeleteFileW(saved.c_str());
     RemoveDirectoryW(folder.c_str());
