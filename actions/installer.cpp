@@ -26,9 +26,10 @@ void menuEntryText(const char* menuText, char* buffer, size_t capacity) {
 namespace {
 
 InstallResult resultOf(int exitCode, PlanProblem problem, const char* logLine,
-                       const char* message) {
+                       const char* message, unsigned long systemError = 0) {
     InstallResult result;
     result.exitCode = exitCode;
+    result.systemError = systemError;
     result.problem = problem;
     copyText(result.logLine, sizeof result.logLine, logLine);
     copyText(result.message, sizeof result.message, message);
@@ -56,30 +57,31 @@ void failureReason(const InstallFailure& failure, char* reason, size_t capacity)
 }
 
 InstallOutcome Installer::run(const InstallPlan& plan, InstallProgress& progress, char* reason,
-                              size_t capacity) const {
+                              size_t capacity, unsigned long* systemError) const {
     const SetupContext& context = *plan.context;
     const char* earlier = plan.earlierFolder[0] ? plan.earlierFolder : nullptr;
     Journal journal;
     InstallRun run(plan.choices.installPath, &progress, &journal);
     if (capacity) reason[0] = '\0';
-    if (!keepRunJournal(context, run)) {
-        failureReason(run.failure(), reason, capacity);
-        return kInstallFailed;
-    }
-    if (installProducts(context, plan.choices, run, earlier)) return kInstalled;
+    if (systemError) *systemError = 0;
+    const bool kept = keepRunJournal(context, run);
+    if (kept && installProducts(context, plan.choices, run, earlier)) return kInstalled;
     failureReason(run.failure(), reason, capacity);
+    if (systemError) *systemError = run.failure().systemError;
+    if (!kept) return kInstallFailed;
     return journal.rollBack(reason, capacity) ? kInstallFailed : kInstallFailedNotPutBack;
 }
 
 InstallResult Installer::install(const InstallPlan& plan, InstallProgress& progress) const {
     const SetupContext& context = *plan.context;
     char reason[kResultTextCapacity];
-    InstallOutcome outcome = run(plan, progress, reason, sizeof reason);
+    unsigned long systemError;
+    InstallOutcome outcome = run(plan, progress, reason, sizeof reason, &systemError);
     char message[kResultTextCapacity];
     if (outcome != kInstalled) {
         expandMessageInto(message, sizeof message, txtInstallFailed.text(), reason);
         return resultOf(outcome == kInstallFailedNotPutBack ? kExitNotRestored : kExitFailed,
-                        PlanReady, message, message);
+                        PlanReady, message, message, systemError);
     }
     bool search = isWindowsVersion5OrLater();
     char entry[256];

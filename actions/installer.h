@@ -21,6 +21,7 @@ struct InstallResult {
     PlanProblem problem;                  // what validate found; PlanReady from install
     char logLine[kResultTextCapacity];    // what the log says ("" when nothing)
     char message[kResultTextCapacity];    // what a message box says, where the run shows one
+    unsigned long systemError;            // the system's code behind a failure, for the log; 0
 };
 
 class Installer {
@@ -39,9 +40,10 @@ public:
     // and installs the plan's choices (installProducts). On failure every change is undone,
     // the last first, and `reason` holds why (failureReason), followed by a sentence for each
     // file that could not be put back (its earlier content is then kept where that sentence
-    // says); "" after kInstalled.
+    // says), and `systemError` the system's code behind it (0 when none); "" and 0 after
+    // kInstalled.
     InstallOutcome run(const InstallPlan& plan, InstallProgress& progress, char* reason,
-                       size_t capacity) const;
+                       size_t capacity, unsigned long* systemError = nullptr) const;
 };
 
 // The text a failure stands for: its catalogue text with its inserts, cut to the capacity.

@@ -23,5 +23,5 @@ bool saveMailingLists(const SetupChoices& choices, RegChangeRecorder* recorder) 
 
 bool commitAll(const SetupChoices& choices, RegChangeRecorder* recorder) {
     return saveUserDetails(choices, recorder) && saveMailingLists(choices, recorder) &&
-           saveProxySettings(choices.proxies, kProxyRowCount, recorder);
+           saveProxySettings(choices.proxy, recorder);
 }

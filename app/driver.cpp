@@ -91,8 +91,25 @@ void SetupDriver::report(const char* text, UINT type) {
     if (shows()) MessageBoxA(background_, text, title_, type);
 }
 
+void SetupDriver::reportNaming(const char* text, const char* ansiName, const wchar_t* wideName,
+                               UINT type) {
+    log_->line(text);
+    if (shows()) messageBoxNaming(background_, text, ansiName, wideName, title_, type);
+}
+
 int SetupDriver::report(const InstallResult& result) {
     log_->line(result.logLine);
+    // The system's code behind a failure goes to the log only: an administrator reads it
+    // there; the message box speaks to the user.
+    if (result.systemError) {
+        char code[16];
+        char text[512];
+        char line[640];
+        wsprintfA(code, "%lu", result.systemError);
+        systemErrorText(result.systemError, text, sizeof text);
+        expandMessageInto(line, sizeof line, txtSystemError.text(), code, text);
+        log_->line(line);
+    }
     if (shows())
         MessageBoxA(background_, result.message, title_,
                     MB_OK | (result.exitCode == kExitSuccess ? MB_ICONASTERISK : MB_ICONHAND));
@@ -110,9 +127,9 @@ int SetupDriver::run() {
     CommandLine wideLine;
     const bool wide = parseWideCommandLine(false, &wideLine);
     wchar_t wideLog[kPathCapacity];
-    const wchar_t* logName = nullptr;
-    if (wide && line.logFile[0])
-        logName = wideValue(wideLine.logFile, wideLog, kPathCapacity) ? wideLog : L"";
+    const wchar_t* logName = wideFileName(wide, line.logFile, wideLine.logFile, wideLog);
+    wideLoadInf_ = wideFileName(wide, line.loadInf, wideLine.loadInf, wideLoadInfName_);
+    wideSaveInf_ = wideFileName(wide, line.saveInf, wideLine.saveInf, wideSaveInfName_);
     SetupLog log(line.logFile, logName);  // also when a later switch is bad: it logs why
     log_ = &log;
     ui_ = line.ui;
@@ -127,7 +144,7 @@ int SetupDriver::run() {
     if (log.failed()) {
         char message[1024];
         expandMessageInto(message, sizeof message, txtLogNotWritable.text(), line.logFile);
-        report(message, MB_OK | MB_ICONHAND);
+        reportNaming(message, line.logFile, logName, MB_OK | MB_ICONHAND);
         return kExitBadCommandLine;
     }
     char outside[128];
@@ -176,8 +193,9 @@ int SetupDriver::prepare(const CommandLine& line, SetupLock& lock, InstallPlan& 
     // Preset answers stand for the defaults; the switches beside them win.
     if (line.loadInf[0]) {
         char message[1024];
-        if (!loadPresetAnswers(&context_, line.loadInf, choices, message, sizeof message)) {
-            report(message, MB_OK | MB_ICONHAND);
+        if (!loadPresetAnswers(&context_, line.loadInf, wideLoadInf_, choices, message,
+                               sizeof message)) {
+            reportNaming(message, line.loadInf, wideLoadInf_, MB_OK | MB_ICONHAND);
             return kExitBadCommandLine;
         }
     }
@@ -284,7 +302,7 @@ int SetupDriver::runUnattended(InstallPlan& plan) {
 }
 
 void SetupDriver::savePresets(const InstallPlan& plan) {
-    if (!saveInf_ || savePresetAnswers(plan.choices, saveInf_)) return;
+    if (!saveInf_ || savePresetAnswers(plan.choices, saveInf_, wideSaveInf_)) return;
     char message[1024];
     expandMessageInto(message, sizeof message, txtPresetNotSaved.text(), saveInf_);
     log_->line(message);

@@ -47,6 +47,9 @@ private:
     bool shows() const;
     // Writes to the log, and shows the text when shows().
     void report(const char* text, UINT type);
+    // The same for a text naming a file of the command line by `ansiName`: the message box
+    // names it by `wideName` where that is given (app/wide_command_line.h).
+    void reportNaming(const char* text, const char* ansiName, const wchar_t* wideName, UINT type);
     // Logs the result's line and shows its message when shows() says so; returns its exit
     // code.
     int report(const InstallResult& result);
@@ -74,6 +77,12 @@ private:
     UiLevel ui_ = UiFull;
     bool closeApplications_ = false;
     const char* saveInf_ = nullptr;  // /SAVEINF=: where the choices of the run go
+    // The /LOADINF= and /SAVEINF= files by their UTF-16 names where the ANSI line lost
+    // characters of them (wideFileName), else null.
+    const wchar_t* wideLoadInf_ = nullptr;
+    const wchar_t* wideSaveInf_ = nullptr;
+    wchar_t wideLoadInfName_[kPathCapacity];
+    wchar_t wideSaveInfName_[kPathCapacity];
     // The windows the driver owns while the wizard route runs: the background window (the
     // owner of every later window) and the pictures of the background and of the pages.
     HWND background_ = nullptr;

@@ -113,9 +113,8 @@ int runUninstaller(const char* tail) {
     // A log name the ANSI line lost characters of is taken from the UTF-16 line.
     CommandLine wideLine;
     wchar_t wideLog[kPathCapacity];
-    const wchar_t* logName = nullptr;
-    if (line.logFile[0] && parseWideCommandLine(true, &wideLine))
-        logName = wideValue(wideLine.logFile, wideLog, kPathCapacity) ? wideLog : L"";
+    const wchar_t* logName = wideFileName(line.logFile[0] && parseWideCommandLine(true, &wideLine),
+                                          line.logFile, wideLine.logFile, wideLog);
     SetupLog log(line.logFile, logName);
     const bool quiet = line.ui != UiFull;
     auto tell = [&](const char* text, UINT type) {
@@ -131,7 +130,8 @@ int runUninstaller(const char* tail) {
     }
     if (log.failed()) {
         expandMessageInto(message, sizeof message, txtLogNotWritable.text(), line.logFile);
-        if (line.ui != UiVerySilent) MessageBoxA(nullptr, message, title, MB_OK | MB_ICONHAND);
+        if (line.ui != UiVerySilent)
+            messageBoxNaming(nullptr, message, line.logFile, logName, title, MB_OK | MB_ICONHAND);
         return kExitBadCommandLine;
     }
 

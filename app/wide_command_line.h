@@ -3,6 +3,7 @@
 // file or folder.
 #pragma once
 #include <stddef.h>
+#include <windows.h>
 
 #include "app/command_line.h"
 
@@ -14,6 +15,19 @@ bool parseWideCommandLine(bool allowRest, CommandLine* line);
 
 // A UTF-8 value of that line in UTF-16; false when it is empty or does not fit `capacity`.
 bool wideValue(const char* utf8, wchar_t* wide, int capacity);
+
+// The wide name of a file the command line names, for `wide` (kPathCapacity units): null
+// when the ANSI line (`haveWide` false) holds it exactly, so that the ANSI name serves; L""
+// when the UTF-16 value cannot be read whole (it then opens nothing); else `wide`.
+const wchar_t* wideFileName(bool haveWide, const char* ansiValue, const char* utf8Value,
+                            wchar_t* wide);
+
+// Shows `text` in a message box, with its first `ansiName` (a value as the ANSI line has it,
+// "?" for what the code page lacks) shown as `wideName`, the value as given; where there is
+// no such name, no room or no UTF-16 message box (the 9x family), `text` as it is. Returns
+// MessageBox's answer.
+int messageBoxNaming(HWND owner, const char* text, const char* ansiName,
+                     const wchar_t* wideName, const char* title, UINT type);
 
 // The characters of a UTF-8 value that the ANSI code page cannot hold, named in `list` as
 // support/text.h does; false when there are none.

@@ -61,7 +61,7 @@ void SetupString::release() {
 SetupString txtLicence, txtLicenceLabel, txtYes, txtNo, txtNoticeOldVersions,
     txtPathNotAccessible,
     txtLowSpaceContinue, txtProxyTypeNone, txtProxyTypeCern, txtProxyTypeSocks,
-    txtProxyTypeUserAtHost, txtProxyDiffers, txtProxyIncomplete, txtUserDetailsHeading,
+    txtProxyDiffers, txtProxyIncomplete, txtUserDetailsHeading,
     txtFullName, txtCompanyName, txtEmail, txtZipCode, txtCountry, txtMailingLists,
     txtListWeekly, txtListBestOf, txtListAnnounce, txtDesktopIcon, txtInstallPath, txtBrowse,
     txtProxyIntro, txtProxyNote, txtAddress, txtPort, txtHttpProxy, txtCountryOther,
@@ -77,7 +77,7 @@ SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirectory,
     txtUninstallNotInstalled, txtUninstallComplete, txtUninstallIncomplete,
     txtUninstallNotRegistered;
 SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop,
-    txtLogNotWritable;
+    txtLogNotWritable, txtSystemError;
 SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
     txtInUseStop, txtAnotherProgram, txtThatProgram, txtAskingToClose;
 SetupString txtInterruptedUndone, txtInterruptedDamaged, txtInterruptedNewer,

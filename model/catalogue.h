@@ -32,7 +32,7 @@ private:
 extern SetupString txtLicence, txtLicenceLabel, txtYes, txtNo, txtNoticeOldVersions,
     txtPathNotAccessible,
     txtLowSpaceContinue, txtProxyTypeNone, txtProxyTypeCern, txtProxyTypeSocks,
-    txtProxyTypeUserAtHost, txtProxyDiffers, txtProxyIncomplete, txtUserDetailsHeading,
+    txtProxyDiffers, txtProxyIncomplete, txtUserDetailsHeading,
     txtFullName, txtCompanyName, txtEmail, txtZipCode, txtCountry, txtMailingLists,
     txtListWeekly, txtListBestOf, txtListAnnounce, txtDesktopIcon, txtInstallPath, txtBrowse,
     txtProxyIntro, txtProxyNote, txtAddress, txtPort, txtHttpProxy, txtCountryOther,
@@ -56,7 +56,7 @@ extern SetupString txtUninstallTitle, txtUninstallConfirm, txtUninstallNoDirecto
     txtUninstallNotRegistered;
 // Group 5: unattended installation and its log.
 extern SetupString txtBadCommandLine, txtInstallingTo, txtInstallSucceeded, txtLowSpaceStop,
-    txtLogNotWritable;
+    txtLogNotWritable, txtSystemError;
 // Group 6: a second installation (another setup, an earlier version, a program in use).
 extern SetupString txtAnotherSetup, txtDowngradeQuestion, txtDowngradeRefused, txtInUseRetry,
     txtInUseStop, txtAnotherProgram, txtThatProgram, txtAskingToClose;

@@ -150,11 +150,12 @@ void loadDefaultChoices(const SetupContext& context, SetupChoices& choices) {
     choices.desktopIcon = !earlier.found || earlier.desktopShortcut;
     choices.mailingLists = kAllLists;
     loadUserDetails(choices);
-    for (int i = 0; i < kProxyRowCount; ++i) choices.proxies[i] = kProxyRows[i];
+    choices.proxy.type = 0;
+    choices.proxy.server[0] = '\0';
+    choices.proxy.port = -1;
     choices.browser.known = 0;
     choices.browser.type = 0;
     choices.browser.server[0] = '\0';
     choices.browser.port = -1;
-    loadProxySetting(&choices.browser, choices.proxies[0], "HTTP", true, 1);
-    choices.proxies[0].active = 1;  // the HTTP row is the one shown and stored
+    loadProxySetting(&choices.browser, choices.proxy);
 }

@@ -29,7 +29,7 @@ struct SetupChoices {
     char email[kDetailCapacity];
     char zip[kZipCapacity];
     char country[kDetailCapacity];  // the locale's or stored name; the page's match name later
-    ProxySetting proxies[kProxyRowCount];
+    ProxySetting proxy;             // the HTTP proxy
     BrowserProxySnapshot browser;   // what the browser reported for HTTP, when it was asked
 };
 

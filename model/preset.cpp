@@ -16,9 +16,12 @@ namespace {
 enum { kPresetFileCapacity = 64 * 1024 };
 
 // The whole file, when it can be opened and is no larger than `capacity`.
-bool readWholeFile(const char* path, char* bytes, size_t capacity, size_t* size) {
-    FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+bool readWholeFile(const char* path, const wchar_t* widePath, char* bytes, size_t capacity,
+                   size_t* size) {
+    FileHandle file(widePath ? CreateFileW(widePath, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                             : CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return false;
     DWORD high = 0;
     DWORD low = GetFileSize(file.get(), &high);
@@ -68,12 +71,12 @@ bool takeUtf8Value(PresetValue& value, char* converted, char* outside, size_t ou
 
 }  // namespace
 
-bool loadPresetAnswers(const SetupContext* context, const char* path, SetupChoices& choices,
-                       char* message, size_t capacity) {
+bool loadPresetAnswers(const SetupContext* context, const char* path, const wchar_t* widePath,
+                       SetupChoices& choices, char* message, size_t capacity) {
     HeapBlock<char> ownedBytes(static_cast<char*>(heapAlloc(kPresetFileCapacity)));
     char* bytes = ownedBytes.get();
     size_t size = 0;
-    if (!bytes || !readWholeFile(path, bytes, kPresetFileCapacity, &size)) {
+    if (!bytes || !readWholeFile(path, widePath, bytes, kPresetFileCapacity, &size)) {
         expandMessageInto(message, capacity, txtPresetUnreadable.text(), path);
         return false;
     }
@@ -101,7 +104,7 @@ bool loadPresetAnswers(const SetupContext* context, const char* path, SetupChoic
     if (converted) {
         char protocolLabel[64];
         expandMessageInto(protocolLabel, sizeof protocolLabel, txtProxyAddressName.text(),
-                          choices.proxies[0].protocol);
+                          kProxyProtocol);
         const struct {
             PresetKey key;
             const char* label;  // null: the install path
@@ -172,22 +175,22 @@ bool loadPresetAnswers(const SetupContext* context, const char* path, SetupChoic
         if (reason[0] || !preset || !value.line) continue;
         bool ok = key == PresetDesktopIcon    ? presetFlag(value.text, value.length, &preset->desktopIcon)
                   : key == PresetMailingLists ? presetMailingLists(value.text, value.length, &preset->mailingLists)
-                                              : presetProxyType(value.text, value.length, &preset->proxies[0].type);
+                                              : presetProxyType(value.text, value.length, &preset->proxy.type);
         if (!ok) {
             expandMessageInto(reason, sizeof reason, txtPresetBadValue.text(), presetKeyName(key));
             badLine = value.line;
         }
     }
-    ProxySetting* http = preset ? &preset->proxies[0] : nullptr;
+    ProxySetting* http = preset ? &preset->proxy : nullptr;
     const PresetValue& server = answers.values[PresetProxyServer];
     const PresetValue& port = answers.values[PresetProxyPort];
     if (!reason[0] && http && server.line) {
-        if (!checkProxyAddress(http->protocol, server.text, server.length, reason, sizeof reason))
+        if (!checkProxyAddress(kProxyProtocol, server.text, server.length, reason, sizeof reason))
             badLine = server.line;
         else take(http->server, sizeof http->server, server);
     }
     if (!reason[0] && http && port.line &&
-        !checkProxyPort(http->protocol, port.text, port.length, &http->port, reason, sizeof reason))
+        !checkProxyPort(kProxyProtocol, port.text, port.length, &http->port, reason, sizeof reason))
         badLine = port.line;
     // The row as a whole, as the proxy page checks it.
     if (!reason[0] && http && (answers.values[PresetProxyType].line || server.line || port.line)) {
@@ -196,7 +199,7 @@ bool loadPresetAnswers(const SetupContext* context, const char* path, SetupChoic
             http->type = 0;
             break;
         case ProxyRowIncomplete: {
-            expandMessageInto(reason, sizeof reason, txtProxyIncomplete.text(), http->protocol);
+            expandMessageInto(reason, sizeof reason, txtProxyIncomplete.text(), kProxyProtocol);
             const PresetValue& last = server.line > port.line ? server : port;
             badLine = last.line ? last.line : answers.values[PresetProxyType].line;
             break;
@@ -219,19 +222,22 @@ bool loadPresetAnswers(const SetupContext* context, const char* path, SetupChoic
     return true;
 }
 
-bool savePresetAnswers(const SetupChoices& choices, const char* path) {
+bool savePresetAnswers(const SetupChoices& choices, const char* path, const wchar_t* widePath) {
     HeapBlock<char> text(static_cast<char*>(heapAlloc(kPresetFileCapacity)));
     size_t length = text.get() ? writePresetAnswers(choices, text.get(), kPresetFileCapacity) : 0;
     bool ok = false;
     if (length) {
-        FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        FileHandle file(widePath ? CreateFileW(widePath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr)
+                                 : CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.valid()) {
             DWORD written = 0;
             ok = WriteFile(file.get(), text.get(), static_cast<DWORD>(length), &written, nullptr) &&
                  written == length;
             ok = file.close() && ok;
-            if (!ok) DeleteFileA(path);
+            if (!ok && widePath) DeleteFileW(widePath);
+            else if (!ok) DeleteFileA(path);
         }
     }
     return ok;

@@ -165,7 +165,7 @@ bool presetProxyType(const char* text, size_t length, int* type) {
 size_t writePresetAnswers(const SetupChoices& choices, char* out, size_t capacity) {
     size_t used = 0;
     if (capacity) out[0] = '\0';
-    const ProxySetting& http = choices.proxies[0];
+    const ProxySetting& http = choices.proxy;
     char port[12] = "";
     if (http.port > 0) {
         char digits[12];

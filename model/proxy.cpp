@@ -7,13 +7,6 @@
 #include "registry/regkey.h"
 #include "support/bytes.h"
 
-const ProxySetting kProxyRows[kProxyRowCount] = {
-    {0, "HTTP", 802, 3, 0, "", -1},
-    {0, "FTP", 814, 7, 0, "", -1},
-    {0, "NNTP", 820, 2, 0, "", -1},
-    {0, "IRC", 826, 2, 0, "", -1},
-};
-
 namespace {
 
 enum { kValueNameCapacity = 64 };
@@ -26,9 +19,9 @@ void valueName(char* name, const char* protocol, const char* suffix) {
     appendText(name, kValueNameCapacity, suffix);
 }
 
-bool fromInternetExplorer(const char* protocol, bool* enabled, char* server, int* port) {
+bool fromInternetExplorer(bool* enabled, char* server, int* port) {
     char pattern[kProxyProtocolCapacity + 2];
-    copyText(pattern, sizeof pattern, protocol);
+    copyText(pattern, sizeof pattern, kProxyProtocol);
     appendText(pattern, sizeof pattern, "=");
     CharLowerBuffA(pattern, lstrlenA(pattern));
 
@@ -51,15 +44,12 @@ bool fromInternetExplorer(const char* protocol, bool* enabled, char* server, int
     return true;
 }
 
-bool fromNetscape(const char* protocol, bool* enabled, char* server, int* port) {
-    bool socks = lstrcmpiA(protocol, "socks") == 0;
+bool fromNetscape(bool* enabled, char* server, int* port) {
     char hostName[kValueNameCapacity], portName[kValueNameCapacity];
-    valueName(hostName, protocol, socks ? "_Server" : "_Proxy");
-    valueName(portName, protocol, socks ? "_ServerPort" : "_ProxyPort");
+    valueName(hostName, kProxyProtocol, "_Proxy");
+    valueName(portName, kProxyProtocol, "_ProxyPort");
     RegKey key;
-    if (!key.open(HKEY_CURRENT_USER,
-                  socks ? "Software\\Netscape\\Netscape Navigator\\Services"
-                        : "Software\\Netscape\\Netscape Navigator\\Proxy Information",
+    if (!key.open(HKEY_CURRENT_USER, "Software\\Netscape\\Netscape Navigator\\Proxy Information",
                   true)) {
         return false;
     }
@@ -85,24 +75,22 @@ bool browserInstalled() {
 
 }  // namespace
 
-bool detectBrowserProxy(const char* protocol, bool* enabled, char* server, int* port) {
-    return fromInternetExplorer(protocol, enabled, server, port) ||
-           fromNetscape(protocol, enabled, server, port) || browserInstalled();
+bool detectBrowserProxy(bool* enabled, char* server, int* port) {
+    return fromInternetExplorer(enabled, server, port) || fromNetscape(enabled, server, port) ||
+           browserInstalled();
 }
 
-void loadProxySetting(BrowserProxySnapshot* snapshot, ProxySetting& setting, const char* protocol,
-                      bool firstRow, int enabledType) {
+void loadProxySetting(BrowserProxySnapshot* snapshot, ProxySetting& setting) {
+    const int enabledType = 1;
     char serverName[kValueNameCapacity], portName[kValueNameCapacity],
-        useName[kValueNameCapacity], typeName[kValueNameCapacity];
-    valueName(serverName, protocol, "ProxyServer");
-    valueName(portName, protocol, "ProxyPort");
-    valueName(useName, protocol, "UseProxy");
-    valueName(typeName, protocol, "ProxyType");
+        typeName[kValueNameCapacity];
+    valueName(serverName, kProxyProtocol, "ProxyServer");
+    valueName(portName, kProxyProtocol, "ProxyPort");
+    valueName(typeName, kProxyProtocol, "ProxyType");
 
     RegKey key;
     bool stored = openFamilyKey(key, FamilyUpdates, nullptr, true) && key.valueExists(typeName) &&
-                  key.valueExists(serverName) && key.valueExists(portName) &&
-                  !(key.valueExists(useName) && lstrcmpiA(protocol, "http") != 0);
+                  key.valueExists(serverName) && key.valueExists(portName);
     if (stored) {
         // A value of another type is not taken over (the system fills the buffer anyway).
         DWORD value = 0;
@@ -111,9 +99,9 @@ void loadProxySetting(BrowserProxySnapshot* snapshot, ProxySetting& setting, con
         if (key.readDword(portName, &value)) setting.port = static_cast<int>(value);
     } else {
         bool enabled = false;
-        bool found = detectBrowserProxy(protocol, &enabled, setting.server, &setting.port);
+        bool found = detectBrowserProxy(&enabled, setting.server, &setting.port);
         setting.type = enabled ? enabledType : 0;
-        if (found && firstRow && snapshot) {
+        if (found && snapshot) {
             snapshot->known = 1;
             snapshot->type = setting.type;
             copyText(snapshot->server, sizeof snapshot->server, setting.server);
@@ -123,25 +111,16 @@ void loadProxySetting(BrowserProxySnapshot* snapshot, ProxySetting& setting, con
     key.close();
 }
 
-bool saveProxySettings(const ProxySetting* rows, int count, RegChangeRecorder* recorder) {
+bool saveProxySettings(const ProxySetting& row, RegChangeRecorder* recorder) {
     RegKey key(recorder);
     if (!openFamilyKey(key, FamilyUpdates, nullptr, false)) return false;
     char name[kValueNameCapacity];
-    bool written = true;
-    for (int i = 0; written && i < count; ++i) {
-        const ProxySetting& row = rows[i];
-        if (!row.active) continue;
-        valueName(name, row.protocol, "ProxyType");
-        written = key.writeDword(name, static_cast<DWORD>(row.type));
-        valueName(name, row.protocol, "ProxyServer");
-        written = written && key.writeString(name, row.server);
-        valueName(name, row.protocol, "ProxyPort");
-        written = written && key.writeDword(name, static_cast<DWORD>(row.port));
-        if (written && lstrcmpiA(row.protocol, "http") != 0) {
-            valueName(name, row.protocol, "UseProxy");
-            written = key.deleteValue(name);
-        }
-    }
+    valueName(name, kProxyProtocol, "ProxyType");
+    bool written = key.writeDword(name, static_cast<DWORD>(row.type));
+    valueName(name, kProxyProtocol, "ProxyServer");
+    written = written && key.writeString(name, row.server);
+    valueName(name, kProxyProtocol, "ProxyPort");
+    written = written && key.writeDword(name, static_cast<DWORD>(row.port));
     key.close();
     return written;
 }

@@ -1,4 +1,4 @@
-// Proxy rows and the decisions about them that need no system: the reading of Internet
+// The HTTP proxy row and the decisions about them that need no system: the reading of Internet
 // Explorer's "ProxyServer" list, and whether a row differs from the browser or is complete.
 // Pure code (no windows.h), so it builds natively and runs under the fuzzer.
 #pragma once
@@ -8,17 +8,15 @@ enum {
     kProxyProtocolCapacity = 19,
     kProxyServerCapacity = 256,
     kProxyListCapacity = 1024,  // Internet Explorer's "ProxyServer" text as read
-    kProxyRowCount = 4,         // HTTP, FTP, NNTP, IRC; only HTTP is ever shown and stored
     kProxyPortDigits = 5,       // 65535
 };
 
-// One protocol row of the proxy page.
+// The one protocol the proxy page shows and stores; its values are named after it.
+static const char kProxyProtocol[] = "HTTP";
+
+// The proxy page's row: the HTTP proxy the product uses.
 struct ProxySetting {
-    unsigned char active;            // shown, validated and stored
-    char protocol[kProxyProtocolCapacity];
-    int controlBase;                 // label id; the row's controls are base .. base + 5
-    unsigned char typeMask;          // offered after "None": 1 CERN, 2 SOCKS, 4 User@Host
-    int type;                        // index in the row's type box; 0 is "None"
+    int type;                        // index in the type box: 0 "None", 1 CERN, 2 SOCKS
     char server[kProxyServerCapacity];
     int port;                        // -1: no port
 };

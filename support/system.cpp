@@ -126,3 +126,20 @@ bool runningAsLocalSystem() {
     }
     return isSystem;
 }
+
+bool systemErrorText(unsigned long code, char* text, size_t capacity) {
+    if (!capacity) return false;
+    text[0] = '\0';
+    // The system's texts are a line or two; one longer than this is left out, not cut by it.
+    char found[512];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                      FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                  nullptr, code, 0, found, sizeof found, nullptr);
+    if (!length || length >= sizeof found) return false;
+    while (length && (found[length - 1] == ' ' || found[length - 1] == '\r' ||
+                      found[length - 1] == '\n'))
+        --length;
+    found[length] = '\0';
+    copyText(text, capacity, found);
+    return length != 0;
+}

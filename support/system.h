@@ -26,3 +26,7 @@ bool pathOutsideThisProcess(const char* path, char* out, size_t capacity);
 // Whether this process runs as the local system account (S-1-5-18), as deployment services
 // start installers. False where the system has no such account (the 9x family).
 bool runningAsLocalSystem();
+
+// The system's text for an error code on one line, without its trailing blanks, cut to
+// `capacity`; false (and "") when the system has none for it.
+bool systemErrorText(unsigned long code, char* text, size_t capacity);

@@ -91,12 +91,7 @@ bool InstallOptionsPage::blockNext() {
 
 bool InstallOptionsPage::onCommand(WORD code, WORD id, HWND) {
     if (id == kBrowse && code == BN_CLICKED) {
-        char folder[kPathCapacity];
-        folder[0] = '\0';
-        if (chooseFolder(folder, window())) {
-            setItemText(kPathEdit, folder);
-            checkSpace_ = true;
-        }
+        if (chooseFolderInto(GetDlgItem(window(), kPathEdit), window())) checkSpace_ = true;
     } else if (id == kPathEdit && code == EN_CHANGE) {
         checkSpace_ = true;
     }

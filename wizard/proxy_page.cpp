@@ -17,118 +17,107 @@ bool ProxyPage::onInitDialog() {
 }
 
 int ProxyPage::onSetActive() {
-    choices_.proxies[0].active = 1;
-    showRow(choices_.proxies[0], txtHttpProxy.text());
+    showRow();
     return 0;
 }
 
-void ProxyPage::showRow(const ProxySetting& row, const char* label) {
-    const int f = row.controlBase;
-    setItemText(f, label);
-    HWND box = GetDlgItem(window(), f + 1);
+void ProxyPage::showRow() {
+    const ProxySetting& row = choices_.proxy;
+    const char* label = txtHttpProxy.text();
+    setItemText(kHttpLabel, label);
+    HWND box = GetDlgItem(window(), kHttpType);
     SendMessageA(box, CB_RESETCONTENT, 0, 0);
-    SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(txtProxyTypeNone.text()));
-    const char* const offered[] = {txtProxyTypeCern.text(), txtProxyTypeSocks.text(),
-                                   txtProxyTypeUserAtHost.text()};
-    for (int bit = 0; bit < 3; ++bit) {
-        if (row.typeMask & (1u << bit)) {
-            SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(offered[bit]));
-        }
-    }
+    const char* const offered[] = {txtProxyTypeNone.text(), txtProxyTypeCern.text(),
+                                   txtProxyTypeSocks.text()};
+    for (const char* type : offered)
+        SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(type));
     SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(row.type), 0);
-    setItemText(f + 2, txtAddress.text());
-    setItemText(f + 3, row.server);
-    setItemText(f + 4, txtPort.text());
-    setItemNumber(f + 5, row.port);
-    SendDlgItemMessageA(window(), f + 3, EM_LIMITTEXT, kProxyServerCapacity - 1, 0);
-    SendDlgItemMessageA(window(), f + 5, EM_LIMITTEXT, kProxyPortDigits, 0);
+    setItemText(kHttpAddressLabel, txtAddress.text());
+    setItemText(kHttpServer, row.server);
+    setItemText(kHttpPortLabel, txtPort.text());
+    setItemNumber(kHttpPort, row.port);
+    SendDlgItemMessageA(window(), kHttpServer, EM_LIMITTEXT, kProxyServerCapacity - 1, 0);
+    SendDlgItemMessageA(window(), kHttpPort, EM_LIMITTEXT, kProxyPortDigits, 0);
 
-    int lw = textWidthOf(f, label, false);
-    int aw = textWidthOf(f + 2, txtAddress.text(), false) + 3;
-    int pw = textWidthOf(f + 4, txtPort.text(), false) + 3;
-    setControlWidth(f, lw);
-    moveControl(f + 1, lw + 92, 70);
-    setControlWidth(f + 2, aw);
-    moveControl(f + 3, aw + 92, 156 - (aw + pw + 16));
-    moveControl(f + 4, 248 - pw, pw);
-    updateEnabling(row);
+    int lw = textWidthOf(kHttpLabel, label, false);
+    int aw = textWidthOf(kHttpAddressLabel, txtAddress.text(), false) + 3;
+    int pw = textWidthOf(kHttpPortLabel, txtPort.text(), false) + 3;
+    setControlWidth(kHttpLabel, lw);
+    moveControl(kHttpType, lw + 92, 70);
+    setControlWidth(kHttpAddressLabel, aw);
+    moveControl(kHttpServer, aw + 92, 156 - (aw + pw + 16));
+    moveControl(kHttpPortLabel, 248 - pw, pw);
+    updateEnabling();
 }
 
-int ProxyPage::selectedType(const ProxySetting& row) {
-    LRESULT selection = SendDlgItemMessageA(window(), row.controlBase + 1, CB_GETCURSEL, 0, 0);
+int ProxyPage::selectedType() {
+    LRESULT selection = SendDlgItemMessageA(window(), kHttpType, CB_GETCURSEL, 0, 0);
     return selection == CB_ERR ? 0 : static_cast<int>(selection);
 }
 
-void ProxyPage::updateEnabling(const ProxySetting& row) {
-    BOOL enable = selectedType(row) != 0;
-    EnableWindow(GetDlgItem(window(), row.controlBase + 3), enable);
-    EnableWindow(GetDlgItem(window(), row.controlBase + 5), enable);
+void ProxyPage::updateEnabling() {
+    BOOL enable = selectedType() != 0;
+    EnableWindow(GetDlgItem(window(), kHttpServer), enable);
+    EnableWindow(GetDlgItem(window(), kHttpPort), enable);
 }
 
 bool ProxyPage::onCommand(WORD, WORD id, HWND) {
-    for (const ProxySetting& row : choices_.proxies) {
-        if (row.active && id == row.controlBase + 1) updateEnabling(row);
-    }
+    if (id == kHttpType) updateEnabling();
     return true;
 }
 
 bool ProxyPage::onKillActive() {
-    for (ProxySetting& row : choices_.proxies) {
-        if (!row.active) continue;
-        row.type = selectedType(row);
-        getItemText(row.controlBase + 3, row.server, sizeof row.server);
-        row.port = getItemNumber(row.controlBase + 5);
-    }
+    ProxySetting& row = choices_.proxy;
+    row.type = selectedType();
+    getItemText(kHttpServer, row.server, sizeof row.server);
+    row.port = getItemNumber(kHttpPort);
     return false;
 }
 
-bool ProxyPage::takeRow(ProxySetting& row) {
-    row.type = selectedType(row);
+bool ProxyPage::takeRow() {
+    ProxySetting& row = choices_.proxy;
+    row.type = selectedType();
     if (row.type == 0) return true;
     char message[1024], outside[160];
-    const int server = row.controlBase + 3, port = row.controlBase + 5;
+    const int server = kHttpServer, port = kHttpPort;
     size_t length = readField(server, row.server, sizeof row.server, outside, sizeof outside);
     if (outside[0]) {
         char label[64];
-        expandMessageInto(label, sizeof label, txtProxyAddressName.text(), row.protocol);
+        expandMessageInto(label, sizeof label, txtProxyAddressName.text(), kProxyProtocol);
         fieldOutsideCodePageMessage(label, outside, message, sizeof message);
         return refuseField(server, message);
     }
-    if (!checkProxyAddress(row.protocol, row.server, length, message, sizeof message))
+    if (!checkProxyAddress(kProxyProtocol, row.server, length, message, sizeof message))
         return refuseField(server, message);
     // A port holds digits only: any other character makes it no number.
     char digits[kProxyPortDigits + 1];
     length = readField(port, digits, sizeof digits, outside, sizeof outside);
     if (outside[0]) copyText(digits, sizeof digits, "?");
-    if (!checkProxyPort(row.protocol, digits, outside[0] ? 1 : length, &row.port, message,
+    if (!checkProxyPort(kProxyProtocol, digits, outside[0] ? 1 : length, &row.port, message,
                         sizeof message))
         return refuseField(port, message);
     return true;
 }
 
 bool ProxyPage::blockNext() {
-    // Each row whole and its port a number first: the browser question is about settings
+    // The row whole and its port a number first: the browser question is about settings
     // that can be stored.
-    for (ProxySetting& row : choices_.proxies) {
-        if (row.active && !takeRow(row)) return true;
+    if (!takeRow()) return true;
+    ProxySetting& row = choices_.proxy;
+    switch (checkProxyRow(row)) {
+    case ProxyRowEmpty:
+        row.type = 0;  // neither address nor port: no proxy
+        break;
+    case ProxyRowIncomplete: {
+        char message[1024];
+        expandMessageInto(message, sizeof message, txtProxyIncomplete.text(), kProxyProtocol);
+        messageBox(message, MB_ICONHAND);
+        return true;
     }
-    for (ProxySetting& row : choices_.proxies) {
-        if (!row.active || row.type == 0) continue;
-        switch (checkProxyRow(row)) {
-        case ProxyRowEmpty:
-            row.type = 0;  // neither address nor port: no proxy
-            break;
-        case ProxyRowIncomplete: {
-            char message[1024];
-            expandMessageInto(message, sizeof message, txtProxyIncomplete.text(), row.protocol);
-            messageBox(message, MB_ICONHAND);
-            return true;
-        }
-        case ProxyRowComplete:
-            break;
-        }
+    case ProxyRowComplete:
+        break;
     }
-    if (choices_.browser.known && proxyRowDiffers(choices_.proxies[0], choices_.browser)) {
+    if (choices_.browser.known && proxyRowDiffers(row, choices_.browser)) {
         return messageBox(txtProxyDiffers.text(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES;
     }
     return false;

@@ -10,7 +10,7 @@ public:
         kTemplateId = 106,
         kIntroduction = 800,
         kNote = 801,
-        // The HTTP row's controls, from its table row's controlBase on.
+        // The HTTP row's controls.
         kHttpLabel = 802,
         kHttpType = 803,
         kHttpAddressLabel = 804,
@@ -19,7 +19,7 @@ public:
         kHttpPort = 807,
     };
 
-    // Shows and edits the proxy rows of `choices`, which must outlive the page; the
+    // Shows and edits the proxy row of `choices`, which must outlive the page; the
     // browser's settings in it are what a different choice is compared with.
     ProxyPage(HBITMAP picture, COLORREF panelColour, SetupChoices& choices);
     ~ProxyPage() override;
@@ -31,11 +31,11 @@ public:
     bool onCommand(WORD code, WORD id, HWND control) override;
 
 private:
-    void showRow(const ProxySetting& row, const char* label);
-    void updateEnabling(const ProxySetting& row);
-    int selectedType(const ProxySetting& row);
-    // Reads a row's type, address and port and checks them; false after telling why.
-    bool takeRow(ProxySetting& row);
+    void showRow();
+    void updateEnabling();
+    int selectedType();
+    // Reads the row's type, address and port and checks them; false after telling why.
+    bool takeRow();
 
     SetupChoices& choices_;
 };

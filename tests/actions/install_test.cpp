@@ -270,11 +270,9 @@ TEST_F(InstallTest, TheUsersOwnDesktopLinkComesBackByteForByte) {
 }
 
 TEST_F(InstallTest, EverySettingsWriteReportsWhetherItWasSaved) {
-    copyText(choices.proxies[0].protocol, sizeof choices.proxies[0].protocol, "http");
-    choices.proxies[0].active = 1;
-    choices.proxies[0].type = 1;
-    copyText(choices.proxies[0].server, sizeof choices.proxies[0].server, "proxy.invalid");
-    choices.proxies[0].port = 8080;
+    choices.proxy.type = 1;
+    copyText(choices.proxy.server, sizeof choices.proxy.server, "proxy.invalid");
+    choices.proxy.port = 8080;
     TestContext context;
     struct Case {
         const char* what;
@@ -283,7 +281,7 @@ TEST_F(InstallTest, EverySettingsWriteReportsWhetherItWasSaved) {
     const Case cases[] = {
         {"user details", [&] { return saveUserDetails(choices); }},
         {"mailing lists", [&] { return saveMailingLists(choices); }},
-        {"proxy", [&] { return saveProxySettings(choices.proxies, kProxyRowCount); }},
+        {"proxy", [&] { return saveProxySettings(choices.proxy); }},
         {"all", [&] { return commitAll(choices); }},
     };
     for (const Case& c : cases) {

@@ -366,6 +366,71 @@ TEST_F(Unattended, LogInAFolderOutsideTheCodePageIsWrittenThere) {
     RemoveDirectoryA(lookAlike.c_str());
 }
 
+// Preset answers read from and written to a folder outside the code page go to the files
+// named, and a log there that cannot be written is named as given in the message.
+TEST_F(Unattended, PresetFilesAndLogOutsideTheCodePageAreTheOnesNamed) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the cases are written for code page 1252";
+    const std::wstring folder = L"C:\\mossel-e2e\\\u041E\u0442\u0432\u0435\u0442\u044B";  // Ответы
+    CreateDirectoryW(L"C:\\mossel-e2e", nullptr);
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    const std::wstring answers = folder + L"\\answers.ini", saved = folder + L"\\saved.ini";
+    const std::string dir = "C:\\mossel-e2e\\Preset Dir";
+    const std::string content = "[Setup]\r\nName=Ivan Petrov\r\nDir=" + dir + "\r\nDesktopIcon=0\r\n";
+    HANDLE file = CreateFileW(answers.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(file);
+    DeleteFileW(saved.c_str());
+    const std::wstring program(installer_.begin(), installer_.end());
+
+    SetupProcess setup;
+    ASSERT_TRUE(setup.startWideCommandLine(L"\"" + program + L"\" /VERYSILENT \"/LOADINF=" +
+                                           answers + L"\" \"/SAVEINF=" + saved + L"\""));
+    DWORD code = 99;
+    EXPECT_TRUE(setup.waitForExit(kWait, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(stringValue(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation"), dir);
+    EXPECT_EQ(stringValue(HKEY_CURRENT_USER, "Software\\DodazuVoze\\NetMossel\\CurrentVersion\\Updates",
+                          "username"),
+              "Ivan Petrov");
+    const std::string savedText = wideFileContent(saved);
+    EXPECT_NE(savedText.find("Name=\"Ivan Petrov\"\r\n"), std::string::npos) << savedText;
+    EXPECT_NE(savedText.find("Dir=\"" + dir + "\"\r\n"), std::string::npos) << savedText;
+    // A log there that cannot be written: setup and the uninstaller name it as given, and
+    // change nothing.
+    const std::wstring missing = folder + L"\\\u041D\u0435\u0442\\setup.log";  // Нет: missing
+    const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
+    const std::wstring wideDir(dir.begin(), dir.end());
+    const RegistrySnapshot before = takeSnapshot();
+    for (const std::wstring& commandLine :
+         {L"\"" + program + L"\" \"/LOG=" + missing + L"\"",
+          L"\"" + std::wstring(uninstaller.begin(), uninstaller.end()) + L"\" \"/LOG=" + missing +
+              L"\" \"" + wideDir + L"\""}) {
+        SCOPED_TRACE(std::string(commandLine.begin(), commandLine.end()));
+        SetupProcess shown;
+        ASSERT_TRUE(shown.startWideCommandLine(commandLine));
+        HWND box = shown.waitForMessageBox(kWait);
+        ASSERT_TRUE(box);
+        wchar_t text[1024] = L"";
+        GetWindowTextW(GetDlgItem(box, 0xFFFF), text, 1024);
+        EXPECT_NE(std::wstring(text).find(L"The log file " + missing + L" cannot be written."),
+                  std::wstring::npos)
+            << messageBoxText(box);
+        answerMessageBox(box, IDOK);
+        EXPECT_TRUE(shown.waitForExit(kWait, &code));
+        EXPECT_EQ(code, 4u);
+    }
+    EXPECT_TRUE(compareSnapshots(before, takeSnapshot()).empty());
+    EXPECT_TRUE(fileExists(dir + "\\PhoneMossel.exe"));
+    removeInstallation();
+    removeDirectoryTree(dir);
+    DeleteFileW(answers.c_str());
+    DeleteFileW(saved.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
 TEST_F(Unattended, SilentFailureRollsBackWithItsCodeAndReason) {
     const std::string uninstaller = windowsDirectory() + "\\PhoneMosselUninstall.exe";
     ASSERT_TRUE(CreateDirectoryA(uninstaller.c_str(), nullptr));  // the last file cannot be written
@@ -532,6 +597,36 @@ TEST_F(Unattended, AHeldFileEndsWithItsOwnCode) {
     CloseHandle(held);
     EXPECT_NE(fileContent(kLog).find(help + " is in use by another program. Nothing was changed.\r\n"),
               std::string::npos) << fileContent(kLog);
+    EXPECT_TRUE(compareSnapshots(installed, takeSnapshot()).empty());
+    EXPECT_EQ(fileContent(help), content);
+}
+
+// A file held so that it can be read and checked but not replaced fails the copy itself: the
+// log names the system's code for it on the line after the reason, the message stays as it is.
+TEST_F(Unattended, AFailureLogsTheSystemsCodeAfterItsReason) {
+    ASSERT_EQ(runSetup("/VERYSILENT /NOICONS"), 0);
+    const RegistrySnapshot installed = takeSnapshot();
+    const std::string help = defaultInstallDir() + "\\PhoneMossel.hlp";
+    const std::string content = fileContent(help);
+    HANDLE held = CreateFileA(help.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    DeleteFileA(kLog);
+    EXPECT_EQ(runSetup("/VERYSILENT /NOICONS /LOG=" + std::string(kLog), true), 1);
+    CloseHandle(held);
+    const std::string log = fileContent(kLog);
+    char expected[600];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                      FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                  nullptr, ERROR_SHARING_VIOLATION, 0, expected, sizeof expected,
+                                  nullptr);
+    ASSERT_GT(length, 0u);
+    while (length && expected[length - 1] == ' ') expected[--length] = '\0';
+    const size_t failed = log.find("Installation failed - ");
+    ASSERT_NE(failed, std::string::npos) << log;
+    const size_t next = log.find("\r\n", failed);
+    ASSERT_NE(next, std::string::npos) << log;
+    EXPECT_EQ(log.substr(next + 2), "System error 32: " + std::string(expected) + "\r\n") << log;
     EXPECT_TRUE(compareSnapshots(installed, takeSnapshot()).empty());
     EXPECT_EQ(fileContent(help), content);
 }

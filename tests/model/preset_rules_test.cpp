@@ -106,9 +106,9 @@ TEST(PresetRules, WrittenChoicesReadBackTheSame) {
     strcpy(choices.installPath, "D:\\Tools\\PhoneMossel");
     choices.desktopIcon = false;
     choices.mailingLists = kListBestOf | kListAnnounce;
-    choices.proxies[0].type = 2;
-    strcpy(choices.proxies[0].server, "socks.example");
-    choices.proxies[0].port = 1080;
+    choices.proxy.type = 2;
+    strcpy(choices.proxy.server, "socks.example");
+    choices.proxy.port = 1080;
     char file[4096];
     size_t length = writePresetAnswers(choices, file, sizeof file);
     ASSERT_GT(length, 0u);

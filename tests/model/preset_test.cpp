@@ -19,7 +19,7 @@ SetupChoices startingChoices() {
     copyText(choices.installPath, sizeof choices.installPath, "C:\\Program Files\\DodazuVoze\\PhoneMossel");
     choices.desktopIcon = true;
     choices.mailingLists = 0;
-    choices.proxies[0] = {1, "HTTP", 802, 3, 0, "", -1};
+    choices.proxy = {0, "", -1};
     return choices;
 }
 
@@ -47,7 +47,7 @@ TEST(PresetAnswers, EveryValueIsTakenExactly) {
                           "ProxyPort=1080\r\n"));
     SetupChoices choices = startingChoices();
     char message[1024] = "";
-    ASSERT_TRUE(loadPresetAnswers(nullptr, file.c_str(), choices, message, sizeof message)) << message;
+    ASSERT_TRUE(loadPresetAnswers(nullptr, file.c_str(), nullptr, choices, message, sizeof message)) << message;
     EXPECT_STREQ(choices.fullName, "Ivan Petrov");
     EXPECT_STREQ(choices.company, "  Owner Corp  ");
     EXPECT_STREQ(choices.email, "ivan@example.com");
@@ -56,21 +56,21 @@ TEST(PresetAnswers, EveryValueIsTakenExactly) {
     EXPECT_STREQ(choices.installPath, "D:\\Tools\\PM");
     EXPECT_FALSE(choices.desktopIcon);
     EXPECT_EQ(choices.mailingLists, 8u | 32u);
-    EXPECT_EQ(choices.proxies[0].type, 2);
-    EXPECT_STREQ(choices.proxies[0].server, "socks.example");
-    EXPECT_EQ(choices.proxies[0].port, 1080);
+    EXPECT_EQ(choices.proxy.type, 2);
+    EXPECT_STREQ(choices.proxy.server, "socks.example");
+    EXPECT_EQ(choices.proxy.port, 1080);
 
     // Written back, the same file is read to the same choices.
     const std::string saved = dir + "\\saved.ini";
     ASSERT_TRUE(savePresetAnswers(choices, saved.c_str()));
     SetupChoices again = startingChoices();
-    ASSERT_TRUE(loadPresetAnswers(nullptr, saved.c_str(), again, message, sizeof message)) << message;
+    ASSERT_TRUE(loadPresetAnswers(nullptr, saved.c_str(), nullptr, again, message, sizeof message)) << message;
     EXPECT_TRUE(sameChoices(again, choices));
     // The same file in UTF-8: what the code page holds is taken exactly.
     ASSERT_TRUE(writeFile(file, "\xEF\xBB\xBF[Setup]\r\nName=\xC3\x96laf M\xC3\xBCller\r\n"
                                 "Dir=C:\\\xC3\x96l\r\nEmail=\xC3\xA9@example.com\r\n"));
     SetupChoices utf8 = startingChoices();
-    ASSERT_TRUE(loadPresetAnswers(nullptr, file.c_str(), utf8, message, sizeof message)) << message;
+    ASSERT_TRUE(loadPresetAnswers(nullptr, file.c_str(), nullptr, utf8, message, sizeof message)) << message;
     EXPECT_STREQ(utf8.fullName, "\xD6laf M\xFC" "ller");
     EXPECT_STREQ(utf8.installPath, "C:\\\xD6l");
     EXPECT_STREQ(utf8.email, "\xE9@example.com");
@@ -133,7 +133,7 @@ TEST(PresetAnswers, ARefusedValueRefusesTheFileAndNamesItsLine) {
         ASSERT_TRUE(writeFile(file, c.content));
         SetupChoices choices = startingChoices();
         char message[1024] = "";
-        EXPECT_FALSE(loadPresetAnswers(nullptr, file.c_str(), choices, message, sizeof message));
+        EXPECT_FALSE(loadPresetAnswers(nullptr, file.c_str(), nullptr, choices, message, sizeof message));
         EXPECT_EQ(std::string(message), prefix + c.message + " Nothing was changed.");
         EXPECT_TRUE(sameChoices(choices, startingChoices()));
     }
@@ -141,7 +141,7 @@ TEST(PresetAnswers, ARefusedValueRefusesTheFileAndNamesItsLine) {
     for (const std::string& path : {dir + "\\missing.ini", dir}) {
         SetupChoices choices = startingChoices();
         char message[1024] = "";
-        EXPECT_FALSE(loadPresetAnswers(nullptr, path.c_str(), choices, message, sizeof message));
+        EXPECT_FALSE(loadPresetAnswers(nullptr, path.c_str(), nullptr, choices, message, sizeof message));
         EXPECT_EQ(std::string(message),
                   "The preset answers file " + path + " cannot be read. Nothing was changed.");
         EXPECT_TRUE(sameChoices(choices, startingChoices()));

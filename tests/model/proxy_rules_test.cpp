@@ -86,7 +86,7 @@ TEST(ProxyServerList, ReadsNoFurtherThanTheCapacity) {
 
 namespace {
 ProxySetting row(int type, const char* server, int port) {
-    ProxySetting r = {1, "HTTP", 802, 3, type, "", port};
+    ProxySetting r = {type, "", port};
     strcpy(r.server, server);
     return r;
 }

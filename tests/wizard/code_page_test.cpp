@@ -4,6 +4,7 @@
 #include "tests/wizard/environment.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <string>
 
@@ -57,7 +58,101 @@ void expectRefusals(WizardDriver& d, HWND page, const Refusal* cases, size_t cou
     }
 }
 
+BOOL CALLBACK findFolderBrowser(HWND window, LPARAM found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char name[32];
+    if (process != GetCurrentProcessId() || !IsWindowVisible(window) ||
+        !GetClassNameA(window, name, sizeof name) || lstrcmpA(name, "#32770") != 0 ||
+        !FindWindowExA(window, nullptr, "SysTreeView32", nullptr))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// The folder browser of this process, once shown; null after the deadline.
+HWND waitForFolderBrowser() {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(20)) {
+        HWND browser = nullptr;
+        EnumWindows(findFolderBrowser, reinterpret_cast<LPARAM>(&browser));
+        if (browser) return browser;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+// A folder picked with Browse comes back exactly, so that a folder outside the code page is
+// refused naming its characters, as typed text is.
+TEST_F(CodePage, AFolderPickedOutsideTheCodePageIsRefusedNamingItsCharacters) {
+    ASSERT_FALSE(runningAs9x());
+    ASSERT_EQ(GetACP(), 1252u);
+    const std::wstring root = L"C:\\mossel-browse";
+    const std::wstring folder = root + L"\\\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u044B";
+    CreateDirectoryW(root.c_str(), nullptr);
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    std::string defaultPath;
+    const RegistrySnapshot before = takeSnapshot();
+    INT_PTR result = runSetupPages([&](WizardDriver& d) {
+        HWND page = d.waitForPage(LicencePage::kLicenceText);
+        ASSERT_TRUE(page);
+        d.press(PSBTN_NEXT);
+        page = d.waitForPage(NoticePage::kNoticeText, page);
+        ASSERT_TRUE(page);
+        d.press(PSBTN_NEXT);
+        page = d.waitForPage(UserDetailsPage::kCountryBox, page);
+        ASSERT_TRUE(page);
+        d.setControlText(UserDetailsPage::kFullNameEdit, "Olaf");
+        d.press(PSBTN_NEXT);
+        page = d.waitForPage(InstallOptionsPage::kPathEdit, page);
+        ASSERT_TRUE(page);
+        defaultPath = d.controlText(InstallOptionsPage::kPathEdit);
+        PostMessageA(GetDlgItem(page, InstallOptionsPage::kBrowse), BM_CLICK, 0, 0);
+        HWND browser = waitForFolderBrowser();
+        ASSERT_TRUE(browser) << "the folder browser did not appear";
+        // The browser runs on the wizard's thread of this process: the path's pointer holds.
+        // It is asked again until the tree, filled as the dialog starts, shows the folder.
+        HWND tree = FindWindowExA(browser, nullptr, "SysTreeView32", nullptr);
+        std::wstring selected;
+        for (DWORD start = GetTickCount();
+             selected != folder.substr(root.size() + 1) && GetTickCount() - start < 30000;
+             Sleep(20)) {
+            SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+            wchar_t label[MAX_PATH] = L"";
+            TVITEMW item = {};
+            item.mask = TVIF_TEXT;
+            item.hItem = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+            item.pszText = label;
+            item.cchTextMax = MAX_PATH;
+            if (item.hItem && SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
+                selected = label;
+        }
+        ASSERT_EQ(selected, folder.substr(root.size() + 1)) << "the browser did not select the folder";
+        PostMessageA(browser, WM_COMMAND, IDOK, 0);
+        for (DWORD start = GetTickCount(); IsWindow(browser) && GetTickCount() - start < 30000;)
+            Sleep(20);
+        ASSERT_FALSE(IsWindow(browser));
+        d.settle();
+        EXPECT_EQ(d.controlTextWide(InstallOptionsPage::kPathEdit), folder);
+        d.press(PSBTN_NEXT);
+        HWND box = d.waitForMessageBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(d.messageBoxText(box), pathMessage("U+041F U+0440 U+043E U+0433 U+0430 U+043C U+044B"));
+        d.answer(box, IDOK);
+        EXPECT_EQ(d.currentPage(), page);
+        d.setControlText(InstallOptionsPage::kPathEdit, defaultPath.c_str());
+        d.press(PSBTN_NEXT);
+        page = d.waitForPage(ProxyPage::kIntroduction, page);
+        ASSERT_TRUE(page);
+        d.press(PSBTN_FINISH);
+    });
+    RemoveDirectoryW(folder.c_str());
+    RemoveDirectoryW(root.c_str());
+    EXPECT_GT(result, 0);
+    for (const RegistryChange& change : compareSnapshots(before, takeSnapshot()))
+        ADD_FAILURE() << "changed: " << change.entry;
+    EXPECT_EQ(std::string(choices.installPath), defaultPath);
+}
 
 TEST_F(CodePage, TextOutsideTheCodePageIsRefusedNamingItsCharacters) {
     // The NT family (the 9x family has the code page alone), code page 1252.
@@ -134,8 +229,8 @@ TEST_F(CodePage, TextOutsideTheCodePageIsRefusedNamingItsCharacters) {
         ADD_FAILURE() << "changed: " << change.entry;
     EXPECT_STREQ(choices.fullName, "\xD6laf M\xFC" "ller");
     EXPECT_EQ(std::string(choices.installPath), defaultPath);
-    EXPECT_STREQ(choices.proxies[0].server, "gate");
-    EXPECT_EQ(choices.proxies[0].port, 8080);
+    EXPECT_STREQ(choices.proxy.server, "gate");
+    EXPECT_EQ(choices.proxy.port, 8080);
     saveUserDetails(choices);
     std::string stored;
     EXPECT_TRUE(readStringValue(HKEY_CURRENT_USER, kUpdatesPath, "username", &stored));

@@ -30,9 +30,9 @@ struct Expected {
 
 void expectRow(const SetupChoices& choices, const Expected& e) {
     EXPECT_EQ(choices.browser.known != 0, e.known);
-    EXPECT_EQ(choices.proxies[0].type, e.type);
-    EXPECT_STREQ(choices.proxies[0].server, e.server);
-    EXPECT_EQ(choices.proxies[0].port, e.port);
+    EXPECT_EQ(choices.proxy.type, e.type);
+    EXPECT_STREQ(choices.proxy.server, e.server);
+    EXPECT_EQ(choices.proxy.port, e.port);
     if (e.known) {
         EXPECT_EQ(choices.browser.type, e.type);
         EXPECT_STREQ(choices.browser.server, e.server);
@@ -47,12 +47,6 @@ void storeHttp(DWORD type, const char* server, DWORD port) {
 }
 
 }  // namespace
-
-TEST(ProxyPageIds, TheHttpRowsControlsAreTheTablesFirstRow) {
-    // The page finds a row's controls from its table entry; the ids the tests use are those.
-    EXPECT_EQ(kProxyRows[0].controlBase, static_cast<int>(ProxyPage::kHttpLabel));
-    EXPECT_STREQ(kProxyRows[0].protocol, "HTTP");
-}
 
 TEST_F(ProxyDetection, InternetExplorerLists) {
     struct Case {
@@ -71,9 +65,9 @@ TEST_F(ProxyDetection, InternetExplorerLists) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
-        choices.proxies[0].type = 0;
-        choices.proxies[0].server[0] = '\0';
-        choices.proxies[0].port = -1;
+        choices.proxy.type = 0;
+        choices.proxy.server[0] = '\0';
+        choices.proxy.port = -1;
         setIeProxy(c.enable, c.list);
         ProxyPage page(nullptr, 0xEFD7FF, loaded());
         expectRow(choices, c.expected);
@@ -121,12 +115,11 @@ TEST_F(ProxyDetection, StoredSettingsWinOverTheBrowser) {
     expectRow(choices, {false, 1, "Stored", 99});
 }
 
-TEST_F(ProxyDetection, SaveStoresActiveRowsOnly) {
-    loaded();  // the rows and their protocols, HTTP first and FTP second
-    choices.proxies[0] = {1, "HTTP", ProxyPage::kHttpLabel, 3, 2, "host", 3128};
-    choices.proxies[1].type = 1;  // inactive: not stored
+TEST_F(ProxyDetection, SaveStoresTheHttpRowOnly) {
+    loaded();
+    choices.proxy = {2, "host", 3128};
     setString(HKEY_CURRENT_USER, kUpdatesPath, "HTTPUseProxy", "1");
-    EXPECT_TRUE(saveProxySettings(choices.proxies, kProxyRowCount));
+    EXPECT_TRUE(saveProxySettings(choices.proxy));
     DWORD type = 0, port = 0;
     std::string server;
     EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kUpdatesPath, "HTTPProxyType", &type));
@@ -138,14 +131,10 @@ TEST_F(ProxyDetection, SaveStoresActiveRowsOnly) {
     EXPECT_TRUE(valuePresent(HKEY_CURRENT_USER, kUpdatesPath, "HTTPUseProxy"));  // kept for HTTP
     EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, kUpdatesPath, "FTPProxyType"));
 
-    choices.proxies[0].port = -1;
-    choices.proxies[1].active = 1;
-    setString(HKEY_CURRENT_USER, kUpdatesPath, "FTPUseProxy", "1");
-    EXPECT_TRUE(saveProxySettings(choices.proxies, kProxyRowCount));
+    choices.proxy.port = -1;
+    EXPECT_TRUE(saveProxySettings(choices.proxy));
     EXPECT_TRUE(readDwordValue(HKEY_CURRENT_USER, kUpdatesPath, "HTTPProxyPort", &port));
     EXPECT_EQ(port, 0xFFFFFFFFu);
-    EXPECT_TRUE(valuePresent(HKEY_CURRENT_USER, kUpdatesPath, "FTPProxyType"));
-    EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, kUpdatesPath, "FTPUseProxy"));
 }
 
 namespace {
@@ -210,7 +199,7 @@ TEST_F(ProxyPageUi, NoProxyAnywhereShowsNoneAndStoresNone) {
         EXPECT_FALSE(d.messageBoxShowing());
     });
     EXPECT_GT(result, 0);
-    EXPECT_TRUE(saveProxySettings(choices.proxies, kProxyRowCount));
+    EXPECT_TRUE(saveProxySettings(choices.proxy));
     DWORD type = 9, port = 0;
     std::string server = "x";
     storedRow(&type, &server, &port);
@@ -248,8 +237,8 @@ TEST_F(ProxyPageUi, IncompleteProxyStaysAndEmptyOneCountsAsNone) {
         d.press(PSBTN_FINISH);
     });
     EXPECT_GT(result, 0);
-    EXPECT_EQ(choices.proxies[0].type, 0);
-    saveProxySettings(choices.proxies, kProxyRowCount);
+    EXPECT_EQ(choices.proxy.type, 0);
+    saveProxySettings(choices.proxy);
     DWORD type = 9, port = 0;
     std::string server;
     storedRow(&type, &server, &port);
@@ -290,9 +279,9 @@ TEST_F(ProxyPageUi, DifferenceFromTheBrowserIsQuestioned) {
         d.answer(box, IDYES);
     });
     EXPECT_GT(result, 0);
-    EXPECT_EQ(choices.proxies[0].type, 1);
-    EXPECT_STREQ(choices.proxies[0].server, "Gate");
-    EXPECT_EQ(choices.proxies[0].port, 3128);
+    EXPECT_EQ(choices.proxy.type, 1);
+    EXPECT_STREQ(choices.proxy.server, "Gate");
+    EXPECT_EQ(choices.proxy.port, 3128);
 }
 
 // A row typed on the page and finished: whether the difference from the browser is asked
@@ -352,9 +341,9 @@ TEST_F(ProxyPageUi, TypedRowsFinishWithOrWithoutTheQuestion) {
             }
         });
         EXPECT_GT(result, 0);
-        EXPECT_EQ(choices.proxies[0].type, c.storedType);
-        EXPECT_STREQ(choices.proxies[0].server, c.storedServer);
-        EXPECT_EQ(choices.proxies[0].port, c.storedPort);
+        EXPECT_EQ(choices.proxy.type, c.storedType);
+        EXPECT_STREQ(choices.proxy.server, c.storedServer);
+        EXPECT_EQ(choices.proxy.port, c.storedPort);
     }
 }
 
@@ -419,7 +408,7 @@ TEST_F(ProxyPageUi, RowIsCompleteAndItsPortANumberBeforeTheBrowserQuestion) {
             continue;
         }
         EXPECT_GT(result, 0);
-        EXPECT_TRUE(saveProxySettings(choices.proxies, kProxyRowCount));
+        EXPECT_TRUE(saveProxySettings(choices.proxy));
         DWORD type = 9, port = 0;
         std::string server;
         storedRow(&type, &server, &port);
