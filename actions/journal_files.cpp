@@ -13,8 +13,9 @@ bool Journal::fileChanging(const char* path) {
     // A folder of that name is someone else's: never written, never deleted.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return refuse();
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return append(journalRecordOf(kJournalFileCreated, 0, path));
+    JournalRecord r = journalRecordOf(kJournalFileCreated, 0, path);
+    if (recordedAhead(r)) return true;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return append(r);
     return copyAside(path) || refuse();
 }
 
@@ -76,16 +77,20 @@ bool Journal::directoryCreating(const char* path) {
     } else {
         return true;
     }
-    for (;;) {
+    bool recorded = true;
+    beginGroup();
+    while (recorded) {
         char* sep = const_cast<char*>(findSeparator(level, isLeadByte));
         if (sep) *sep = '\0';
-        if (*level && fileAttributes(work) == INVALID_FILE_ATTRIBUTES &&
-            !append(journalRecordOf(kJournalDirCreated, 0, work)))
-            return false;
-        if (!sep) return true;
+        if (*level && fileAttributes(work) == INVALID_FILE_ATTRIBUTES) {
+            JournalRecord r = journalRecordOf(kJournalDirCreated, 0, work);
+            recorded = recordedAhead(r) || append(r);
+        }
+        if (!sep) break;
         *sep = '\\';
         level = sep + 1;
     }
+    return endGroup() && recorded;
 }
 
 // ---- replay ----
