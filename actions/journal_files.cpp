@@ -14,7 +14,12 @@ bool Journal::fileChanging(const char* path) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return refuse();
     JournalRecord r = journalRecordOf(kJournalFileCreated, 0, path);
-    if (recordedAhead(r)) return true;
+    if (recordedAhead(r)) {
+        // Its record is on disk now: a read-only file may be made writable.
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY);
+        return true;
+    }
     if (attributes == INVALID_FILE_ATTRIBUTES) return append(r);
     return copyAside(path) || refuse();
 }
@@ -29,7 +34,8 @@ bool Journal::fileDeleting(const char* path) {
 // The old content waits in a file of ours until the run has ended: beside the journal when
 // it is kept on disk, else in a "QK" file of the temporary folder. The copy is writable whatever the
 // original was (its attributes are in the record), so that it can always be deleted, and a
-// read-only original is made writable once the record is safe, so that it can be replaced.
+// read-only original is made writable once the record is on disk (in a group, when it is
+// asked for again), so that it can be replaced.
 bool Journal::copyAside(const char* path) {
     char temp[kPathCapacity], copy[kPathCapacity] = "";
     if (file_ != INVALID_HANDLE_VALUE) {
@@ -53,7 +59,7 @@ bool Journal::copyAside(const char* path) {
         DeleteFileA(copy);
         return false;
     }
-    if (attributes & FILE_ATTRIBUTE_READONLY)
+    if ((attributes & FILE_ATTRIBUTE_READONLY) && groupDepth_ == 0)
         SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY);
     return true;
 }

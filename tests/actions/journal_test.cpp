@@ -330,19 +330,21 @@ DWORD attributesOf(const std::string& path) { return GetFileAttributesA(path.c_s
 
 }  // namespace
 
-// A read-only file of the earlier installation: replaced, deleted, put back with its
-// attributes; its copy aside, read-only as Windows copies it (Wine drops the attribute, so
-// the test sets it), still goes after the commit and after the rollback.
+// A read-only file of the earlier installation: replaced (recorded as it is replaced, or
+// ahead), deleted, put back with its attributes; its copy aside, read-only as Windows copies
+// it (Wine drops the attribute, so the test sets it), still goes after the commit and after
+// the rollback. Recorded ahead, it stays read-only until its record is on disk.
 TEST_F(JournalTest, AReadOnlyFileIsReplacedAndPutBackWithItsAttributesAndNoCopyStays) {
     const std::string dir = scratchDirectory("mossel-journal-readonly");
     const std::string file = dir + "\\PhoneMossel.hlp";
     const std::string journalFile = dir + "\\PhoneMossel.jnl";
     const DWORD readOnly = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE;
     for (bool onDisk : {false, true}) {
-        for (bool deleting : {false, true}) {
+        for (int way : {0, 1, 2}) {
+            const bool deleting = way == 2, ahead = way == 1;
             for (bool rollBack : {false, true}) {
                 SCOPED_TRACE(std::string(onDisk ? "on disk, " : "in memory, ") +
-                             (deleting ? "deleted, " : "replaced, ") +
+                             (deleting ? "deleted, " : ahead ? "recorded ahead, replaced, " : "replaced, ") +
                              (rollBack ? "rolled back" : "committed"));
                 SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
                 ASSERT_TRUE(writeFile(file, "earlier help"));
@@ -357,7 +359,14 @@ TEST_F(JournalTest, AReadOnlyFileIsReplacedAndPutBackWithItsAttributesAndNoCopyS
                         ASSERT_TRUE(journal.fileDeleting(file.c_str()));
                         EXPECT_TRUE(DeleteFileA(file.c_str()));
                     } else {
+                        if (ahead) {
+                            journal.beginRecordingAhead();
+                            ASSERT_TRUE(journal.fileChanging(file.c_str()));
+                            EXPECT_TRUE(attributesOf(file) & FILE_ATTRIBUTE_READONLY);
+                            ASSERT_TRUE(journal.endRecordingAhead());
+                        }
                         ASSERT_TRUE(journal.fileChanging(file.c_str()));
+                        journal.forgetRecordedAhead();
                         EXPECT_TRUE(writeFile(file, "new help"));
                     }
                     std::vector<std::string> made = copiesOf(onDisk ? journalFile : "");

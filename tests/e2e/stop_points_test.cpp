@@ -388,12 +388,12 @@ TEST_F(StopPoints, AFreshInstallationStoppedAnywhereEndsWhole) {
 
 TEST_F(StopPoints, AnInstallationOverAnEarlierOneStoppedAnywhereEndsWhole) {
     installEarlier();
-    EXPECT_GT(everyStopPoint(std::string("/VERYSILENT /DIR=") + kEarlierDir, strideOf(3)), 10);
+    EXPECT_GT(everyStopPoint(std::string("/VERYSILENT /DIR=") + kEarlierDir, strideOf(2)), 10);
 }
 
 TEST_F(StopPoints, AnInstallationIntoAnotherFolderStoppedAnywhereEndsWhole) {
     installEarlier();
-    EXPECT_GT(everyStopPoint(std::string("/VERYSILENT /DIR=") + kOtherDir, strideOf(3)), 10);
+    EXPECT_GT(everyStopPoint(std::string("/VERYSILENT /DIR=") + kOtherDir, strideOf(2)), 10);
 }
 
 // A removal stopped between any two of its steps (each key, file and folder that goes),
