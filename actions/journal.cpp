@@ -151,8 +151,9 @@ bool Journal::store(const JournalRecord& record) {
     unsigned char* room = size ? records_.grow(size) : nullptr;
     if (!room) return false;
     encodeJournalRecord(record, room, size);
+    if (file_ == INVALID_HANDLE_VALUE) return true;
     ++entries_;
-    if (file_ == INVALID_HANDLE_VALUE || groupDepth_ > 0) return true;
+    if (groupDepth_ > 0) return true;  // written at the group's end
     return writeGroup(records_.size() - size);
 }
 

@@ -147,7 +147,7 @@ private:
     HANDLE file_ = INVALID_HANDLE_VALUE;
     bool recovering_ = false;  // replaying a journal found on disk
     char path_[MAX_PATH] = "";
-    unsigned long entries_ = 0;  // records stored, which also number the copies aside
+    unsigned long entries_ = 0;  // records stored for the file, which number the copies aside
     unsigned long entriesWritten_ = 0;
     int groupDepth_ = 0;
     size_t groupFrom_ = 0;       // where in records_ the open group begins
