@@ -215,9 +215,10 @@ Reading read(const std::string& bytes) {
     Reading r;
     r.view = readJournalFile(exact.data(), exact.size(), kOwner);
     Visits visits;
-    if (r.view.state == kJournalFileOurs)
+    if (r.view.state == kJournalFileOurs) {
         EXPECT_TRUE(replayJournalEntries(exact.data(), r.view.replayFrom, r.view.replayTo,
                                          Visits::undo, &visits));
+    }
     r.replayed = visits.paths;
     return r;
 }
