@@ -56,7 +56,8 @@ static bool copyFailed(InstallRun& run, const ProductRecord& product, const char
     return run.fail(otherwise, fileName, product.displayName, error);
 }
 
-static bool copyProduct(const SetupContext& context, InstallRun& run, unsigned index) {
+static bool writeProductFiles(const SetupContext& context, InstallRun& run, unsigned index,
+                              bool writeExtension) {
     const ProductRecord& product = context.products[index];
     const char* folder = run.folder();
     Journal* journal = run.journal();
@@ -69,7 +70,7 @@ static bool copyProduct(const SetupContext& context, InstallRun& run, unsigned i
 
     announce(run, "NetMossel.dll");
     const char* extension = context.shellExtensionPath;
-    if (extension && !canBeOpened(extension)) {
+    if (writeExtension) {
         if (!extractTo(reader, journal, kPayloadShellExtension, extension)) extension = nullptr;
         else run.noteShellExtensionWritten();
     }
@@ -95,6 +96,35 @@ static bool copyProduct(const SetupContext& context, InstallRun& run, unsigned i
                         product.uninstallerPath[0] ? product.uninstallerPath : "uninstall",
                         nullptr, GetLastError());
     return true;
+}
+
+// The folder's levels and every file a product writes, recorded ahead in one group (one
+// flush) before any is made. A record that cannot be made ahead is asked for again where
+// its file is written, which then fails with its own message.
+static void recordFilesAhead(Journal* journal, const InstallRun& run,
+                             const ProductRecord& product, const char* extension) {
+    if (!journal) return;
+    journal->beginRecordingAhead();
+    const char* const files[] = {product.exeFile, product.helpFile, product.helpContentsFile};
+    char path[kPathCapacity];
+    bool recorded = journal->directoryCreating(run.folder()) &&
+                    (!extension || journal->fileChanging(extension));
+    for (const char* file : files)
+        recorded = recorded && run.filePath(file, path) && journal->fileChanging(path);
+    if (recorded && product.uninstallerPath[0]) journal->fileChanging(product.uninstallerPath);
+    journal->endRecordingAhead(false);
+}
+
+static bool copyProduct(const SetupContext& context, InstallRun& run, unsigned index) {
+    const ProductRecord& product = context.products[index];
+    const char* folder = run.folder();
+    Journal* journal = run.journal();
+    const char* extension = context.shellExtensionPath;
+    const bool writeExtension = extension && !canBeOpened(extension);
+    if (folder) recordFilesAhead(journal, run, product, writeExtension ? extension : nullptr);
+    const bool copied = writeProductFiles(context, run, index, writeExtension);
+    if (journal) journal->forgetRecordedAhead();
+    return copied;
 }
 
 bool copyProductFiles(const SetupContext& context, InstallRun& run) {

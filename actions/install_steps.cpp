@@ -57,6 +57,20 @@ void leaveEarlierFolder(const SetupContext& context, const InstallRun& run, cons
     removeFolderAndEmptyParents(folder, run.journal());
 }
 
+// A step that only writes the registry, run twice: first recording ahead (all its records
+// in one group, one flush, nothing changed), then for real, each change already recorded.
+// `written` tells whether the group reached the disk; when it did not, the step has not
+// said why it failed.
+template <typename Step>
+bool recordedAheadThenMade(Journal& journal, Step step, bool* written) {
+    journal.beginRecordingAhead();
+    bool recorded = step();
+    *written = journal.endRecordingAhead();
+    bool made = recorded && *written && step();
+    journal.forgetRecordedAhead();
+    return made;
+}
+
 }  // namespace
 
 bool keepRunJournal(const SetupContext& context, InstallRun& run) {
@@ -91,16 +105,25 @@ bool installProducts(const SetupContext& context, const SetupChoices& choices, I
     if (!copyProductFiles(context, run)) return false;
     progress.step();
     progress.setStatus(txtModifyingRegistry.text());
-    if (!commitAll(choices, &journal)) return run.registryFailed();
-    if (!registerProductEntries(context, run)) return false;
+    bool written = true;
+    if (!recordedAheadThenMade(journal, [&] { return commitAll(choices, &journal); }, &written))
+        return run.registryFailed();
+    if (!recordedAheadThenMade(journal, [&] { return registerProductEntries(context, run); },
+                               &written))
+        return written ? false : run.registryFailed();
+    notifyAssociationsChanged();
     if (journal.failed()) return run.registryFailed();
     progress.step();
     progress.setStatus(txtAddingFindMenu.text());
     // A link already there that could not be kept is not overwritten: the run stops.
     if (choices.desktopIcon && !createDesktopShortcuts(context, run)) return false;
-    if (!registerFindMenuExtension(context, run)) return false;
+    if (!recordedAheadThenMade(journal, [&] { return registerFindMenuExtension(context, run); },
+                               &written))
+        return written ? false : run.registryFailed();
     notifyTaskbar();
-    if (!writeUninstallEntries(context, run)) return false;
+    if (!recordedAheadThenMade(journal, [&] { return writeUninstallEntries(context, run); },
+                               &written))
+        return written ? false : run.registryFailed();
     if (!cancelPendingDeletions(context, run)) return false;
     if (journal.failed()) return run.registryFailed();
     // Last, with the new installation registered: until here the earlier one is whole.

@@ -152,28 +152,117 @@ bool Journal::store(const JournalRecord& record) {
     if (!room) return false;
     encodeJournalRecord(record, room, size);
     if (file_ == INVALID_HANDLE_VALUE) return true;
+    ++entries_;
+    if (groupDepth_ > 0) return true;  // written at the group's end
+    return writeGroup(records_.size() - size);
+}
+
+namespace {
+
+void countEntry(const JournalRecord&, void* count) { ++*static_cast<unsigned long*>(count); }
+
+void deleteCopyOf(const JournalRecord& r, void*) {
+    if (r.tag == kJournalFileReplaced) deleteCopyAside(static_cast<const char*>(r.name));
+}
+
+}  // namespace
+
+bool Journal::writeGroup(size_t from) {
     stopPoint();
-    // On disk before the change it covers; a record that does not get there whole is cut
+    // On disk before the changes they cover; a group that does not get there whole is cut
     // off again, so that the file stays a sequence of whole entries.
-    size_t entrySize = journalEntrySize(size);
+    const unsigned char* records = records_.data() + from;
+    size_t size = records_.size() - from, entrySize = journalEntrySize(size);
     HeapBlock<unsigned char> entry(entrySize ? static_cast<unsigned char*>(heapAlloc(entrySize)) : nullptr);
     // The plain calls: the 9x family has no SetFilePointerEx, and a journal stays small.
     DWORD end = SetFilePointer(file_, 0, nullptr, FILE_CURRENT);
     DWORD written = 0;
-    bool stored = entry.get() && frameJournalEntry(room, size, entry.get(), entrySize) &&
+    bool stored = entry.get() && frameJournalEntry(records, size, entry.get(), entrySize) &&
                   end != INVALID_SET_FILE_POINTER &&
                   WriteFile(file_, entry.get(), static_cast<DWORD>(entrySize), &written, nullptr) &&
                   written == entrySize && FlushFileBuffers(file_);
-    if (stored) ++entries_;
-    if (!stored) {
+    if (stored) {
+        ++entriesWritten_;
+    } else {
         if (end != INVALID_SET_FILE_POINTER) {
             SetFilePointer(file_, static_cast<LONG>(end), nullptr, FILE_BEGIN);
             SetEndOfFile(file_);
         }
+        // Forgotten: none of their changes was made. Their copies go with them.
+        unsigned long dropped = 0;
+        replayJournal(records, size, countEntry, &dropped);
+        replayJournal(records, size, deleteCopyOf, nullptr);
+        entries_ -= dropped;
         records_.shrink(size);
     }
     stopPoint();
     return stored;
+}
+
+void Journal::beginGroup() {
+    if (groupDepth_++ == 0) groupFrom_ = records_.size();
+}
+
+bool Journal::endGroup() {
+    if (groupDepth_ == 0 || --groupDepth_ > 0) return true;
+    if (file_ == INVALID_HANDLE_VALUE || records_.size() == groupFrom_) return true;
+    return writeGroup(groupFrom_) || refuse();
+}
+
+void Journal::beginRecordingAhead() {
+    forgetRecordedAhead();
+    beginGroup();
+    recordingAhead_ = true;
+    failedBefore_ = failed_;
+    aheadFrom_ = records_.size();
+}
+
+bool Journal::endRecordingAhead(bool refusalsCount) {
+    recordingAhead_ = false;
+    bool written = endGroup();
+    if (!refusalsCount) failed_ = failedBefore_;
+    aheadTo_ = written ? records_.size() : aheadFrom_;
+    return written;
+}
+
+void Journal::forgetRecordedAhead() { aheadFrom_ = aheadTo_ = 0; }
+
+bool Journal::rehearsing() const { return recordingAhead_; }
+
+namespace {
+
+struct SameItem {
+    const JournalRecord* wanted;
+    bool found;
+};
+
+bool sameBytes(const void* a, uint32_t aSize, const void* b, uint32_t bSize) {
+    return aSize == bSize && (aSize == 0 || compareBytes(a, b, aSize) == 0);
+}
+
+// The same item: a value of the same key and name, a key level, a file, a folder level.
+void findSameItem(const JournalRecord& r, void* cookie) {
+    SameItem& s = *static_cast<SameItem*>(cookie);
+    const JournalRecord& w = *s.wanted;
+    bool fileRecord = w.tag == kJournalFileCreated || w.tag == kJournalFileReplaced;
+    bool sameKind = fileRecord ? r.tag == kJournalFileCreated || r.tag == kJournalFileReplaced
+                               : r.tag == w.tag;
+    if (!sameKind || r.root != w.root || !sameBytes(r.path, r.pathSize, w.path, w.pathSize))
+        return;
+    if (w.tag == kJournalValue &&
+        ((r.flags ^ w.flags) & kJournalWideName || !sameBytes(r.name, r.nameSize, w.name, w.nameSize)))
+        return;
+    s.found = true;
+}
+
+}  // namespace
+
+bool Journal::recordedAhead(const JournalRecord& record) {
+    if (recordingAhead_ || aheadTo_ <= aheadFrom_) return false;
+    SameItem search = {&record, false};
+    replayJournal(records_.data() + aheadFrom_, aheadTo_ - aheadFrom_, findSameItem, &search);
+    if (search.found) stopPoint();
+    return search.found;
 }
 
 bool Journal::append(const JournalRecord& record) { return store(record) || refuse(); }
@@ -230,12 +319,9 @@ bool Journal::rollBack(char* notPutBack, size_t capacity) {
 
 namespace {
 
-// After the commit every copy goes; after a replay only those of files put back (a file
-// holding its copy's bytes), so that what could not be put back keeps its earlier content.
-void deleteCopyCommitted(const JournalRecord& r, void*) {
-    if (r.tag == kJournalFileReplaced) deleteCopyAside(static_cast<const char*>(r.name));
-}
-
+// After the commit every copy goes (deleteCopyOf); after a replay only those of files put
+// back (a file holding its copy's bytes), so that what could not be put back keeps its
+// earlier content.
 void deleteCopyUndone(const JournalRecord& r, void*) {
     if (r.tag != kJournalFileReplaced) return;
     const char* copy = static_cast<const char*>(r.name);
@@ -248,11 +334,10 @@ void moveReplacing(const char* from, const char* to) {
     MoveFileA(from, to);
 }
 
-void countEntry(const JournalRecord&, void* count) { ++*static_cast<unsigned long*>(count); }
-
-// The copies of a damaged journal, kept with it under its new name, so that the next
-// journal's copies never take their names.
-void keepCopiesAside(const char* path, const char* aside) {
+// Calls `each` with the number and the full name of every copy aside of the journal at
+// `path` ("<path>.<number>").
+template <typename Each>
+void forEachCopy(const char* path, Each each) {
     char pattern[MAX_PATH], folder[MAX_PATH];
     if (!copyText(pattern, sizeof pattern, path) || !appendText(pattern, sizeof pattern, ".*") ||
         !copyText(folder, sizeof folder, path))
@@ -269,15 +354,36 @@ void keepCopiesAside(const char* path, const char* aside) {
     do {
         const char* suffix = found.cFileName + stem;
         if (lstrlenA(found.cFileName) <= static_cast<int>(stem) + 1 || *suffix != '.') continue;
-        bool digits = true;
-        for (const char* d = suffix + 1; *d; ++d) digits = digits && *d >= '0' && *d <= '9';
-        char from[MAX_PATH], to[MAX_PATH];
-        if (digits && copyText(from, sizeof from, folder) &&
-            appendText(from, sizeof from, found.cFileName) && copyText(to, sizeof to, aside) &&
-            appendText(to, sizeof to, suffix))
-            moveReplacing(from, to);
+        bool digits = lstrlenA(suffix + 1) <= 9;
+        unsigned long number = 0;
+        for (const char* d = suffix + 1; digits && *d; ++d) {
+            digits = *d >= '0' && *d <= '9';
+            number = number * 10 + static_cast<unsigned long>(*d - '0');
+        }
+        char full[MAX_PATH];
+        if (digits && copyText(full, sizeof full, folder) &&
+            appendText(full, sizeof full, found.cFileName))
+            each(number, full, suffix);
     } while (FindNextFileA(search, &found));
     FindClose(search);
+}
+
+// The copies of a damaged journal, kept with it under its new name, so that the next
+// journal's copies never take their names.
+void keepCopiesAside(const char* path, const char* aside) {
+    forEachCopy(path, [aside](unsigned long, const char* copy, const char* suffix) {
+        char to[MAX_PATH];
+        if (copyText(to, sizeof to, aside) && appendText(to, sizeof to, suffix))
+            moveReplacing(copy, to);
+    });
+}
+
+// Copies made for records that never reached the disk, numbered from the whole records on:
+// a stop came before their group was written.
+void deleteOrphanCopies(const char* path, unsigned long whole) {
+    forEachCopy(path, [whole](unsigned long number, const char* copy, const char*) {
+        if (number >= whole) deleteCopyAside(copy);
+    });
 }
 
 // Appends the end mark to a journal file and lets it reach the disk.
@@ -304,8 +410,9 @@ void Journal::finish(JournalTag how) {
         stopPoint();
     }
     replayJournal(records_.data(), records_.size(),
-                  how == kJournalCommitted ? deleteCopyCommitted : deleteCopyUndone, nullptr);
+                  how == kJournalCommitted ? deleteCopyOf : deleteCopyUndone, nullptr);
     records_.clear();
+    forgetRecordedAhead();
     if (file_ != INVALID_HANDLE_VALUE) {
         stopPoint();
         CloseHandle(file_);
@@ -344,7 +451,7 @@ JournalRecovery Journal::recover(const char* path, const char* owner, char* reas
         outcome = view.state == kJournalFileNewer ? kJournalLeftNewer : kJournalLeftForeign;
     } else if (view.lastTag == kJournalCommitted) {
         outcome = kJournalCommitFinished;
-        replayJournalEntries(data, view.replayFrom, view.replayTo, deleteCopyCommitted, nullptr);
+        replayJournalEntries(data, view.replayFrom, view.replayTo, deleteCopyOf, nullptr);
         stopPoint();
     } else {
         Journal replay;  // for its report; holds no records of its own
@@ -352,12 +459,11 @@ JournalRecovery Journal::recover(const char* path, const char* owner, char* reas
         replay.report_ = reason;
         replay.reportCapacity_ = capacity;
         if (!view.damaged) {
-            // A copy made just before a stop, whose record never reached the disk, carries
-            // the number the next record would have had.
+            // Copies made just before a stop, whose records never reached the disk, carry
+            // the numbers the next records would have had.
             unsigned long whole = 0;
             replayJournalEntries(data, view.replayFrom, view.replayTo, countEntry, &whole);
-            char orphan[MAX_PATH];
-            if (journalCopyName(path, whole, orphan, sizeof orphan)) deleteCopyAside(orphan);
+            deleteOrphanCopies(path, whole);
         }
         if (view.lastTag != kJournalUndone)
             replayJournalEntries(data, view.replayFrom, view.replayTo, undo, &replay);

@@ -103,6 +103,27 @@ public:
     // Whether some change was refused because it could not be recorded.
     bool failed() const { return failed_; }
 
+    // A group: the records from here to endGroup() reach the file together, as one entry
+    // with one flush, so none of the changes they cover may be made before endGroup()
+    // returns true. Groups nest; the outermost one writes. False (the journal failed, and
+    // the group's records are forgotten with their copies) when the entry could not be
+    // written whole.
+    void beginGroup();
+    bool endGroup();
+    // Recording ahead: the records from here to endRecordingAhead() are one group, and a
+    // RegKey given this journal meanwhile records its changes without making them (the
+    // same step is then run for real). After it, and until forgetRecordedAhead(), a change
+    // whose item is among them is not recorded again: its prior state is there already.
+    // An item recorded ahead that the real pass then leaves alone is undone to the state it
+    // still has. With `refusalsCount` false, a change refused meanwhile does not make the
+    // journal failed: the real pass asks again and fails in its own way.
+    void beginRecordingAhead();
+    bool endRecordingAhead(bool refusalsCount = true);
+    void forgetRecordedAhead();
+    bool rehearsing() const override;
+    // Entries written to the file so far, each with one flush (the header not counted).
+    unsigned long entriesWritten() const { return entriesWritten_; }
+
     // Undoes every recorded change, the last first, and deletes the copies put back. A file
     // that cannot be put back keeps its copy; for each, `notPutBack` (of `capacity` bytes,
     // holding a text) gets ". " and a sentence naming the file and its copy. True when
@@ -113,6 +134,9 @@ public:
 
 private:
     bool store(const JournalRecord& record);   // false when there is no room
+    bool writeGroup(size_t from);               // records_ from `from` on, as one entry
+    // Whether `record`'s item was recorded ahead; then it is the stop before its change.
+    bool recordedAhead(const JournalRecord& record);
     bool append(const JournalRecord& record);  // the same, marking the journal failed
     bool refuse();
     bool copyAside(const char* path);
@@ -123,7 +147,13 @@ private:
     HANDLE file_ = INVALID_HANDLE_VALUE;
     bool recovering_ = false;  // replaying a journal found on disk
     char path_[MAX_PATH] = "";
-    unsigned long entries_ = 0;  // records written, which also number the copies aside
+    unsigned long entries_ = 0;  // records stored for the file, which number the copies aside
+    unsigned long entriesWritten_ = 0;
+    int groupDepth_ = 0;
+    size_t groupFrom_ = 0;       // where in records_ the open group begins
+    bool recordingAhead_ = false;
+    bool failedBefore_ = false;  // failed_ when recording ahead began
+    size_t aheadFrom_ = 0, aheadTo_ = 0;  // the records made ahead, in records_
     bool failed_;
     // During rollBack.
     bool allPutBack_;

@@ -13,8 +13,14 @@ bool Journal::fileChanging(const char* path) {
     // A folder of that name is someone else's: never written, never deleted.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return refuse();
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return append(journalRecordOf(kJournalFileCreated, 0, path));
+    JournalRecord r = journalRecordOf(kJournalFileCreated, 0, path);
+    if (recordedAhead(r)) {
+        // Its record is on disk now: a read-only file may be made writable.
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY);
+        return true;
+    }
+    if (attributes == INVALID_FILE_ATTRIBUTES) return append(r);
     return copyAside(path) || refuse();
 }
 
@@ -28,7 +34,8 @@ bool Journal::fileDeleting(const char* path) {
 // The old content waits in a file of ours until the run has ended: beside the journal when
 // it is kept on disk, else in a "QK" file of the temporary folder. The copy is writable whatever the
 // original was (its attributes are in the record), so that it can always be deleted, and a
-// read-only original is made writable once the record is safe, so that it can be replaced.
+// read-only original is made writable once the record is on disk (in a group, when it is
+// asked for again), so that it can be replaced.
 bool Journal::copyAside(const char* path) {
     char temp[kPathCapacity], copy[kPathCapacity] = "";
     if (file_ != INVALID_HANDLE_VALUE) {
@@ -52,7 +59,7 @@ bool Journal::copyAside(const char* path) {
         DeleteFileA(copy);
         return false;
     }
-    if (attributes & FILE_ATTRIBUTE_READONLY)
+    if ((attributes & FILE_ATTRIBUTE_READONLY) && groupDepth_ == 0)
         SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY);
     return true;
 }
@@ -76,16 +83,20 @@ bool Journal::directoryCreating(const char* path) {
     } else {
         return true;
     }
-    for (;;) {
+    bool recorded = true;
+    beginGroup();
+    while (recorded) {
         char* sep = const_cast<char*>(findSeparator(level, isLeadByte));
         if (sep) *sep = '\0';
-        if (*level && fileAttributes(work) == INVALID_FILE_ATTRIBUTES &&
-            !append(journalRecordOf(kJournalDirCreated, 0, work)))
-            return false;
-        if (!sep) return true;
+        if (*level && fileAttributes(work) == INVALID_FILE_ATTRIBUTES) {
+            JournalRecord r = journalRecordOf(kJournalDirCreated, 0, work);
+            recorded = recordedAhead(r) || append(r);
+        }
+        if (!sep) break;
         *sep = '\\';
         level = sep + 1;
     }
+    return endGroup() && recorded;
 }
 
 // ---- replay ----

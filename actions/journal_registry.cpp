@@ -39,20 +39,25 @@ bool Journal::keyOpening(HKEY root, const char* path) {
     unsigned char number;
     if (!rootNumber(root, &number)) return refuse();
     if (keyThere(root, path)) return true;
-    // Every level from the first missing one down is the run's, shallowest first.
+    // Every level from the first missing one down is the run's, shallowest first, in one
+    // group.
     char level[kKeyPathCapacity];
     if (!copyText(level, sizeof level, path)) return refuse();
-    bool missing = false;
-    for (const char* sep = findSeparator(level, isLeadByte);; sep = findSeparator(sep + 1, isLeadByte)) {
+    bool missing = false, recorded = true;
+    beginGroup();
+    for (const char* sep = findSeparator(level, isLeadByte); recorded;
+         sep = findSeparator(sep + 1, isLeadByte)) {
         char* cut = const_cast<char*>(sep);
         if (cut) *cut = '\0';
         if (level[0] && (missing || !keyThere(root, level))) {
             missing = true;
-            if (!append(journalRecordOf(kJournalKeyCreated, number, level))) return false;
+            JournalRecord r = journalRecordOf(kJournalKeyCreated, number, level);
+            recorded = recordedAhead(r) || append(r);
         }
-        if (!cut) return true;
+        if (!cut) break;
         *cut = '\\';
     }
+    return endGroup() && recorded;
 }
 
 bool Journal::keyDeleting(HKEY root, const char* path) {
@@ -67,6 +72,7 @@ bool Journal::keyDeleting(HKEY root, const char* path) {
     HeapBlock<unsigned char> data(static_cast<unsigned char*>(heapAlloc(longestData + 2)));
     if (!data.get()) return refuse();
     bool recorded = true;
+    beginGroup();  // its values and the key
     char name[kNameCapacity];
     DWORD type = 0, size = longestData + 2, i = 0;
     for (; recorded && key.enumValue(i, name, sizeof name, &type, data.get(), &size);
@@ -81,8 +87,9 @@ bool Journal::keyDeleting(HKEY root, const char* path) {
         recorded = append(r);
     }
     // A value that could not be read (or one added meanwhile) would be lost: not deleted.
-    if (recorded && i != values) return refuse();
-    return recorded && append(journalRecordOf(kJournalKeyDeleted, number, path));
+    if (recorded && i != values) recorded = refuse();
+    recorded = recorded && append(journalRecordOf(kJournalKeyDeleted, number, path));
+    return endGroup() && recorded;
 }
 
 bool Journal::valueChanging(HKEY root, const char* path, HKEY key, const char* name,
@@ -99,6 +106,9 @@ bool Journal::valueChanging(HKEY root, const char* path, HKEY key, const char* n
         r.name = name;
         r.nameSize = static_cast<uint32_t>(lstrlenA(name) + 1);
     }
+    if (recordedAhead(r)) return true;
+    // A key not there yet (recording ahead): the value is absent.
+    if (!key) return append(r);
     // Its prior data, read whole; another program may change it meanwhile, so the size is
     // asked again when it grew.
     HeapBlock<unsigned char> data;

@@ -140,9 +140,18 @@ bool entryAt(const unsigned char* data, size_t start, size_t end, JournalRecord*
     if (getNumber(tail + 4) != length ||
         crc32Update(0, data + start, 4 + static_cast<size_t>(length)) != getNumber(tail))
         return false;
-    size_t recordStart;
-    if (!decodeJournalRecordBefore(data + start + 4, length, r, &recordStart) || recordStart != 0)
-        return false;
+    // One or more records, the last first, filling the entry exactly.
+    const unsigned char* body = data + start + 4;
+    bool any = false;
+    for (size_t at = length; at > 0;) {
+        JournalRecord one;
+        size_t recordStart;
+        if (!decodeJournalRecordBefore(body, at, &one, &recordStart)) return false;
+        if (!any) *r = one;
+        any = true;
+        at = recordStart;
+    }
+    if (!any) return false;
     *size = kJournalEntryOverhead + length;
     return true;
 }
@@ -213,7 +222,8 @@ JournalFileView readJournalFile(const unsigned char* data, size_t size, const ch
         v.state = kJournalFileNewer;
         return v;
     }
-    if (getNumber(data + 8) != kJournalFormatVersion || ownerSize != n ||
+    // The first format had one record per entry, a case of the present one.
+    if (getNumber(data + 8) < 1 || ownerSize != n ||
         compareBytes(data + 16, owner, n) != 0)
         return v;
     v.state = kJournalFileOurs;
@@ -251,8 +261,9 @@ bool replayJournalEntries(const unsigned char* data, size_t from, size_t to, Jou
     for (size_t end = to; end > from;) {
         JournalRecord record;
         size_t start;
-        if (!journalEntryBefore(data, from, end, &record, &start)) return false;
-        undo(record, cookie);
+        if (!journalEntryBefore(data, from, end, &record, &start) ||
+            !replayJournal(data + start + 4, end - start - kJournalEntryOverhead, undo, cookie))
+            return false;
         end = start;
     }
     return true;

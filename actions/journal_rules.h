@@ -61,14 +61,17 @@ bool replayJournal(const unsigned char* data, size_t size, JournalUndo undo, voi
 //
 // A header: the magic "MOSSELJ\x1a" (8 bytes), the format version (4), the owner's name
 // counted (4 + bytes, no terminator), and a CRC-32 of all that (4). Then one entry per
-// record: the record's length (4), the record, a CRC-32 of length and record (4), and the
-// length again (4), so that entries are found from either end and each checks itself.
-enum { kJournalFormatVersion = 1, kJournalEntryOverhead = 12 };
+// group of records: the length of the records (4), the records, a CRC-32 of length and
+// records (4), and the length again (4), so that entries are found from either end and each
+// checks itself. A group is written with one flush, and a torn or damaged entry loses all of
+// it: none of the changes its records cover was made before the whole entry was on disk.
+// Format 1 had one record per entry.
+enum { kJournalFormatVersion = 2, kJournalEntryOverhead = 12 };
 
 // Bytes of the header for `owner`; 0 when too long.
 size_t journalHeaderSize(const char* owner);
 bool encodeJournalHeader(const char* owner, unsigned char* out, size_t capacity);
-// Bytes of the entry framing a record of `recordSize` bytes; 0 when too long.
+// Bytes of the entry framing records of `recordSize` bytes in all; 0 when too long.
 size_t journalEntrySize(size_t recordSize);
 bool frameJournalEntry(const unsigned char* record, size_t recordSize, unsigned char* out,
                        size_t capacity);
@@ -97,9 +100,11 @@ struct JournalFileView {
 
 // Reads a journal file's bytes. Never reads outside [data, data + size).
 JournalFileView readJournalFile(const unsigned char* data, size_t size, const char* owner);
-// The whole entry that ends at `end`, not reaching below `floor`; false when there is none.
+// The whole entry that ends at `end`, not reaching below `floor`, and its last record;
+// false when there is none.
 bool journalEntryBefore(const unsigned char* data, size_t floor, size_t end,
                         JournalRecord* record, size_t* start);
-// Calls `undo` for the entries of [from, to), the last first; false at a damaged one.
+// Calls `undo` for the records of the entries of [from, to), the last first; false at a
+// damaged entry.
 bool replayJournalEntries(const unsigned char* data, size_t from, size_t to, JournalUndo undo,
                           void* cookie);

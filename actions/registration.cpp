@@ -130,6 +130,7 @@ bool registerProductEntries(const SetupContext& context, InstallRun& run) {
     for (unsigned i = 0; i < context.productCount; ++i) {
         if (context.selected[i]) written = registerProduct(context, run, i) && written;
     }
-    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     return written || run.registryFailed();
 }
+
+void notifyAssociationsChanged() { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); }

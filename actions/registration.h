@@ -7,10 +7,12 @@ class RegChangeRecorder;
 class SetupContext;
 
 // For every selected product: legacy machine key removed, file type (opening the program in
-// the run's folder) and "Distributor" written; then one shell notification that associations
-// changed. Every change goes to the run's journal first when it has one. False (the failure
-// recorded in the run) when an entry could not be written.
+// the run's folder) and "Distributor" written. Every change goes to the run's journal first
+// when it has one. False (the failure recorded in the run) when an entry could not be
+// written. Touches nothing but the registry, so that its changes can be recorded ahead.
 bool registerProductEntries(const SetupContext& context, InstallRun& run);
+// The shell notification that associations changed, once the file types are written.
+void notifyAssociationsChanged();
 // Deletes HKLM ...\CurrentVersion\<shortName>, and the family keys when no product is left.
 void removeLegacyMachineKey(const char* shortName, RegChangeRecorder* recorder = nullptr);
 // HKCR ".<typeName>" -> "<typeName>File" with description, "NeverShowExt", "EditFlags",

@@ -4,13 +4,15 @@
 
 enum { kRegPathCapacity = 1024, kNameCapacity = 1024 };
 
+bool RegChangeRecorder::rehearsing() const { return false; }
+
 RegKey::RegKey(RegChangeRecorder* recorder)
-    : handle_(nullptr), recorder_(recorder), root_(nullptr) {
+    : handle_(nullptr), missing_(false), recorder_(recorder), root_(nullptr) {
     path_[0] = '\0';
 }
 
 bool RegKey::mayChange(const char* name, const wchar_t* wideName) {
-    return handle_ && (!recorder_ || recorder_->valueChanging(root_, path_, handle_,
+    return (handle_ || missing_) && (!recorder_ || recorder_->valueChanging(root_, path_, handle_,
                                                               wideName ? nullptr : name, wideName));
 }
 
@@ -30,6 +32,14 @@ bool RegKey::open(HKEY root, const char* path, bool readOnly) {
         status = RegOpenKeyExA(root, path, 0, KEY_READ, &key);
     } else if (recorder_ && !recorder_->keyOpening(root, path)) {
         return false;
+    } else if (rehearsal()) {
+        // Nothing is made: what is there is read, and a key not there yet reads as empty.
+        status = RegOpenKeyExA(root, path, 0, KEY_READ, &key);
+        if (status != ERROR_SUCCESS) {
+            key = nullptr;
+            missing_ = true;
+            status = ERROR_SUCCESS;
+        }
     } else {
         status = RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                                  nullptr, &key, nullptr);
@@ -44,6 +54,7 @@ bool RegKey::open(HKEY root, const char* path, bool readOnly) {
 void RegKey::close() {
     if (handle_) RegCloseKey(handle_);
     handle_ = nullptr;
+    missing_ = false;
     root_ = nullptr;
     path_[0] = '\0';
 }
@@ -59,7 +70,7 @@ bool RegKey::deleteKey(HKEY root, const char* path) {
     bool leaf = !hasSubkeys();
     close();
     return leaf && (!recorder_ || recorder_->keyDeleting(root, path)) &&
-           platformDeleteKey(root, path) == ERROR_SUCCESS;
+           (rehearsal() || platformDeleteKey(root, path) == ERROR_SUCCESS);
 }
 
 bool RegKey::hasSubkeys() {
@@ -71,9 +82,10 @@ bool RegKey::hasSubkeys() {
 }
 
 bool RegKey::deleteValue(const char* name) {
-    if (!handle_) return false;
+    if (!handle_ && !missing_) return false;
     if (recorder_ && !valueExists(name)) return true;
     if (!mayChange(name)) return false;
+    if (rehearsal()) return true;
     LONG status = RegDeleteValueA(handle_, name);
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
@@ -138,6 +150,7 @@ bool RegKey::readDword(const char* name, DWORD* value) {
 
 bool RegKey::writeString(const char* name, const char* text) {
     if (!mayChange(name)) return false;
+    if (rehearsal()) return true;
     if (!text) text = "";
     return RegSetValueExA(handle_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                           static_cast<DWORD>(boundedLength(text, 0x7FFFFFFF) + 1)) == ERROR_SUCCESS;
@@ -145,18 +158,21 @@ bool RegKey::writeString(const char* name, const char* text) {
 
 bool RegKey::writeMultiString(const char* name, const char* data, DWORD size) {
     if (!mayChange(name)) return false;
+    if (rehearsal()) return true;
     return RegSetValueExA(handle_, name, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data),
                           size) == ERROR_SUCCESS;
 }
 
 bool RegKey::writeBinary(const char* name, const void* data, DWORD size) {
     if (!mayChange(name)) return false;
+    if (rehearsal()) return true;
     return RegSetValueExA(handle_, name, 0, REG_BINARY, static_cast<const BYTE*>(data), size) ==
            ERROR_SUCCESS;
 }
 
 bool RegKey::writeDword(const char* name, DWORD value) {
     if (!mayChange(name)) return false;
+    if (rehearsal()) return true;
     return RegSetValueExA(handle_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                           sizeof value) == ERROR_SUCCESS;
 }
@@ -201,6 +217,7 @@ bool RegKey::enumValue(DWORD index, char* name, DWORD nameCapacity, DWORD* type,
 
 bool RegKey::writeValue(const char* name, DWORD type, const void* data, DWORD size) {
     if (!mayChange(name)) return false;
+    if (rehearsal()) return true;
     return RegSetValueExA(handle_, name, 0, type, static_cast<const BYTE*>(data), size) ==
            ERROR_SUCCESS;
 }
@@ -217,7 +234,8 @@ bool RegKey::enumValueNameWide(DWORD index, wchar_t* name, DWORD capacity) {
 
 bool RegKey::removeValueWide(const wchar_t* name) {
     if (recorder_ && !valueExistsWide(name)) return false;
-    return mayChange(nullptr, name) && RegDeleteValueW(handle_, name) == ERROR_SUCCESS;
+    return mayChange(nullptr, name) &&
+           (rehearsal() || RegDeleteValueW(handle_, name) == ERROR_SUCCESS);
 }
 
 bool RegKey::valueExistsWide(const wchar_t* name) {
@@ -240,12 +258,13 @@ bool RegKey::readMultiStringWide(const wchar_t* name, void* data, DWORD* size) {
 }
 
 bool RegKey::writeMultiStringWide(const wchar_t* name, const void* data, DWORD size) {
-    return mayChange(nullptr, name) && RegSetValueExW(handle_, name, 0, REG_MULTI_SZ,
-                                     static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+    return mayChange(nullptr, name) &&
+           (rehearsal() || RegSetValueExW(handle_, name, 0, REG_MULTI_SZ,
+                                          static_cast<const BYTE*>(data), size) == ERROR_SUCCESS);
 }
 
 bool RegKey::writeValueWide(const wchar_t* name, DWORD type, const void* data, DWORD size) {
     return mayChange(nullptr, name) &&
-           RegSetValueExW(handle_, name, 0, type, static_cast<const BYTE*>(data), size) ==
-               ERROR_SUCCESS;
+           (rehearsal() || RegSetValueExW(handle_, name, 0, type, static_cast<const BYTE*>(data),
+                                          size) == ERROR_SUCCESS);
 }

@@ -15,6 +15,10 @@ public:
     // set instead of `name` for values named in UTF-16.
     virtual bool valueChanging(HKEY root, const char* path, HKEY key, const char* name,
                                const wchar_t* wideName) = 0;
+    // While true, a RegKey only tells of its changes and makes none: it reports success, and
+    // a key opened for writing that is not there yet is open without a handle (`key` null
+    // above), reading as empty.
+    virtual bool rehearsing() const;
 
 protected:
     ~RegChangeRecorder() = default;
@@ -94,8 +98,11 @@ private:
     bool readTyped(const char* name, DWORD expectedType, void* buffer, DWORD* size);
     // Whether the recorder (if any) lets a value of the open key change.
     bool mayChange(const char* name, const wchar_t* wideName = nullptr);
+    // Whether changes are only told (see RegChangeRecorder::rehearsing).
+    bool rehearsal() const { return recorder_ && recorder_->rehearsing(); }
 
     HKEY handle_;
+    bool missing_;       // open for writing while rehearsing, not there yet
     RegChangeRecorder* recorder_;
     HKEY root_;          // of the open key, for the recorder
     char path_[1024];

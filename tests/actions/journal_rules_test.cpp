@@ -192,6 +192,16 @@ std::string entry(const Item& item) {
     return bytes;
 }
 
+// One entry holding several records, as a group written with one flush.
+std::string group(std::initializer_list<int> items) {
+    std::string records;
+    for (int i : items) records += encode(kItems[i]);
+    std::string bytes(journalEntrySize(records.size()), '\0');
+    EXPECT_TRUE(frameJournalEntry(bytesOf(records), records.size(),
+                                  reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size()));
+    return bytes;
+}
+
 const Item kCommitted = {kJournalCommitted, 0, 0, 0, z(""), "", ""};
 
 // The view of exactly these bytes and the paths a replay of it visits.
@@ -205,9 +215,10 @@ Reading read(const std::string& bytes) {
     Reading r;
     r.view = readJournalFile(exact.data(), exact.size(), kOwner);
     Visits visits;
-    if (r.view.state == kJournalFileOurs)
+    if (r.view.state == kJournalFileOurs) {
         EXPECT_TRUE(replayJournalEntries(exact.data(), r.view.replayFrom, r.view.replayTo,
                                          Visits::undo, &visits));
+    }
     r.replayed = visits.paths;
     return r;
 }
@@ -309,4 +320,58 @@ TEST(JournalFileTest, AJournalStoppedBeforeItsHeaderWasWholeIsUnstarted) {
     for (size_t cut = 0; cut < whole.size(); ++cut)
         EXPECT_EQ(read(whole.substr(0, cut)).view.state, kJournalFileUnstarted) << cut;
     EXPECT_EQ(read(whole).view.state, kJournalFileOurs);
+}
+
+TEST(JournalFileTest, AGroupsRecordsAreReplayedTogetherAndTornAsOne) {
+    // Single entries and groups mixed: every record, the last first.
+    const std::string before = header() + entry(kItems[8]);
+    const std::string grouped = group({4, 0, 1}), after = entry(kItems[6]);
+    Reading r = read(before + grouped + after);
+    ASSERT_EQ(r.view.state, kJournalFileOurs);
+    EXPECT_FALSE(r.view.tornTail);
+    EXPECT_FALSE(r.view.damaged);
+    EXPECT_EQ(r.view.lastTag, kJournalFileCreated);
+    EXPECT_EQ(r.replayed, pathsOf({6, 1, 0, 4, 8}));
+    EXPECT_EQ(read(before + grouped).view.lastTag, kJournalValue);
+
+    // A group cut anywhere, even where a record inside it ends, loses all its records:
+    // none of their changes was made before the whole group was on disk.
+    for (size_t cut = 1; cut < grouped.size(); ++cut) {
+        Reading torn = read(before + grouped.substr(0, cut));
+        EXPECT_TRUE(torn.view.tornTail) << cut;
+        EXPECT_EQ(torn.replayed, pathsOf({8})) << cut;
+    }
+    // A group damaged before the last entry stops the replay there, whole.
+    std::string damaged = grouped;
+    damaged[12] ^= 0x41;
+    Reading stopped = read(before + damaged + after);
+    EXPECT_TRUE(stopped.view.damaged);
+    EXPECT_EQ(stopped.replayed, pathsOf({6}));
+
+    // A group whose checksum matches but whose records do not fill it exactly is no entry.
+    const std::string record = encode(kItems[6]);
+    for (const std::string& body : {std::string("xyz") + record, record + "xyz",
+                                    record.substr(2), std::string()}) {
+        std::string framed(journalEntrySize(body.size()), '\0');
+        ASSERT_TRUE(frameJournalEntry(bytesOf(body), body.size(),
+                                      reinterpret_cast<unsigned char*>(&framed[0]), framed.size()));
+        Reading notWhole = read(header() + entry(kItems[8]) + framed);
+        EXPECT_TRUE(notWhole.view.tornTail) << body.size();
+        EXPECT_EQ(notWhole.replayed, pathsOf({8})) << body.size();
+    }
+
+    // Format 1 had one record per entry, a case of groups: a setup stopped before an update
+    // left it, and it is replayed as it was; no format 0 was ever written.
+    std::string first = header();
+    const size_t covered = first.size() - 4;
+    for (char version : {1, 0}) {
+        first[8] = version;
+        uint32_t crc = crc32Update(0, first.data(), covered);
+        for (int i = 0; i < 4; ++i) first[covered + i] = static_cast<char>(crc >> (8 * i));
+        Reading old = read(first + entry(kItems[8]) + entry(kItems[6]));
+        EXPECT_EQ(old.view.state, version ? kJournalFileOurs : kJournalFileForeign);
+        if (version) {
+            EXPECT_EQ(old.replayed, pathsOf({6, 8}));
+        }
+    }
 }

@@ -127,6 +127,63 @@ TEST_F(JournalTest, KeysTheRunMadeGoOnlyWhileNothingElseIsInThem) {
     EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, filled, "Ours"));
 }
 
+// A registry step recorded ahead: every record in one entry (one flush) before any change,
+// nothing changed meanwhile, then the real pass records only what the first did not see.
+// What was recorded ahead and then left alone (the step decides otherwise once its own
+// writes are there) is undone to the state it still has: the rollback ends exactly before.
+TEST_F(JournalTest, AStepRecordedAheadIsOneEntryAndItsChangesAreNotRecordedAgain) {
+    const std::string dir = scratchDirectory("journal-ahead");
+    const std::string journalFile = dir + "\\PhoneMossel.jnl";
+    const std::string made = std::string(kScratch) + "\\Made\\Deeper";
+    const std::string kept = std::string(kScratch) + "\\Kept";
+    const std::string gone = std::string(kScratch) + "\\Gone";
+    ASSERT_TRUE(setString(HKEY_CURRENT_USER, kept, "Old", "earlier"));
+    ASSERT_TRUE(setString(HKEY_CURRENT_USER, gone, "One", "1"));
+    ASSERT_TRUE(setDword(HKEY_CURRENT_USER, gone, "Two", 2));
+    const RegistrySnapshot before = takeSnapshot();
+    {
+        Journal journal;
+        ASSERT_TRUE(journal.keepOnDisk(journalFile.c_str(), "PhoneMossel"));
+        auto step = [&] {
+            RegKey key(&journal);
+            char seen[16];
+            bool written = key.open(HKEY_CURRENT_USER, made.c_str(), false) &&
+                           key.writeString("A", "a") && key.writeDword("B", 2);
+            // Reads what it wrote: only the real pass finds it.
+            const bool found = key.readString("A", seen, sizeof seen);
+            written = written && key.writeString(found ? "Second" : "Fallback", "x") &&
+                      key.deleteValue("B") &&
+                      key.open(HKEY_CURRENT_USER, kept.c_str(), false) &&
+                      key.writeString("Old", "the run's") &&
+                      key.deleteKey(HKEY_CURRENT_USER, gone.c_str());
+            return written;
+        };
+        journal.beginRecordingAhead();
+        ASSERT_TRUE(step());
+        expectUnchanged(before);
+        EXPECT_EQ(journal.entriesWritten(), 0u);
+        ASSERT_TRUE(journal.endRecordingAhead());
+        EXPECT_EQ(journal.entriesWritten(), 1u);
+        expectUnchanged(before);
+        ASSERT_TRUE(step());
+        journal.forgetRecordedAhead();
+        // Only "Second", which the first pass did not see, and the key deletion, whose
+        // values and key are one entry, are recorded again.
+        EXPECT_EQ(journal.entriesWritten(), 3u);
+        EXPECT_EQ(storedValue(HKEY_CURRENT_USER, made, "A").data, sz("a"));
+        EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, made, "B"));
+        EXPECT_FALSE(valuePresent(HKEY_CURRENT_USER, made, "Fallback"));
+        EXPECT_EQ(storedValue(HKEY_CURRENT_USER, made, "Second").data, sz("x"));
+        EXPECT_EQ(storedValue(HKEY_CURRENT_USER, kept, "Old").data, sz("the run's"));
+        EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, gone));
+        EXPECT_FALSE(journal.failed());
+        EXPECT_TRUE(journal.rollBack(nullptr, 0));
+    }
+    expectUnchanged(before);
+    EXPECT_FALSE(fileExists(journalFile));
+    removeDirectoryTree(dir);
+}
+
 TEST_F(JournalTest, WhatCannotBeRecordedIsRefusedAndRemembered) {
     const std::string dir = scratchDirectory("journal");
     Journal journal;
@@ -273,19 +330,21 @@ DWORD attributesOf(const std::string& path) { return GetFileAttributesA(path.c_s
 
 }  // namespace
 
-// A read-only file of the earlier installation: replaced, deleted, put back with its
-// attributes; its copy aside, read-only as Windows copies it (Wine drops the attribute, so
-// the test sets it), still goes after the commit and after the rollback.
+// A read-only file of the earlier installation: replaced (recorded as it is replaced, or
+// ahead), deleted, put back with its attributes; its copy aside, read-only as Windows copies
+// it (Wine drops the attribute, so the test sets it), still goes after the commit and after
+// the rollback. Recorded ahead, it stays read-only until its record is on disk.
 TEST_F(JournalTest, AReadOnlyFileIsReplacedAndPutBackWithItsAttributesAndNoCopyStays) {
     const std::string dir = scratchDirectory("mossel-journal-readonly");
     const std::string file = dir + "\\PhoneMossel.hlp";
     const std::string journalFile = dir + "\\PhoneMossel.jnl";
     const DWORD readOnly = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE;
     for (bool onDisk : {false, true}) {
-        for (bool deleting : {false, true}) {
+        for (int way : {0, 1, 2}) {
+            const bool deleting = way == 2, ahead = way == 1;
             for (bool rollBack : {false, true}) {
                 SCOPED_TRACE(std::string(onDisk ? "on disk, " : "in memory, ") +
-                             (deleting ? "deleted, " : "replaced, ") +
+                             (deleting ? "deleted, " : ahead ? "recorded ahead, replaced, " : "replaced, ") +
                              (rollBack ? "rolled back" : "committed"));
                 SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
                 ASSERT_TRUE(writeFile(file, "earlier help"));
@@ -300,7 +359,14 @@ TEST_F(JournalTest, AReadOnlyFileIsReplacedAndPutBackWithItsAttributesAndNoCopyS
                         ASSERT_TRUE(journal.fileDeleting(file.c_str()));
                         EXPECT_TRUE(DeleteFileA(file.c_str()));
                     } else {
+                        if (ahead) {
+                            journal.beginRecordingAhead();
+                            ASSERT_TRUE(journal.fileChanging(file.c_str()));
+                            EXPECT_TRUE(attributesOf(file) & FILE_ATTRIBUTE_READONLY);
+                            ASSERT_TRUE(journal.endRecordingAhead());
+                        }
                         ASSERT_TRUE(journal.fileChanging(file.c_str()));
+                        journal.forgetRecordedAhead();
                         EXPECT_TRUE(writeFile(file, "new help"));
                     }
                     std::vector<std::string> made = copiesOf(onDisk ? journalFile : "");
@@ -415,11 +481,13 @@ TEST_F(JournalTest, AJournalLeftOnDiskIsFinishedAtTheNextStart) {
         for (int runs : {1, 2}) {
             SCOPED_TRACE(std::string(c.what) + (runs == 2 ? ", recovered twice" : ""));
             // The run's changes: a key with a value, a file replaced (its copy beside the
-            // journal), and a copy whose record never got written (number 4).
+            // journal), and two copies whose group of records never got written (numbers 4
+            // and 5).
             ASSERT_TRUE(setString(HKEY_CURRENT_USER, key, "Name", "the run's"));
             ASSERT_TRUE(writeFile(file, "the run's program"));
             ASSERT_TRUE(writeFile(copy, "earlier program"));
             ASSERT_TRUE(writeFile(journalFile + ".4", "an orphan copy"));
+            ASSERT_TRUE(writeFile(journalFile + ".5", "another orphan copy"));
             ASSERT_TRUE(writeFile(journalFile, c.bytes));
             char reason[512], again[512];
             for (int i = 0; i < runs; ++i) {
@@ -443,6 +511,7 @@ TEST_F(JournalTest, AJournalLeftOnDiskIsFinishedAtTheNextStart) {
             } else {
                 EXPECT_EQ(fileExists(copy), !c.undone && c.outcome != kJournalCommitFinished);
                 EXPECT_EQ(fileExists(journalFile + ".4"), !c.undone);
+                EXPECT_EQ(fileExists(journalFile + ".5"), !c.undone);
             }
             deleteKeyTree(HKEY_CURRENT_USER, kScratch);
             for (const std::string& f : matchingFiles(dir + "\\*")) DeleteFileA(f.c_str());

@@ -297,12 +297,12 @@ protected:
     }
 
     // Stops the run of `arguments` at every `stride`th point, recovers, and compares. Every
-    // 10th stop tried (the first included) and the last are recovered by restarting Windows,
-    // the others by the next start of setup. At every 25th stop tried (the 11th, the 36th,
+    // `restartEvery`th stop tried (the first included) and the last are recovered by
+    // restarting Windows, the others by the next start of setup. At every 25th stop tried (the 11th, the 36th,
     // ...) the recovery is first stopped at each of its own points and run again, by setup;
     // at the 24th, the 49th, ... the same by the uninstaller's /RECOVER. Returns the number
     // of points.
-    long everyStopPoint(const std::string& arguments, long stride) {
+    long everyStopPoint(const std::string& arguments, long stride, long restartEvery = 10) {
         const MachineState before = currentState();
         EXPECT_EQ(runSetup(stopping_, arguments, -1), 0u);
         const MachineState after = currentState();
@@ -335,10 +335,10 @@ protected:
             EXPECT_EQ(code, kStopped) << "stop " << point;
             if (tried % 25 == 11) recoveryStops += stopTheRecovery(false, point);
             if (tried % 25 == 24) uninstallerStops += stopTheRecovery(true, point);
-            stopAndRecover(point, tried % 10 == 0);
+            stopAndRecover(point, tried % restartEvery == 0);
         }
         long recovered = tried;
-        if (tried > 1 && (tried - 1) % 10 != 0) {
+        if (tried > 1 && (tried - 1) % restartEvery != 0) {
             // The last stop again, recovered by a restart, from the machine before the run
             // (the loop ended with a complete run).
             restore(before);
@@ -388,12 +388,25 @@ TEST_F(StopPoints, AFreshInstallationStoppedAnywhereEndsWhole) {
 
 TEST_F(StopPoints, AnInstallationOverAnEarlierOneStoppedAnywhereEndsWhole) {
     installEarlier();
-    EXPECT_GT(everyStopPoint(std::string("/VERYSILENT /DIR=") + kEarlierDir, strideOf(3)), 10);
+    EXPECT_GT(everyStopPoint(std::string("/VERYSILENT /DIR=") + kEarlierDir, strideOf(2)), 10);
 }
 
 TEST_F(StopPoints, AnInstallationIntoAnotherFolderStoppedAnywhereEndsWhole) {
     installEarlier();
-    EXPECT_GT(everyStopPoint(std::string("/VERYSILENT /DIR=") + kOtherDir, strideOf(3)), 10);
+    EXPECT_GT(everyStopPoint(std::string("/VERYSILENT /DIR=") + kOtherDir, strideOf(2)), 10);
+}
+
+// 64-bit Windows runs the RunOnce values of both registry views as it starts, the 32-bit
+// setup's among them: a stopped installation mends itself at the restart there too. Every
+// stop tried is recovered by a restart. Only in a 64-bit prefix (stop_points_win64).
+TEST_F(StopPoints, UnderWow64ARestartMendsAStoppedInstallation) {
+    typedef BOOL(WINAPI * Wow64Query)(HANDLE, PBOOL);
+    Wow64Query isWow64 = reinterpret_cast<Wow64Query>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "IsWow64Process")));
+    BOOL wow64 = FALSE;
+    if (!isWow64 || !isWow64(GetCurrentProcess(), &wow64) || !wow64)
+        GTEST_SKIP() << "not a 64-bit prefix";
+    EXPECT_GT(everyStopPoint(std::string("/VERYSILENT /DIR=") + kOtherDir, 7, 1), 10);
 }
 
 // A removal stopped between any two of its steps (each key, file and folder that goes),
