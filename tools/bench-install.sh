@@ -47,23 +47,30 @@ seconds() { python3 -c "import sys; print('%.2f' % (float(sys.argv[2]) - float(s
 # what any installation costs before its files: Wine starting a GUI program and the work
 # that does not grow with the payload.
 best() { if [ -z "$1" ] || python3 -c "import sys; sys.exit(not float(sys.argv[2]) < float(sys.argv[1]))" "$1" "$2"; then echo "$2"; else echo "$1"; fi; }
+# Each timed run starts with nothing else waiting to be written: a flush of the journal on
+# ext4 also writes out whatever other files have pending (the copy just before, the last
+# installation), which is the earlier run's cost, not this one's.
 best_install= best_copy= best_small= best_memory=
 for round in 1 2 3 4 5; do
   clean
   mkdir -p "$drive_c/mossel-bench"
+  sync
   t0=$(date +%s.%N)
   "$WINE" cmd /c "mkdir $target && copy /b $(winpath "$files")\\*.* $target >nul" >/dev/null 2>&1
   t1=$(date +%s.%N)
   clean
+  sync
   t2=$(date +%s.%N)
   "$WINE" "$(winpath "$tree/setup.exe")" /VERYSILENT "/DIR=$target" >/dev/null 2>&1 ||
     { echo "bench-install: the installation failed"; exit 1; }
   t3=$(date +%s.%N)
+  sync
   t4=$(date +%s.%N)
   "$WINE" "$(winpath "$build/cross/setup.exe")" /VERYSILENT "/DIR=$target" >/dev/null 2>&1 ||
     { echo "bench-install: the stand-ins' installation failed"; exit 1; }
   t5=$(date +%s.%N)
   clean
+  sync
   t6=$(date +%s.%N)
   "$WINE" "$(winpath "$memory_setup")" /VERYSILENT "/DIR=$target" >/dev/null 2>&1 ||
     { echo "bench-install: the installation with the journal in memory failed"; exit 1; }
