@@ -113,13 +113,16 @@ bool isFolderBrowser(HWND window) {
 bool isBackground(HWND window) { return windowClass(window) == "MOSSELSETUPWNDCLASS"; }
 bool isAnything(HWND) { return true; }
 
-template <typename F>
-HWND poll(DWORD milliseconds, F find) {
+// Polls until `find` gives a window, the time is up or `ended` says that the window can no
+// longer come (its process ended, its sheet closed): waiting on would only spend the time-out.
+template <typename Find, typename Ended>
+HWND poll(DWORD milliseconds, Find find, Ended ended) {
     DWORD start = GetTickCount();
     for (;;) {
+        bool gone = ended();  // asked first: a window found after it still counts
         HWND found = find();
         if (found) return found;
-        if (GetTickCount() - start > milliseconds) return nullptr;
+        if (gone || GetTickCount() - start > milliseconds) return nullptr;
         Sleep(50);
     }
 }
@@ -128,19 +131,22 @@ HWND poll(DWORD milliseconds, F find) {
 
 HWND SetupProcess::waitForWizard(DWORD milliseconds) {
     DWORD pid = id();
-    return poll(milliseconds, [pid] { return findTopLevel(pid, isWizard); });
+    return poll(milliseconds, [pid] { return findTopLevel(pid, isWizard); },
+                [this] { return !running(); });
 }
 
 HWND SetupProcess::findMessageBox() const { return findTopLevel(id(), isMessageBox); }
 
 HWND SetupProcess::waitForMessageBox(DWORD milliseconds) {
     DWORD pid = id();
-    return poll(milliseconds, [pid] { return findTopLevel(pid, isMessageBox); });
+    return poll(milliseconds, [pid] { return findTopLevel(pid, isMessageBox); },
+                [this] { return !running(); });
 }
 
 HWND SetupProcess::waitForFolderBrowser(DWORD milliseconds) {
     DWORD pid = id();
-    return poll(milliseconds, [pid] { return findTopLevel(pid, isFolderBrowser); });
+    return poll(milliseconds, [pid] { return findTopLevel(pid, isFolderBrowser); },
+                [this] { return !running(); });
 }
 
 HWND SetupProcess::findBackground() const { return findTopLevel(id(), isBackground); }
@@ -169,10 +175,11 @@ PageKind pageKind(HWND page) {
 }
 
 bool waitForPage(HWND sheet, PageKind kind, DWORD milliseconds) {
-    return poll(milliseconds, [sheet, kind] {
-               HWND page = currentPage(sheet);
-               return pageKind(page) == kind ? page : nullptr;
-           }) != nullptr;
+    auto find = [sheet, kind] {
+        HWND page = currentPage(sheet);
+        return pageKind(page) == kind ? page : nullptr;
+    };
+    return poll(milliseconds, find, [sheet] { return !IsWindow(sheet); }) != nullptr;
 }
 
 void pressSheetButton(HWND sheet, int buttonId) {

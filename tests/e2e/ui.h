@@ -38,12 +38,14 @@ public:
     void terminate();
     DWORD id() const { return info_.dwProcessId; }
 
-    // The wizard sheet, once shown; null on time-out.
+    // The waits return null on time-out, or as soon as the process has ended without the
+    // window: an ended process shows nothing more.
+    // The wizard sheet, once shown.
     HWND waitForWizard(DWORD milliseconds);
-    // A message box of the process (a dialog with static text 0xFFFF); null on time-out.
+    // A message box of the process (a dialog with static text 0xFFFF).
     HWND waitForMessageBox(DWORD milliseconds);
     HWND findMessageBox() const;
-    // The folder browser (a dialog with a tree of folders); null on time-out.
+    // The folder browser (a dialog with a tree of folders).
     HWND waitForFolderBrowser(DWORD milliseconds);
     // The background window of class "MOSSELSETUPWNDCLASS".
     HWND findBackground() const;
@@ -62,7 +64,7 @@ bool waitForClose(HWND window, DWORD milliseconds);
 
 HWND currentPage(HWND sheet);
 PageKind pageKind(HWND page);
-// Waits until the sheet shows a page of that kind; false on time-out.
+// Waits until the sheet shows a page of that kind; false on time-out or once the sheet is gone.
 bool waitForPage(HWND sheet, PageKind kind, DWORD milliseconds);
 // Presses a sheet button: kSheetBack, kSheetNext, kSheetFinish (wizard/sheet_buttons.h) or
 // IDCANCEL. Posted, so a message box that follows does not block the caller.
