@@ -7,7 +7,7 @@
 # another test may be changing build/wineprefix at that moment.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
-ready=.mossel-ready-2
+ready=.mossel-ready-3
 pool=0
 if [ "${1:-}" = "--pool" ]; then pool=$2; fi
 [ "$pool" = 0 ] && [ -f "$WINEPREFIX/$ready" ] && exit 0
@@ -28,6 +28,11 @@ create() {  # prefix
     for link in "$WINEPREFIX"/drive_c/users/*/*; do
       if [ -L "$link" ]; then rm -f "$link" && mkdir -p "$link"; fi
     done
+    # The tests' X servers (Xvfb) have no window manager, and Wine waits up to 2 s for one at
+    # every window it hides or closes when it lets one manage them: let none (winecfg's
+    # "Allow the window manager to control the windows" off).
+    "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    "$WINESERVER" -w
   )
   touch "$1/$ready"
 }

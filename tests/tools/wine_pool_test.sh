@@ -2,7 +2,8 @@
 # tools/wine-test.sh hands out the prefixes of the pool: two tests that ctest gave other
 # prefixes run at once, each in its own; two in the same prefix (or both without one,
 # as under a ctest run without the resource spec) run one after the other. With more than
-# one prefix in use, each test gets an X display other than the caller's.
+# one prefix in use, each test gets an X display other than the caller's. Each keeps to the
+# core of its slot.
 # Runs no Wine program: the prefixes are empty folders marked as made.
 set -uo pipefail
 tools=$(cd "$(dirname "$0")/../../tools" && pwd)
@@ -15,8 +16,8 @@ cleanup() {
 }
 trap cleanup EXIT
 export MOSSEL_BUILD=$work/build
-for p in wineprefix wineprefix-1; do
-  mkdir -p "$MOSSEL_BUILD/$p" && touch "$MOSSEL_BUILD/$p/.mossel-ready-2"
+for p in wineprefix wineprefix-1 wineprefix-2; do
+  mkdir -p "$MOSSEL_BUILD/$p" && touch "$MOSSEL_BUILD/$p/.mossel-ready-3"
 done
 unset MOSSEL_WINE_SLOT MOSSEL_WINE_JOBS
 failures=0
@@ -92,6 +93,14 @@ for jobs in 1 2; do
   else
     [ -n "$shown" ] && [ "$shown" != :4242 ] || fail "two prefixes: the test had display '$shown'"
   fi
+done
+# The core: a test, and so its Wine server and display, keeps to that of its slot.
+cores=$(nproc)
+for slot in 0 1 2; do
+  allowed=$(CTEST_RESOURCE_GROUP_0_WINEPREFIX=id:p$slot,slots:1 MOSSEL_WINE_JOBS=1 \
+            "$tools/wine-test.sh" sh -c 'sed -n "s/^Cpus_allowed_list:[[:space:]]*//p" /proc/self/status')
+  [ "$allowed" = "$((slot % cores))" ] ||
+    fail "slot p$slot: the test could run on cores '$allowed', not on core $((slot % cores)) alone"
 done
 [ $failures = 0 ] && echo "wine_pool_test: all cases passed"
 exit $((failures > 0))
