@@ -129,26 +129,20 @@ HWND poll(DWORD milliseconds, Find find, Ended ended) {
 
 }  // namespace
 
-HWND SetupProcess::waitForWizard(DWORD milliseconds) {
+HWND SetupProcess::waitForTopLevel(DWORD milliseconds, bool (*match)(HWND)) {
     DWORD pid = id();
-    return poll(milliseconds, [pid] { return findTopLevel(pid, isWizard); },
+    return poll(milliseconds, [pid, match] { return findTopLevel(pid, match); },
                 [this] { return !running(); });
 }
 
-HWND SetupProcess::findMessageBox() const { return findTopLevel(id(), isMessageBox); }
-
+HWND SetupProcess::waitForWizard(DWORD milliseconds) { return waitForTopLevel(milliseconds, isWizard); }
 HWND SetupProcess::waitForMessageBox(DWORD milliseconds) {
-    DWORD pid = id();
-    return poll(milliseconds, [pid] { return findTopLevel(pid, isMessageBox); },
-                [this] { return !running(); });
+    return waitForTopLevel(milliseconds, isMessageBox);
 }
-
 HWND SetupProcess::waitForFolderBrowser(DWORD milliseconds) {
-    DWORD pid = id();
-    return poll(milliseconds, [pid] { return findTopLevel(pid, isFolderBrowser); },
-                [this] { return !running(); });
+    return waitForTopLevel(milliseconds, isFolderBrowser);
 }
-
+HWND SetupProcess::findMessageBox() const { return findTopLevel(id(), isMessageBox); }
 HWND SetupProcess::findBackground() const { return findTopLevel(id(), isBackground); }
 HWND SetupProcess::findAnyWindow() const { return findTopLevel(id(), isAnything); }
 

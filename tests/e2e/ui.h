@@ -53,6 +53,8 @@ public:
     HWND findAnyWindow() const;
 
 private:
+    // A visible top-level window of the process that `match` takes.
+    HWND waitForTopLevel(DWORD milliseconds, bool (*match)(HWND));
     void release();
     PROCESS_INFORMATION info_ = {};
 };

@@ -80,6 +80,17 @@ HWND waitForFolderBrowser() {
     return nullptr;
 }
 
+// Walks from the licence to the user details page: that page, or null after a failure.
+HWND walkToUserDetails(WizardDriver& d) {
+    HWND page = d.waitForPage(LicencePage::kLicenceText);
+    if (!page) return nullptr;
+    d.press(PSBTN_NEXT);
+    page = d.waitForPage(NoticePage::kNoticeText, page);
+    if (!page) return nullptr;
+    d.press(PSBTN_NEXT);
+    return d.waitForPage(UserDetailsPage::kCountryBox, page);
+}
+
 }  // namespace
 
 // A folder picked with Browse comes back exactly, so that a folder outside the code page is
@@ -94,13 +105,7 @@ TEST_F(CodePage, AFolderPickedOutsideTheCodePageIsRefusedNamingItsCharacters) {
     std::string defaultPath;
     const RegistrySnapshot before = takeSnapshot();
     INT_PTR result = runSetupPages([&](WizardDriver& d) {
-        HWND page = d.waitForPage(LicencePage::kLicenceText);
-        ASSERT_TRUE(page);
-        d.press(PSBTN_NEXT);
-        page = d.waitForPage(NoticePage::kNoticeText, page);
-        ASSERT_TRUE(page);
-        d.press(PSBTN_NEXT);
-        page = d.waitForPage(UserDetailsPage::kCountryBox, page);
+        HWND page = walkToUserDetails(d);
         ASSERT_TRUE(page);
         d.setControlText(UserDetailsPage::kFullNameEdit, "Olaf");
         d.press(PSBTN_NEXT);
@@ -185,13 +190,7 @@ TEST_F(CodePage, TextOutsideTheCodePageIsRefusedNamingItsCharacters) {
     std::string defaultPath;
     const RegistrySnapshot before = takeSnapshot();
     INT_PTR result = runSetupPages([&](WizardDriver& d) {
-        HWND page = d.waitForPage(LicencePage::kLicenceText);
-        ASSERT_TRUE(page);
-        d.press(PSBTN_NEXT);
-        page = d.waitForPage(NoticePage::kNoticeText, page);
-        ASSERT_TRUE(page);
-        d.press(PSBTN_NEXT);
-        page = d.waitForPage(UserDetailsPage::kCountryBox, page);
+        HWND page = walkToUserDetails(d);
         ASSERT_TRUE(page);
         // Fields that keep what is typed whatever the code page: an ANSI field would turn
         // those characters into "?" as they arrive.
